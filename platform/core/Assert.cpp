@@ -12,7 +12,8 @@ std::mutex gHandlerMutex;
 AssertHandler gHandler;
 
 void DefaultHandler(std::string_view condition, std::string_view message, const char* file, int line) {
-    Log::Write(LogSeverity::Assert, fmt::format("{}:{}: assertion '{}' failed: {}", file, line, condition, message));
+    Log::Write(LogSeverity::Assert,
+               fmt::format("{}:{}: assertion '{}' failed: {}", file, line, condition, message));
     std::abort();
 }
 

@@ -19,8 +19,8 @@ void AssertFailed(const char* condition, std::string_view message, const char* f
 
 // note: programmer errors only; bad data and failing services log and return instead.
 #if !defined(NDEBUG) || defined(TR_ASSERTS_IN_RELEASE)
-#define TR_ASSERT(cond, msg)                                       \
-    do {                                                           \
+#define TR_ASSERT(cond, msg)                                               \
+    do {                                                                   \
         if (!(cond)) ::tr::AssertFailed(#cond, (msg), __FILE__, __LINE__); \
     } while (false)
 #else

@@ -47,11 +47,16 @@ std::string Demangle(const char* symbol) {
 
 const char* ToString(LogSeverity severity) {
     switch (severity) {
-        case LogSeverity::Log: return "log";
-        case LogSeverity::Warning: return "warning";
-        case LogSeverity::Error: return "error";
-        case LogSeverity::Assert: return "assert";
-        case LogSeverity::Exception: return "exception";
+        case LogSeverity::Log:
+            return "log";
+        case LogSeverity::Warning:
+            return "warning";
+        case LogSeverity::Error:
+            return "error";
+        case LogSeverity::Assert:
+            return "assert";
+        case LogSeverity::Exception:
+            return "exception";
     }
     return "log";
 }
@@ -98,7 +103,8 @@ void Log::Write(LogSeverity severity, std::string_view message) {
     }
     // note: a copy so that a listener may add or remove listeners while it runs.
     auto listeners = state.listeners;
-    for (auto& [token, listener] : listeners) listener(entry);
+    for (auto& [token, listener] : listeners)
+        listener(entry);
 }
 
 int Log::AddListener(Listener listener) {
