@@ -1,0 +1,38 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "platform/core/Log.h"
+
+namespace tr {
+
+std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& outExitCode) {
+    AppOptions options;
+    CLI::App cli{"Torus Rider: an open-world motorbike game on a map that wraps at its edges", "torusrider"};
+    cli.add_flag("--headless", options.headless, "Run without a window or audio device");
+    cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until closed)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", options.frameDelta, "Fixed frame delta of a headless run, seconds")
+        ->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_flag("--realtime", options.realtime, "Pace headless frames to the wall clock");
+    cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
+    cli.add_option("--data-dir", options.dataDir, "Folder for stored preferences, settings and caches");
+    cli.add_option("--log-level", options.logLevel, "Lowest severity printed: log, warning, error, assert, exception")
+        ->check([](const std::string& value) {
+            LogSeverity severity{};
+            return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
+        });
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        outExitCode = cli.exit(error);
+        return std::nullopt;
+    }
+    options.seedGiven = cli.count("--seed") > 0;
+    outExitCode = 0;
+    return options;
+}
+
+}  // namespace tr

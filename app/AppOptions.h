@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tr {
+
+/// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    /// Frames to run; 0 runs until the game is closed.
+    long long frames = 0;
+    /// Fixed frame delta for headless runs, seconds.
+    float frameDelta = 1.0f / 60.0f;
+    /// Pace headless frames to the wall clock at `frameDelta`.
+    bool realtime = false;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string logLevel = "log";
+};
+
+/// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`
+/// (non-zero for errors, 0 for help) after printing the message.
+std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& outExitCode);
+
+}  // namespace tr

@@ -1,0 +1,47 @@
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "app/FrameLoop.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void OnSignal(int) { gStop = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto options = tr::ParseAppOptions(argc, argv, exitCode);
+    if (!options) return exitCode;
+
+    tr::LogSeverity threshold{};
+    tr::ParseLogSeverity(options->logLevel, threshold);
+    tr::Log::SetPrintThreshold(threshold);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    tr::EngineSettings settings;
+    settings.seed = options->seed;
+    tr::Engine engine(settings);
+
+    tr::HeadlessBackend headless;
+    if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
+    engine.SetBackend(&headless);
+
+    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene&) {});
+    engine.Scenes().RequestLoad(0);
+    engine.Scenes().ApplyPendingLoad();
+
+    tr::RunSummary summary = tr::RunFrames(engine, *options, gStop);
+    engine.Shutdown();
+    std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
+                summary.simulatedSeconds, summary.wallSeconds);
+    return 0;
+}

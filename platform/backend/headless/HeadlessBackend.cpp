@@ -1,0 +1,1 @@
+#include "platform/backend/headless/HeadlessBackend.h"
