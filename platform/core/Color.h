@@ -97,7 +97,7 @@ constexpr bool operator!=(const Color& x, const Color& y) { return !(x == y); }
 
 }  // namespace tr
 
-/// Formats as "RGBA(r, g, b, a)"; a float spec applies to each channel: "{:.3f}".
+/// Formats as "RGBA(r, g, b, a)"; a float format applies to each channel: "{:.3f}".
 template <>
 struct fmt::formatter<tr::Color> : fmt::formatter<float> {
     template <typename FormatContext>

@@ -102,7 +102,7 @@ float Heading(const Vector3& direction);
 }  // namespace Mathf
 
 namespace detail {
-// why: the vector, rotation and colour formatters apply one float spec to every component,
+// why: the vector, rotation and colour formatters apply one float format to every component,
 // so fmt::format("{:.1f}", Vector3{1, 2, 3}) reads "(1.0, 2.0, 3.0)".
 template <typename FormatContext>
 auto FormatFloats(const fmt::formatter<float>& component, FormatContext& ctx, const char* prefix,

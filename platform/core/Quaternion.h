@@ -83,7 +83,7 @@ constexpr bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a
 
 }  // namespace tr
 
-/// Formats as "(x, y, z, w)"; a float spec applies to each component: "{:.3f}".
+/// Formats as "(x, y, z, w)"; a float format applies to each component: "{:.3f}".
 template <>
 struct fmt::formatter<tr::Quaternion> : fmt::formatter<float> {
     template <typename FormatContext>

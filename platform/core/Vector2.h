@@ -134,7 +134,7 @@ constexpr bool operator!=(const Vector2& a, const Vector2& b) { return !(a == b)
 
 }  // namespace tr
 
-/// Formats as "(x, y)"; a float spec applies to each component: "{:.2f}".
+/// Formats as "(x, y)"; a float format applies to each component: "{:.2f}".
 template <>
 struct fmt::formatter<tr::Vector2> : fmt::formatter<float> {
     template <typename FormatContext>

@@ -151,7 +151,7 @@ constexpr bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b)
 
 }  // namespace tr
 
-/// Formats as "(x, y, z)"; a float spec applies to each component: "{:.2f}".
+/// Formats as "(x, y, z)"; a float format applies to each component: "{:.2f}".
 template <>
 struct fmt::formatter<tr::Vector3> : fmt::formatter<float> {
     template <typename FormatContext>

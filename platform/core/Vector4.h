@@ -146,7 +146,7 @@ constexpr bool operator!=(const Vector4& a, const Vector4& b) { return !(a == b)
 
 }  // namespace tr
 
-/// Formats as "(x, y, z, w)"; a float spec applies to each component: "{:.2f}".
+/// Formats as "(x, y, z, w)"; a float format applies to each component: "{:.2f}".
 template <>
 struct fmt::formatter<tr::Vector4> : fmt::formatter<float> {
     template <typename FormatContext>
