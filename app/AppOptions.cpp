@@ -13,13 +13,16 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     CLI::App cli{"Torus Rider: an open-world motorbike game on a map that wraps at its edges", "torusrider"};
     cli.add_flag("--headless", options.headless, "Run without a window or audio device");
     cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until closed)")
-        ->check(CLI::NonNegativeNumber);
+        ->check([](const std::string& value) {
+            return !value.empty() && value[0] != '-' ? std::string() : std::string("must be 0 or more");
+        });
     cli.add_option("--dt", options.frameDelta, "Fixed frame delta of a headless run, seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--realtime", options.realtime, "Pace headless frames to the wall clock");
     cli.add_option("--seed", options.seed, "Seed of the random source, for a reproducible run");
     cli.add_option("--data-dir", options.dataDir, "Folder for stored preferences, settings and caches");
-    cli.add_option("--log-level", options.logLevel, "Lowest severity printed: log, warning, error, assert, exception")
+    cli.add_option("--log-level", options.logLevel,
+                   "Lowest severity printed: log, warning, error, assert, exception")
         ->check([](const std::string& value) {
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";

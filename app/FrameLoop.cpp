@@ -13,11 +13,13 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     const double gameTimeAtStart = Time::GameTimePrecise();
     const auto step = std::chrono::duration<double>(options.frameDelta);
     RunSummary summary;
-    while ((options.frames == 0 || summary.frames < options.frames) && !engine.QuitRequested() && !stopSignal) {
+    while ((options.frames == 0 || summary.frames < options.frames) && !engine.QuitRequested() &&
+           !stopSignal) {
         engine.Tick(options.frameDelta);
         ++summary.frames;
         if (options.realtime) {
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(step * summary.frames));
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<Clock::duration>(step * summary.frames));
         }
     }
     summary.simulatedSeconds = Time::GameTimePrecise() - gameTimeAtStart;

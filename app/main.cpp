@@ -5,7 +5,10 @@
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -27,6 +30,13 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    if (!options->dataDir.empty() && !tr::DataPaths::SetDataDir(options->dataDir)) {
+        std::fprintf(stderr, "torusrider: cannot use '%s' as the data folder\n", options->dataDir.c_str());
+        return 2;
+    }
+    tr::Settings::LoadFromDataDir();
+    tr::Prefs::Open(tr::DataPaths::DataDir());
+
     tr::EngineSettings settings;
     settings.seed = options->seed;
     tr::Engine engine(settings);
@@ -41,6 +51,8 @@ int main(int argc, char** argv) {
 
     tr::RunSummary summary = tr::RunFrames(engine, *options, gStop);
     engine.Shutdown();
+    tr::Prefs::Save();
+    tr::Prefs::Close();
     std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
                 summary.simulatedSeconds, summary.wallSeconds);
     return 0;

@@ -38,7 +38,8 @@ public:
     }
 
     void Clear() {
-        for (auto& entry : handlers_) entry->removed = true;
+        for (auto& entry : handlers_)
+            entry->removed = true;
         handlers_.clear();
     }
 

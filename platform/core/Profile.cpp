@@ -33,7 +33,8 @@ std::string ProfileReport() {
     std::lock_guard lock(totals.mutex);
     std::string report;
     for (const auto& [name, entry] : totals.byName) {
-        report += fmt::format("{}: {:.3f} ms total over {} calls\n", name, entry.first * 1000.0, entry.second);
+        report +=
+            fmt::format("{}: {:.3f} ms total over {} calls\n", name, entry.first * 1000.0, entry.second);
     }
     return report;
 }

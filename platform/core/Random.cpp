@@ -8,7 +8,8 @@ int RandomStream::Range(int minInclusive, int maxExclusive) {
     // Rejection sampling keeps every value equally likely.
     std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw = engine_();
-    while (draw >= limit) draw = engine_();
+    while (draw >= limit)
+        draw = engine_();
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(draw % span));
 }
 
@@ -28,7 +29,9 @@ RandomStream& Random::Shared() {
 
 void Random::InitState(std::uint64_t seed) { Shared().Seed(seed); }
 int Random::Range(int minInclusive, int maxExclusive) { return Shared().Range(minInclusive, maxExclusive); }
-float Random::Range(float minInclusive, float maxInclusive) { return Shared().Range(minInclusive, maxInclusive); }
+float Random::Range(float minInclusive, float maxInclusive) {
+    return Shared().Range(minInclusive, maxInclusive);
+}
 float Random::Value() { return Shared().Value(); }
 
 }  // namespace tr

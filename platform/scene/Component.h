@@ -70,11 +70,11 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;       // OnEnable ran and OnDisable has not: in the scene's update list
+    bool live_ = false;  // OnEnable ran and OnDisable has not: in the scene's update list
     bool startQueued_ = false;
     bool destroying_ = false;
     int routineCount_ = 0;
-    int updateSlot_ = -1;     // index in the scene's update list while live
+    int updateSlot_ = -1;  // index in the scene's update list while live
 };
 
 }  // namespace tr

@@ -16,8 +16,7 @@ namespace {
 Engine* gInstance = nullptr;
 }  // namespace
 
-Engine::Engine(const EngineSettings& settings)
-    : scene_(std::make_unique<Scene>(*this)), scenes_(*scene_) {
+Engine::Engine(const EngineSettings& settings) : scene_(std::make_unique<Scene>(*this)), scenes_(*scene_) {
     TR_ASSERT(gInstance == nullptr, "only one engine may exist at a time");
     gInstance = this;
     Time::Reset();
@@ -76,7 +75,8 @@ void Engine::Tick(float unscaledDelta) {
         scene_->RunStarts();
         scene_->RunFixedUpdate();
         routines_.ResumeFixedStep();
-        for (auto slot : std::vector<SystemSlot>(systems_)) slot.system->FixedStep(static_cast<float>(fixed));
+        for (auto slot : std::vector<SystemSlot>(systems_))
+            slot.system->FixedStep(static_cast<float>(fixed));
         Time::EndFixedStep();
     }
 
@@ -87,11 +87,13 @@ void Engine::Tick(float unscaledDelta) {
 
     // 5. Late updates, then animation.
     scene_->RunLateUpdate();
-    for (auto slot : std::vector<SystemSlot>(systems_)) slot.system->AfterLateUpdate();
+    for (auto slot : std::vector<SystemSlot>(systems_))
+        slot.system->AfterLateUpdate();
 
     // 6. Render, end-of-frame routines, deferred destroys and scene loads.
     float alpha = FixedStepAlpha();
-    for (auto slot : std::vector<SystemSlot>(systems_)) slot.system->BeforeRender(alpha);
+    for (auto slot : std::vector<SystemSlot>(systems_))
+        slot.system->BeforeRender(alpha);
     if (backend_) backend_->Render();
     routines_.ResumeEndOfFrame();
     scene_->FlushDestroys();

@@ -67,17 +67,30 @@ void detail::SetCurrentWait(RoutineWait wait) {
     if (!entry) return;
     wait.startFrame = Time::FrameCount();
     switch (wait.kind) {
-        case RoutineWait::Kind::Frames: wait.targetFrame += wait.startFrame; break;
-        case RoutineWait::Kind::GameSeconds: wait.targetTime += Time::GameTimePrecise(); break;
-        case RoutineWait::Kind::RealSeconds: wait.targetTime += Time::RealtimePrecise(); break;
-        case RoutineWait::Kind::FixedStep: wait.startPass = entry->scheduler->fixedPass_; break;
-        case RoutineWait::Kind::EndOfFrame: wait.startPass = entry->scheduler->endPass_; break;
-        default: break;
+        case RoutineWait::Kind::Frames:
+            wait.targetFrame += wait.startFrame;
+            break;
+        case RoutineWait::Kind::GameSeconds:
+            wait.targetTime += Time::GameTimePrecise();
+            break;
+        case RoutineWait::Kind::RealSeconds:
+            wait.targetTime += Time::RealtimePrecise();
+            break;
+        case RoutineWait::Kind::FixedStep:
+            wait.startPass = entry->scheduler->fixedPass_;
+            break;
+        case RoutineWait::Kind::EndOfFrame:
+            wait.startPass = entry->scheduler->endPass_;
+            break;
+        default:
+            break;
     }
     entry->wait = std::move(wait);
 }
 
 // --- scheduler ---------------------------------------------------------------------------------
+
+RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& entry : entries_) {
@@ -171,27 +184,36 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const auto& entry) { return !entry->finished; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry->finished; }));
 }
 
 bool RoutineScheduler::IsDue(const Entry& entry, Pass pass) const {
     const RoutineWait& wait = entry.wait;
     using Kind = RoutineWait::Kind;
     switch (pass) {
-        case Pass::Fixed: return wait.kind == Kind::FixedStep && wait.startPass < fixedPass_;
-        case Pass::EndOfFrame: return wait.kind == Kind::EndOfFrame && wait.startPass < endPass_;
-        case Pass::Frame: break;
+        case Pass::Fixed:
+            return wait.kind == Kind::FixedStep && wait.startPass < fixedPass_;
+        case Pass::EndOfFrame:
+            return wait.kind == Kind::EndOfFrame && wait.startPass < endPass_;
+        case Pass::Frame:
+            break;
     }
     std::int64_t frame = Time::FrameCount();
     if (frame <= wait.startFrame) return false;
     switch (wait.kind) {
-        case Kind::Frame: return true;
-        case Kind::Frames: return frame >= wait.targetFrame;
-        case Kind::GameSeconds: return Time::GameTimePrecise() >= wait.targetTime;
-        case Kind::RealSeconds: return Time::RealtimePrecise() >= wait.targetTime;
-        case Kind::Until: return !wait.predicate || wait.predicate();
-        default: return false;
+        case Kind::Frame:
+            return true;
+        case Kind::Frames:
+            return frame >= wait.targetFrame;
+        case Kind::GameSeconds:
+            return Time::GameTimePrecise() >= wait.targetTime;
+        case Kind::RealSeconds:
+            return Time::RealtimePrecise() >= wait.targetTime;
+        case Kind::Until:
+            return !wait.predicate || wait.predicate();
+        default:
+            return false;
     }
 }
 

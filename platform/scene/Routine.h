@@ -130,7 +130,7 @@ inline auto WaitUntil(std::function<bool()> predicate) {
 /// Runs every routine of the engine at its point in the frame.
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

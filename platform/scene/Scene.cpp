@@ -94,7 +94,8 @@ void Scene::RefreshActivation(SceneObject& object, bool active) {
     // note: walk a copy of the component list, since hooks may add components.
     std::vector<Component*> components;
     components.reserve(object.components_.size());
-    for (auto& component : object.components_) components.push_back(component.get());
+    for (auto& component : object.components_)
+        components.push_back(component.get());
     for (Component* component : components) {
         if (component->destroying_) continue;
         if (active) {
@@ -161,8 +162,10 @@ void Scene::RunLateUpdate() {
 void Scene::MarkDestroying(SceneObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
-    for (auto& component : object.components_) component->destroying_ = true;
-    for (Transform* child : object.transform_.Children()) MarkDestroying(child->GetObject());
+    for (auto& component : object.components_)
+        component->destroying_ = true;
+    for (Transform* child : object.transform_.Children())
+        MarkDestroying(child->GetObject());
 }
 
 void Scene::Destroy(SceneObject& object) {
@@ -181,14 +184,17 @@ void Scene::RemoveComponent(Component& component) {
     DisableComponent(component);
     if (component.awoken_) Guard(component, "OnDestroy", &Component::OnDestroy);
     engine_->Routines().StopAll(&component);
-    if (component.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &component, nullptr);
+    if (component.startQueued_)
+        std::replace(startQueue_.begin(), startQueue_.end(), &component, static_cast<Component*>(nullptr));
 }
 
 void Scene::TearDown(SceneObject& object) {
     // Children first, as their components may still look at their parents.
     std::vector<Transform*> children = object.transform_.Children();
-    for (Transform* child : children) TearDown(child->GetObject());
-    for (auto& component : object.components_) RemoveComponent(*component);
+    for (Transform* child : children)
+        TearDown(child->GetObject());
+    for (auto& component : object.components_)
+        RemoveComponent(*component);
 }
 
 void Scene::FlushDestroys() {
@@ -201,16 +207,17 @@ void Scene::FlushDestroys() {
             SceneObject& owner = component->GetObject();
             if (owner.destroying_) continue;  // goes with its object below
             RemoveComponent(*component);
-            std::erase_if(owner.components_, [component](const auto& owned) { return owned.get() == component; });
+            std::erase_if(owner.components_,
+                          [component](const auto& owned) { return owned.get() == component; });
         }
 
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();
-        for (SceneObject* object : objects) TearDown(*object);
+        for (SceneObject* object : objects)
+            TearDown(*object);
         for (SceneObject* object : objects) {
             if (Transform* parent = object->transform_.Parent(); parent && !parent->GetObject().destroying_) {
-                std::erase(parent->children_, &object->transform_);
-                object->transform_.parent_ = nullptr;
+                object->transform_.Detach();
             }
         }
         if (!objects.empty()) {
@@ -228,7 +235,8 @@ void Scene::DestroyNonPersistent() {
 }
 
 void Scene::DestroyAll() {
-    for (SceneObject* root : Roots()) Destroy(*root);
+    for (SceneObject* root : Roots())
+        Destroy(*root);
     FlushDestroys();
     objects_.clear();
     live_.clear();
@@ -248,7 +256,8 @@ SceneObject* Scene::Find(std::string_view name) const {
 std::vector<SceneObject*> Scene::FindWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     for (const auto& object : objects_) {
-        if (!object->destroying_ && object->tag_ == tag && object->ActiveInHierarchy()) found.push_back(object.get());
+        if (!object->destroying_ && object->tag_ == tag && object->ActiveInHierarchy())
+            found.push_back(object.get());
     }
     return found;
 }

@@ -48,7 +48,8 @@ public:
         std::vector<T*> found;
         for (const auto& object : objects_) {
             if (object->destroying_ || !object->ActiveInHierarchy()) continue;
-            for (T* typed : object->GetComponents<T>()) found.push_back(typed);
+            for (T* typed : object->GetComponents<T>())
+                found.push_back(typed);
         }
         return found;
     }

@@ -25,7 +25,8 @@ void SceneObject::SetLayer(int layer) {
 
 void SceneObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
-    for (Transform* child : transform_.Children()) child->GetObject().SetLayerRecursively(layer);
+    for (Transform* child : transform_.Children())
+        child->GetObject().SetLayerRecursively(layer);
 }
 
 bool SceneObject::ActiveInHierarchy() const {

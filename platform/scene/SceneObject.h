@@ -62,7 +62,8 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroying_) return typed;
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroying_)
+                return typed;
         }
         return nullptr;
     }
@@ -117,8 +118,10 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
-        for (T* own : GetComponents<T>()) found.push_back(own);
-        for (Transform* child : transform_.Children()) child->GetObject().CollectInChildren<T>(found, includeInactive);
+        for (T* own : GetComponents<T>())
+            found.push_back(own);
+        for (Transform* child : transform_.Children())
+            child->GetObject().CollectInChildren<T>(found, includeInactive);
     }
 
     Scene* scene_;

@@ -9,6 +9,11 @@ namespace tr {
 
 void Transform::Touch() { ++version_; }
 
+void Transform::Detach() {
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = nullptr;
+}
+
 void Transform::SetLocalPosition(const Vector3& position) {
     localPosition_ = position;
     Touch();
@@ -47,7 +52,8 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 
 Vector3 Transform::LossyScale() const {
     Vector3 scale = localScale_;
-    for (const Transform* at = parent_; at; at = at->parent_) scale = Vector3::Scale(scale, at->localScale_);
+    for (const Transform* at = parent_; at; at = at->parent_)
+        scale = Vector3::Scale(scale, at->localScale_);
     return scale;
 }
 
@@ -121,7 +127,9 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(direction, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.Position(), worldUp); }
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+    LookAt(target.Position(), worldUp);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
@@ -138,7 +146,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
-        localRotation_ = parent_ ? (Quaternion::Inverse(parent_->Rotation()) * rotation).Normalized() : rotation;
+        localRotation_ =
+            parent_ ? (Quaternion::Inverse(parent_->Rotation()) * rotation).Normalized() : rotation;
         Vector3 parentScale = parent_ ? parent_->LossyScale() : Vector3::One();
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : v; };
         localScale_ = {safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y),
@@ -150,7 +159,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 Transform& Transform::Root() {
     Transform* at = this;
-    while (at->parent_) at = at->parent_;
+    while (at->parent_)
+        at = at->parent_;
     return *at;
 }
 

@@ -92,7 +92,10 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Scene;
     void Touch();
+    /// Leaves the parent without any activation bookkeeping (the object is being destroyed).
+    void Detach();
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;

@@ -16,7 +16,7 @@ TEST(Event, HandlersRunInOrderAndMayChangeTheListDuringARaise) {
     EventToken second = 0;
     event.Add([&](int v) {
         calls.push_back("first " + std::to_string(v));
-        event.Remove(second);                                   // not run in this raise
+        event.Remove(second);                                                      // not run in this raise
         event.Add([&](int w) { calls.push_back("added " + std::to_string(w)); });  // next raise
     });
     second = event.Add([&](int) { calls.push_back("second"); });
@@ -48,7 +48,8 @@ TEST(MainThreadQueue, ActionsPostedFromWorkersRunInPostOrderOnDrain) {
     MainThreadQueue::Post([&] { MainThreadQueue::Post([&] { ran.push_back(-1); }); });
     EXPECT_EQ(MainThreadQueue::Drain(), 101);
     ASSERT_EQ(ran.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[i], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(ran[i], i);
     EXPECT_EQ(std::count(onMain.begin(), onMain.end(), true), 100);
     EXPECT_EQ(MainThreadQueue::Drain(), 1);
     EXPECT_EQ(ran.back(), -1);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fixtures/TestWorld.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Singleton.h"
 
@@ -49,7 +51,8 @@ TEST(Lifecycle, HooksRunInEngineOrderAndOnlyWhileActive) {
     EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
 
     world.Step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
 
     journal.clear();
     parent.SetActive(false);  // the child leaves the hierarchy's active part with its parent
@@ -259,9 +262,8 @@ TEST(SceneLoading, KeepsPersistentObjectsAndDestroysTheRest) {
     std::vector<std::string> journal;
     SceneManager& scenes = world.GetEngine().Scenes();
     scenes.RegisterScene(0, "Menu", [&](Scene& scene) { scene.Create("menu thing"); });
-    scenes.RegisterScene(1, "Game", [&](Scene& scene) {
-        scene.Create("game thing").AddComponent<Recorder>(journal, "game");
-    });
+    scenes.RegisterScene(
+        1, "Game", [&](Scene& scene) { scene.Create("game thing").AddComponent<Recorder>(journal, "game"); });
     scenes.RequestLoad(0);
     scenes.ApplyPendingLoad();
 

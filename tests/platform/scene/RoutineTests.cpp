@@ -114,10 +114,18 @@ TEST(Routines, RoutinesStopWhenTheirComponentIsDisabledDeactivatedOrDestroyed) {
         world.Step(2);
         ASSERT_EQ(counter, 3);
         switch (ending) {
-            case Ending::Disable: host.SetEnabled(false); break;
-            case Ending::Deactivate: object.SetActive(false); break;
-            case Ending::Destroy: Destroy(&object); break;
-            case Ending::StopRoutine: host.StopRoutine(handle); break;
+            case Ending::Disable:
+                host.SetEnabled(false);
+                break;
+            case Ending::Deactivate:
+                object.SetActive(false);
+                break;
+            case Ending::Destroy:
+                Destroy(&object);
+                break;
+            case Ending::StopRoutine:
+                host.StopRoutine(handle);
+                break;
         }
         world.Step();  // a destroyed component's routine may still run in its last frame
         int after = counter;
