@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
@@ -32,8 +35,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     backend->window_ = std::make_unique<Window>();
     Window& w = *backend->window_;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+#if defined(__linux__)
+    // note: without either variable no X11 or Wayland server can be reached; asking SDL anyway
+    // only adds the Wayland library's complaint to the terminal.
+    if (!(asked && *asked) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return fail("no display server (DISPLAY and WAYLAND_DISPLAY are unset)");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
     w.videoStarted = true;
+    // why: with no display server SDL falls back to its invisible offscreen driver; a game
+    // nobody can see is a headless run, unless the offscreen driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(asked && *asked)) return fail("no display server");
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
