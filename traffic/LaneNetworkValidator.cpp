@@ -49,8 +49,17 @@ public:
         if (network_.RoadCount < 0 || static_cast<std::size_t>(network_.RoadCount) != roads) {
             return Fault(-1, -1, "RoadCount is {} but the network lists {} roads", network_.RoadCount, roads);
         }
+        // why: roads first, so that a road whose lanes are missing is reported as such rather than
+        // through the first joint lane that points into it.
         for (std::size_t r = 0; r < roads; ++r) {
             if (Result road = CheckRoad(static_cast<int>(r)); !road.Valid) return road;
+        }
+        for (std::size_t r = 0; r < roads; ++r) {
+            const std::size_t lanes = network_.RoadData[r].Lanes.size();
+            for (std::size_t l = 0; l < lanes; ++l) {
+                if (Result lane = CheckLane(static_cast<int>(r), static_cast<int>(l)); !lane.Valid)
+                    return lane;
+            }
         }
         return {};
     }
@@ -69,9 +78,6 @@ private:
         if (road.IntersectionID < -1) {
             return Fault(roadId, -1, "IntersectionID is {}; it must be -1 or an intersection number",
                          road.IntersectionID);
-        }
-        for (std::size_t l = 0; l < lanes; ++l) {
-            if (Result lane = CheckLane(roadId, static_cast<int>(l)); !lane.Valid) return lane;
         }
         return {};
     }
