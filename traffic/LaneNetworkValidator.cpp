@@ -184,6 +184,11 @@ private:
         // drive a curve that the road no longer has.
         const SceneObject* end = curve.EndPoint.Get();
         if (!end) return {};
+        for (int k = 0; k < curve.CurvePointCount(); ++k) {
+            if (!curve.BezierPoints[static_cast<std::size_t>(k)]) {
+                return Fault(roadId, laneId, "control point {} of the lane's curve is gone", k);
+            }
+        }
         const Vector3 expected[4] = {curve.GetTransform().Position(),
                                      curve.CurvePointCount() >= 1 && curve.BezierPoints[0]
                                          ? curve.BezierPoints[0]->GetTransform().Position()

@@ -108,6 +108,9 @@ TEST(LaneNetworkValidator, NamesTheFirstFault) {
              n.RoadData[2].Lanes[1].Bezier->EndPoint->GetTransform().SetPosition({0, 5, 210});
          },
          2, 1, "stored point P3 is 10.000 m away from its point object"},
+        {"control point object gone",
+         [](MapTrafficData& n) { n.RoadData[2].Lanes[0].Bezier->BezierPoints[1] = nullptr; }, 2, 0,
+         "control point 1 of the lane's curve is gone"},
         {"direction not computed",
          [](MapTrafficData& n) { n.RoadData[2].Lanes[0].Bezier->CachedDir[3] = Quaternion::Identity(); }, 2,
          0, "CachedDir[3] points"},
