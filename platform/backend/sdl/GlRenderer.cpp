@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/sdl/DriverLeakScope.h"
 #include "platform/backend/sdl/GlShaders.h"
 #include "platform/core/Log.h"
 #include "platform/render/DebugLines.h"
@@ -73,6 +74,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Initialise(std::string* outError) {
+    const DriverLeakScope driverCompiles;  // the GL driver keeps compiler state for the process
     struct Wanted {
         const ShaderSource& source;
         unsigned* program;
@@ -316,7 +318,10 @@ void GlRenderer::DrawSky(const CameraView& view) {
     glUniform3f(Uniform(skyProgram_, "uBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
     glUniform1f(Uniform(skyProgram_, "uExponent"), s.skyExponent);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    {
+        const DriverLeakScope driverDraws;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     ++drawCalls_;
     glDepthMask(GL_TRUE);
 }
@@ -339,10 +344,13 @@ void GlRenderer::DrawOne(const DrawBatch& batch) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Matrix4x4)),
                  batch.instances.data(), GL_STREAM_DRAW);
     glBindVertexArray(gpu->vao);
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.firstIndex) * sizeof(std::uint32_t)),
-        static_cast<GLsizei>(batch.instances.size()));
+    {
+        const DriverLeakScope driverDraws;  // llvmpipe builds per-state code on first use
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.firstIndex) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(batch.instances.size()));
+    }
     ++drawCalls_;
 }
 
@@ -363,7 +371,10 @@ void GlRenderer::DrawLines(const CameraView& view) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertex)),
                  vertices.data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+    {
+        const DriverLeakScope driverDraws;
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+    }
     ++drawCalls_;
 }
 
@@ -412,9 +423,12 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
         }
         glUniform1f(Uniform(uiProgram_, "uUseTexture"), command.texture ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, command.texture ? TextureFor(command.texture) : whiteTexture_);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
+        {
+            const DriverLeakScope driverDraws;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) *
+                                                   sizeof(std::uint32_t)));
+        }
         ++drawCalls_;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -426,7 +440,10 @@ bool GlRenderer::ReadPixels(Image& out) {
     Image image(width_, height_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    {
+        const DriverLeakScope driverDraws;
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    }
     if (glGetError() != GL_NO_ERROR) return false;
     // A window picture is opaque, whatever blending left in the alpha channel.
     for (std::size_t i = 3; i < image.pixels.size(); i += 4)

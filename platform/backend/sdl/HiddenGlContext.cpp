@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/backend/sdl/DriverLeakScope.h"
+
 namespace tr {
 
 struct HiddenGlContext::Parts {
@@ -16,7 +18,11 @@ struct HiddenGlContext::Parts {
     ~Parts() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // why: the last subsystem out shuts SDL down fully, which also releases its D-Bus link.
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
     }
 };
 
@@ -26,6 +32,7 @@ std::unique_ptr<HiddenGlContext> HiddenGlContext::Create(GlContextKind kind, int
         if (outError) *outError = std::move(text);
         return nullptr;
     };
+    const DriverLeakScope driverStartUp;
     std::unique_ptr<HiddenGlContext> result(new HiddenGlContext());
     result->kind_ = kind;
     result->parts_ = std::make_unique<Parts>();

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/backend/sdl/DriverLeakScope.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,7 +25,11 @@ struct SdlBackend::Window {
     ~Window() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // why: the last subsystem out shuts SDL down fully, which also releases its D-Bus link.
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
     }
 };
 
@@ -32,6 +38,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
         if (outError) *outError = std::move(text);
         return nullptr;
     };
+    const DriverLeakScope driverStartUp;
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     backend->window_ = std::make_unique<Window>();
     Window& w = *backend->window_;
