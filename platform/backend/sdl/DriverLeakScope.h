@@ -15,7 +15,9 @@ public:
     DriverLeakScope() { __lsan_disable(); }
     ~DriverLeakScope() { __lsan_enable(); }
 #else
-    DriverLeakScope() = default;
+    // note: user-provided, so that scopes do not read as unused variables.
+    DriverLeakScope() {}
+    ~DriverLeakScope() {}
 #endif
     DriverLeakScope(const DriverLeakScope&) = delete;
     DriverLeakScope& operator=(const DriverLeakScope&) = delete;
