@@ -36,8 +36,8 @@ public:
     /// Normalised viewport rectangle (x, y, width, height in 0..1 of the window, y up).
     float viewportX = 0.0f, viewportY = 0.0f, viewportWidth = 1.0f, viewportHeight = 1.0f;
 
-    /// Per-layer cull distances in metres: an object on layer i farther than
-    /// `LayerCullDistances()[i]` is not drawn; 0 means the far plane.
+    /// Per-layer cull distances in metres: an object on layer i whose bounds are everywhere
+    /// farther than `LayerCullDistances()[i]` from the camera is not drawn; 0 means the far plane.
     const std::array<float, Layers::kCount>& LayerCullDistances() const { return layerCullDistances_; }
     /// Sets all 32 at once (negative or non-finite values become 0).
     void SetLayerCullDistances(const std::array<float, Layers::kCount>& distances);

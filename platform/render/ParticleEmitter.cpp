@@ -14,10 +14,20 @@ constexpr int kParticleLimit = 100000;
 constexpr int kMaxStepsPerSimulate = 256;
 constexpr float kGravity = 9.81f;
 
+std::vector<ParticleEmitter*>& Registry() {
+    static std::vector<ParticleEmitter*> emitters;
+    return emitters;
+}
+
 float Sane(float value, float lo, float hi, float fallback) {
     return std::isfinite(value) ? std::clamp(value, lo, hi) : fallback;
 }
 }  // namespace
+
+const std::vector<ParticleEmitter*>& ParticleEmitter::All() { return Registry(); }
+ParticleEmitter::~ParticleEmitter() { std::erase(Registry(), this); }
+void ParticleEmitter::OnEnable() { Registry().push_back(this); }
+void ParticleEmitter::OnDisable() { std::erase(Registry(), this); }
 
 void ParticleEmitter::Awake() {
     if (playOnAwake) playing_ = true;

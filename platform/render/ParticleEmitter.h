@@ -77,7 +77,13 @@ public:
     /// Seeds the emitter's own random source (directions and jitter), for repeatable runs.
     void Seed(std::uint64_t seed) { random_.Seed(seed); }
 
+    /// Every enabled emitter on an active object, in enabling order.
+    static const std::vector<ParticleEmitter*>& All();
+
+    ~ParticleEmitter() override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:

@@ -10,7 +10,6 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tr {
@@ -107,9 +106,9 @@ CameraView RenderCollector::BuildView(Camera& camera, int width, int height, con
     const Vector3 right = cameraRotation * Vector3::Right();
     const Vector3 up = cameraRotation * Vector3::Up();
     const Vector3 back = cameraRotation * Vector3::Back();
-    if (Engine* engine = Engine::Instance()) {
-        for (ParticleEmitter* emitter : engine->GetScene().FindObjectsOfType<ParticleEmitter>()) {
-            if (!emitter->Enabled() || emitter->Particles().empty()) continue;
+    {
+        for (ParticleEmitter* emitter : ParticleEmitter::All()) {
+            if (emitter->Particles().empty()) continue;
             if (!OnMask(camera.cullingMask, emitter->GetObject().Layer())) continue;
             const Bounds bounds = emitter->WorldBounds();
             if (!frustum.Intersects(bounds)) {

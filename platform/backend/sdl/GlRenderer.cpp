@@ -37,6 +37,7 @@ constexpr std::uint64_t kEvictAfterFrames = 120;
 struct GlRenderer::GpuMesh {
     std::weak_ptr<Mesh> owner;
     std::uint64_t version = 0;
+    bool drawable = false;
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     std::uint64_t lastUsed = 0;
     ~GpuMesh() {
@@ -167,9 +168,11 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     if (slot->version != mesh->Version()) {
         slot->version = mesh->Version();
         std::string problem;
-        if (!mesh->Validate(&problem)) {
+        slot->drawable = mesh->Validate(&problem);
+        if (!slot->drawable) {
+            // The mesh stays as it is; it is skipped until an edit makes it whole again.
             Log::Errorf("Mesh '{}' cannot be drawn: {}", mesh->name, problem);
-            mesh->indices.clear();
+            return slot.get();
         }
         std::vector<MeshVertex> vertices(mesh->positions.size());
         for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -329,6 +332,7 @@ void GlRenderer::DrawSky(const CameraView& view) {
 void GlRenderer::DrawOne(const DrawBatch& batch) {
     if (!batch.mesh || !batch.material || batch.instances.empty()) return;
     GpuMesh* gpu = Upload(batch.mesh);
+    if (!gpu->drawable) return;
     const Mesh::Submesh range = batch.mesh->GetSubmesh(batch.submesh);
     if (range.indexCount == 0 ||
         static_cast<std::size_t>(range.firstIndex) + range.indexCount > batch.mesh->indices.size())

@@ -94,7 +94,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
         return fail(error);
     }
     Screen::SetFullScreen(options.fullScreen);
-    backend->RefreshScreenSize();
+    backend->RefreshScreenSize(true);
     return backend;
 }
 
@@ -104,10 +104,11 @@ SdlBackend::~SdlBackend() {
     window_.reset();
 }
 
-void SdlBackend::RefreshScreenSize() {
+void SdlBackend::RefreshScreenSize(bool withDpi) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_->window, &w, &h);
     Screen::SetSize(w, h);
+    if (!withDpi) return;
     float ddpi = 0.0f;
     const int display = SDL_GetWindowDisplayIndex(window_->window);
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
@@ -119,7 +120,7 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
         return;
     }
     Screen::SetFullScreen(fullScreen);
-    RefreshScreenSize();
+    RefreshScreenSize(true);
 }
 
 void SdlBackend::PollInput() {
@@ -132,7 +133,7 @@ void SdlBackend::PollInput() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_RESIZED)
-                    RefreshScreenSize();
+                    RefreshScreenSize(true);
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
                 break;
             case SDL_KEYDOWN:
@@ -150,7 +151,7 @@ void SdlBackend::PollInput() {
 }
 
 void SdlBackend::Render() {
-    RefreshScreenSize();
+    RefreshScreenSize(false);
     renderer_->RenderFrame(Screen::Width(), Screen::Height());
     ++framesRendered_;
     if (ScreenshotPending() && framesRendered_ >= screenshotFrame_) {

@@ -58,13 +58,14 @@ public:
 
     void SetFullScreen(bool fullScreen);
     long long FramesRendered() const { return framesRendered_; }
-    GlRenderer& Renderer() { return *renderer_; }
+    GlRenderer& GetRenderer() { return *renderer_; }
     /// The GL version and renderer strings, for the start-up log line.
     const std::string& GlDescription() const { return glDescription_; }
 
 private:
     SdlBackend() = default;
-    void RefreshScreenSize();
+    /// Reads the drawable size (every frame) and, with `withDpi`, the display density.
+    void RefreshScreenSize(bool withDpi);
 
     struct Window;
     std::unique_ptr<Window> window_;

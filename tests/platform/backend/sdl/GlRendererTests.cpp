@@ -209,5 +209,23 @@ TEST_F(GlRendererTest, ChangedMeshesAndPicturesAreUploadedAgain) {
     EXPECT_LT(At(Draw(), 64, 64).g, 5);
 }
 
+TEST_F(GlRendererTest, ABrokenMeshIsSkippedAndLeftAsItWas) {
+    camera->clear = CameraClear::SolidColor;
+    camera->backgroundColor = Color::Black();
+    auto broken = Primitives::Box({1, 1, 1});
+    broken->indices[5] = 4000;  // past the 24 vertices
+    broken->MarkChanged();
+    const auto indices = broken->indices;
+    Add(broken, Material::Create("Broken", Color::Red(), false), {-1, 0, 5});
+    Add(Primitives::Box({1, 1, 1}), Material::Create("Whole", Color::Blue(), false), {1, 0, 5});
+    Draw();
+    const Image picture = Draw();
+    EXPECT_EQ(world.CountLog(LogSeverity::Error, "cannot be drawn"), 1);  // once per edit
+    EXPECT_EQ(broken->indices, indices);
+    const int offset = static_cast<int>(64 * (1.0f / 5.0f) / std::tan(30.0f * 3.14159265f / 180.0f));
+    EXPECT_LT(At(picture, 64 - offset, 64).r, 5);
+    EXPECT_GT(At(picture, 64 + offset, 64).b, 240);
+}
+
 }  // namespace
 }  // namespace tr
