@@ -27,8 +27,6 @@ struct LineVertex {
     float color[4];
 };
 
-GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-
 // why: stale GPU copies of meshes and pictures that were freed are dropped after this many frames unused.
 constexpr std::uint64_t kEvictAfterFrames = 120;
 
@@ -128,6 +126,14 @@ bool GlRenderer::Initialise(std::string* outError) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
+}
+
+int GlRenderer::Uniform(unsigned program, const char* name) {
+    // note: names are string literals, so their addresses identify them.
+    const auto key = std::make_pair(program, name);
+    auto it = uniforms_.find(key);
+    if (it == uniforms_.end()) it = uniforms_.emplace(key, glGetUniformLocation(program, name)).first;
+    return it->second;
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {

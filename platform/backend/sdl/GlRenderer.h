@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/RenderCollector.h"
@@ -45,6 +46,15 @@ private:
     void DrawLines(const CameraView& view);
     void DrawUi(const UiDrawList& list, int width, int height);
     void EvictStale();
+    /// Location of a uniform, looked up once per program and name (a string literal).
+    int Uniform(unsigned program, const char* name);
+
+    struct PairHash {
+        std::size_t operator()(const std::pair<unsigned, const char*>& key) const {
+            return std::hash<const char*>()(key.second) ^ (static_cast<std::size_t>(key.first) << 1);
+        }
+    };
+    std::unordered_map<std::pair<unsigned, const char*>, int, PairHash> uniforms_;
 
     unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, linesProgram_ = 0;
     unsigned emptyVao_ = 0;
