@@ -233,20 +233,25 @@ void UiRoot::Build() {
             clipHeight = std::max(0, static_cast<int>(std::ceil(clip.top)) - clipY);
         }
 
+        // note: hit rectangles are taken after Fill, since a growing label sizes itself there.
+        auto addHit = [&](Widget* widget) {
+            if (!widget->TakesEvents()) return;
+            const UiRect ui = widget->UiRectNow();
+            const Vector2 low = toPixels({ui.left, ui.bottom});
+            const Vector2 high = toPixels({ui.right, ui.top});
+            UiRect pixels{low.x, low.y, high.x, high.y};
+            if (clipped) pixels = UiRect::Intersect(pixels, clip);
+            hitList_.push_back(Drawn{widget, pixels});
+        };
         for (const Entry& entry : group.widgets) {
             Widget* widget = entry.widget;
             const Vector2 position = widget->UiPosition();
             const Vector2 scale = widget->UiScale();
-            if (widget->TakesEvents()) {
-                const UiRect ui = widget->UiRectNow();
-                const Vector2 low = toPixels({ui.left, ui.bottom});
-                const Vector2 high = toPixels({ui.right, ui.top});
-                UiRect pixels{low.x, low.y, high.x, high.y};
-                if (clipped) pixels = UiRect::Intersect(pixels, clip);
-                hitList_.push_back(Drawn{widget, pixels});
-            }
             const float alpha = widget->FinalAlpha();
-            if (alpha <= 0.0f || (clipped && (clipWidth == 0 || clipHeight == 0))) continue;
+            if (alpha <= 0.0f || (clipped && (clipWidth == 0 || clipHeight == 0))) {
+                addHit(widget);
+                continue;
+            }
             mesh_.Clear();
             UiFillContext context;
             context.pixelsPerUnit = std::fabs(scale.y) / adjustment;
@@ -293,6 +298,7 @@ void UiRoot::Build() {
                     drawList_.indices.push_back(base + index);
                 drawList_.commands.back().indexCount += 6;
             }
+            addHit(widget);
         }
     }
     std::reverse(hitList_.begin(), hitList_.end());
