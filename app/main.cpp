@@ -10,6 +10,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "services/ServiceScene.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
 
-    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene&) {});
+    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddServiceObjects(scene); });
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
