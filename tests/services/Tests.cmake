@@ -9,9 +9,10 @@ if(TARGET torusrider)
   target_compile_definitions(test_services PRIVATE TR_TORUSRIDER_BINARY="$<TARGET_FILE:torusrider>")
 endif()
 
+# note: the Java VM does not run under AddressSanitizer, so sanitizer builds leave these tests out.
 find_package(Java COMPONENTS Development)
 find_package(JNI COMPONENTS JVM)
-if(JNI_FOUND AND Java_JAVAC_EXECUTABLE)
+if(JNI_FOUND AND Java_JAVAC_EXECUTABLE AND NOT TR_SANITIZE)
   set(java_source "${CMAKE_CURRENT_LIST_DIR}/java")
   set(java_out "${CMAKE_CURRENT_BINARY_DIR}/services_java")
   file(GLOB_RECURSE harness_sources CONFIGURE_DEPENDS "${java_source}/harness/*.java")
