@@ -41,8 +41,9 @@ void SdkWorker::Run() {
         auto next = std::min_element(tasks_.begin(), tasks_.end(), [](const Entry& a, const Entry& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
-        if (next->due > Clock::now()) {
-            wake_.wait_until(lock, next->due);
+        if (const Clock::time_point due = next->due; due > Clock::now()) {
+            // why: a copy, since the list may grow (and move) while the lock is released
+            wake_.wait_until(lock, due);
             continue;
         }
         Task task = std::move(next->task);

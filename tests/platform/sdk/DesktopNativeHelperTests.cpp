@@ -124,5 +124,24 @@ TEST(SdkWorkerTest, RunsTasksByDueTimeOnItsOwnThreadAndDropsTheRestOnStop) {
         EXPECT_NE(id, std::this_thread::get_id());
 }
 
+TEST(SdkWorkerTest, PostingWhileTheWorkerWaitsForALaterTaskIsSafe) {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+    SdkWorker worker;
+    worker.Post(3600.0, [] {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the worker fall asleep on it
+    // note: the list grows (and moves) while the worker sleeps on the far task's due time.
+    for (int i = 0; i < 500; ++i) {
+        worker.Post(0.0, [&] {
+            std::lock_guard lock(mutex);
+            ++count;
+            done.notify_all();
+        });
+    }
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return count == 500; }));
+}
+
 }  // namespace
 }  // namespace tr
