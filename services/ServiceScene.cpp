@@ -6,7 +6,10 @@
 namespace tr {
 
 void AddServiceObjects(Scene& scene) {
+    // note: one start-up per run; loading the scene again keeps the object made the first time.
+    if (FirebaseManager::instance) return;
     SceneObject& object = scene.Create(kServicesObjectName);
+    object.SetPersistent(true);
     object.AddComponent<FirebaseManager>();
 }
 

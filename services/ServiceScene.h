@@ -8,7 +8,8 @@ class Scene;
 inline constexpr const char* kServicesObjectName = "Firebase";
 
 /// Adds the service components to a scene: an object carrying FirebaseManager (which brings its
-/// analytics and messaging siblings).
+/// analytics and messaging siblings). The object survives scene loads; when a manager is already
+/// registered nothing is added.
 void AddServiceObjects(Scene& scene);
 
 }  // namespace tr
