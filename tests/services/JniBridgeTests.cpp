@@ -24,12 +24,13 @@ const std::string kDoubles = TR_JAVA_DOUBLES_DIR;
 JavaVM* Vm() {
     static JavaVM* vm = [] {
         std::string classPath = "-Djava.class.path=" + kDoubles + "/harness";
-        JavaVMOption options[2];
+        JavaVMOption options[3];
         options[0].optionString = classPath.data();
-        options[1].optionString = const_cast<char*>("-Xrs");  // why: leave the process's signals alone
+        options[1].optionString = const_cast<char*>("-Xrs");         // why: leave the process's signals alone
+        options[2].optionString = const_cast<char*>("-Xcheck:jni");  // misuse of the JNI is reported
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
+        args.nOptions = 3;
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
@@ -68,6 +69,11 @@ std::vector<std::string> TakeCalls() {
     jclass log = env->FindClass("harness/CallLog");
     jmethodID take = env->GetStaticMethodID(log, "take", "()Ljava/lang/String;");
     auto text = static_cast<jstring>(env->CallStaticObjectMethod(log, take));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        ADD_FAILURE() << "CallLog.take threw";
+        return {};
+    }
     const jchar* chars = env->GetStringChars(text, nullptr);
     std::u16string wide(reinterpret_cast<const char16_t*>(chars),
                         static_cast<std::size_t>(env->GetStringLength(text)));
