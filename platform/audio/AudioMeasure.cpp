@@ -49,35 +49,69 @@ double AudioMeasure::ZeroCrossingFrequency(std::span<const float> samples, int s
     return (crossings - 1) * static_cast<double>(sampleRate) / (last - first);
 }
 
-double AudioMeasure::ToneAmplitude(std::span<const float> samples, int sampleRate, double frequency) {
+namespace {
+
+struct Windowed {
+    std::vector<double> samples;
+    double windowSum = 0.0;
+};
+
+// Hann-windowed copy, so that a tone between analysis bins does not leak into its neighbours.
+Windowed ApplyWindow(std::span<const float> samples) {
+    Windowed out;
     const std::size_t n = samples.size();
-    if (n < 2 || sampleRate <= 0) return 0.0;
+    out.samples.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (n - 1));
+        out.windowSum += window;
+        out.samples[i] = samples[i] * window;
+    }
+    return out;
+}
+
+double Goertzel(const Windowed& windowed, int sampleRate, double frequency) {
     const double omega = 2.0 * std::numbers::pi * frequency / sampleRate;
     const double coefficient = 2.0 * std::cos(omega);
     double s1 = 0.0;
     double s2 = 0.0;
-    double windowSum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (n - 1));
-        windowSum += window;
-        double s0 = samples[i] * window + coefficient * s1 - s2;
+    for (double sample : windowed.samples) {
+        double s0 = sample + coefficient * s1 - s2;
         s2 = s1;
         s1 = s0;
     }
     double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return 2.0 * std::sqrt(std::max(0.0, power)) / windowSum;
+    return 2.0 * std::sqrt(std::max(0.0, power)) / windowed.windowSum;
+}
+
+}  // namespace
+
+double AudioMeasure::ToneAmplitude(std::span<const float> samples, int sampleRate, double frequency) {
+    if (samples.size() < 2 || sampleRate <= 0) return 0.0;
+    return Goertzel(ApplyWindow(samples), sampleRate, frequency);
 }
 
 double AudioMeasure::DominantFrequency(std::span<const float> samples, int sampleRate, double low,
                                        double high, double step) {
+    if (samples.size() < 2 || sampleRate <= 0 || !(high >= low) || !(step > 0.0)) return low;
+    const Windowed windowed = ApplyWindow(samples);
+    // A coarse sweep, then finer ones around the best bin.
     double best = low;
     double bestAmplitude = -1.0;
-    for (double frequency = low; frequency <= high; frequency += step) {
-        double amplitude = ToneAmplitude(samples, sampleRate, frequency);
-        if (amplitude > bestAmplitude) {
-            bestAmplitude = amplitude;
-            best = frequency;
+    double from = low;
+    double to = high;
+    double stride = std::max(step, (high - low) / 400.0);
+    while (true) {
+        for (double frequency = from; frequency <= to + 1e-9; frequency += stride) {
+            double amplitude = Goertzel(windowed, sampleRate, frequency);
+            if (amplitude > bestAmplitude) {
+                bestAmplitude = amplitude;
+                best = frequency;
+            }
         }
+        if (stride <= step) break;
+        from = std::max(low, best - stride);
+        to = std::min(high, best + stride);
+        stride = std::max(step, stride / 10.0);
     }
     return best;
 }

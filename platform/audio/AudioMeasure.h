@@ -21,7 +21,8 @@ public:
     /// Amplitude of the `frequency` Hz component (a unit-amplitude sine gives about 1), by the
     /// Goertzel filter over a Hann window.
     static double ToneAmplitude(std::span<const float> samples, int sampleRate, double frequency);
-    /// The strongest frequency between `low` and `high` Hz, searched in `step` Hz steps.
+    /// The strongest frequency between `low` and `high` Hz, to within `step` Hz (a coarse sweep refined
+    /// around its best bin, so a single strong tone is found quickly).
     static double DominantFrequency(std::span<const float> samples, int sampleRate, double low, double high,
                                     double step = 1.0);
     /// How far the jump from the last sample back to the first stands out from the clip's own
