@@ -190,3 +190,37 @@ INSTANTIATE_TEST_SUITE_P(Devices, AudioLoopback, ::testing::Values(DeviceKind::S
 
 }  // namespace
 }  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+class AudioCrowd : public AudioWorldTest {};
+
+TEST_P(AudioCrowd, MoreSoundsThanTheDeviceHoldsStayInStepAndWarnOnce) {
+    auto clip = MakeTone(440.0, 0.5, 0.01f);
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < OpenAlDevice::kMaxSources + 10; ++i) {
+        sources.push_back(&MakeSource(clip));
+        sources.back()->Play();
+    }
+    world_.Step(5);
+    for (AudioSource* source : sources)
+        EXPECT_TRUE(source->IsPlaying());
+    bool limited = GetParam() == DeviceKind::OpenAl;
+    EXPECT_EQ(world_.CountLog(LogSeverity::Warning, "sounds at once"), limited ? 1 : 0);
+    world_.Step(40);
+    for (AudioSource* source : sources)
+        EXPECT_FALSE(source->IsPlaying()) << "silent extras still end on time";
+    // The freed library sources serve new sounds.
+    sources.front()->Play();
+    world_.Step(2);
+    Capture();
+    world_.Step(5);
+    EXPECT_GT(AudioMeasure::Rms(AudioMeasure::Channel(Capture(), 2, 0)), 0.003);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AudioCrowd, ::testing::Values(DeviceKind::Software, DeviceKind::OpenAl),
+                         DeviceKindName);
+
+}  // namespace
+}  // namespace tr::test
