@@ -26,6 +26,8 @@ class AudioSource : public Component {
 public:
     /// Pitch range of a source; the effective pitch (source × "MasterPitch") is capped at
     /// AudioDevice::kMaxPitch.
+    // note: 3 is the ceiling the game's sound code was tuned against; the bike's engine-pitch
+    // formula can ask for up to 10, which would turn the engine layers into a whistle.
     static constexpr float kMaxPitch = 3.0f;
     static constexpr float kMaxVolumeScale = 10.0f;
     /// One-shots at once per source; the oldest gives way.
