@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     tr::EngineSettings settings;
     settings.seed = options->seed;
     tr::Engine engine(settings);
+    auto audio = tr::CreateAudioSystem(options->headless);
+    audio->Attach(engine);
 
     tr::HeadlessBackend headless;
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
