@@ -25,8 +25,10 @@ struct RumbleRequest {
 ///
 /// Contract for a backend, inside its EngineBackend::PollInput():
 ///   1. translate every pending platform event into the calls below, in the order they happened
-///      (key codes: translate to `KeyCode`; positions: window pixels with the origin at the
-///      bottom-left corner and y up, so flip the platform's top-left y as height − y);
+///      (key codes: translate to `KeyCode`; positions: drawable pixels, the units of
+///      Screen::Width/Height, with the origin at the bottom-left corner and y up, so flip the
+///      platform's top-left y as height − y and, on high-DPI displays, scale window points by
+///      drawable size ÷ window size; normalised touch positions multiply by the drawable size);
 ///   2. call `FinishPoll()` exactly once. It applies the events in order, so a key pressed and
 ///      released between two frames still reads GetKeyDown and GetKeyUp for that frame, and it
 ///      advances the smoothed axes by Time::UnscaledDeltaTime().

@@ -24,11 +24,16 @@ Engine* gSystemEngine = nullptr;
 std::vector<UiRoot*> gRoots;
 UiDrawList gFrameList;
 std::uint64_t gBuildStamp = 0;
+/// Every UI root that exists, enabled or not.
+std::vector<const UiRoot*> gAllRoots;
 
 std::uint32_t Pack(const Color& c) {
-    const auto bytes = c.ToBytes();
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    // note: plain rounding is plenty for vertex colours, and much cheaper per quad than the
+    // halves-to-even rounding of Color::ToBytes.
+    auto byte = [](float v) {
+        return static_cast<std::uint32_t>((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f);
+    };
+    return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
 template <typename Fn>
@@ -51,6 +56,19 @@ bool Usable(const Widget* widget) {
 }
 
 }  // namespace
+
+UiRoot::UiRoot() { gAllRoots.push_back(this); }
+
+UiRoot::~UiRoot() { std::erase(gAllRoots, this); }
+
+bool UiRoot::IsRootObject(const SceneObject& object) {
+    // why: widgets ask this for every ancestor several times a frame; a pointer scan over the few
+    // roots is far cheaper than a component search.
+    for (const UiRoot* root : gAllRoots) {
+        if (&root->GetObject() == &object) return true;
+    }
+    return false;
+}
 
 void UiRoot::SetReferenceHeight(int height) { referenceHeight_ = std::clamp(height, 90, 8640); }
 
@@ -144,26 +162,47 @@ void UiRoot::Build() {
     hitList_.clear();
 
     // 1. Widgets in hierarchy order, skipping inactive objects and the trees of other roots.
+    // Each widget's panel and the alpha it inherits are carried down the walk.
     struct Entry {
         Widget* widget;
         int order;
+        Panel* panel;
+        float alpha;
+    };
+    struct Visit {
+        Transform* transform;
+        Panel* panel;
+        float alpha;
     };
     std::vector<Entry> entries;
     int order = 0;
-    std::vector<Transform*> stack;
+    std::vector<Visit> stack;
+    const float rootAlpha = Mathf::Clamp01(Alpha());
     for (auto it = GetTransform().Children().rbegin(); it != GetTransform().Children().rend(); ++it)
-        stack.push_back(*it);
+        stack.push_back({*it, this, rootAlpha});
     while (!stack.empty()) {
-        Transform* at = stack.back();
+        const Visit visit = stack.back();
         stack.pop_back();
-        SceneObject& object = at->GetObject();
-        if (!object.ActiveSelf() || object.IsDestroying() || object.GetComponent<UiRoot>()) continue;
+        SceneObject& object = visit.transform->GetObject();
+        if (!object.ActiveSelf() || object.IsDestroying() || IsRootObject(object)) continue;
+        Panel* panel = visit.panel;
+        if (Panel* own = object.GetComponent<Panel>()) panel = own;
+        float childAlpha = visit.alpha;
+        bool first = true;
         for (const auto& component : object.Components()) {
             auto* widget = dynamic_cast<Widget*>(component.get());
-            if (widget && widget->Enabled() && !widget->IsDestroying()) entries.push_back({widget, order++});
+            if (!widget || widget->IsDestroying()) continue;
+            const float alpha = visit.alpha * Mathf::Clamp01(widget->Alpha());
+            if (first) {
+                // Children inherit the alpha of the object's first widget, enabled or not.
+                first = false;
+                childAlpha = alpha;
+            }
+            if (widget->Enabled()) entries.push_back({widget, order++, panel, alpha});
         }
-        for (auto child = at->Children().rbegin(); child != at->Children().rend(); ++child)
-            stack.push_back(*child);
+        for (auto child = visit.transform->Children().rbegin(); child != visit.transform->Children().rend();
+             ++child)
+            stack.push_back({*child, panel, childAlpha});
     }
 
     // 2. Anchors, targets before the widgets that follow them.
@@ -185,8 +224,7 @@ void UiRoot::Build() {
         if (auto* panel = dynamic_cast<Panel*>(entry.widget)) panelOrder[panel] = entry.order;
     }
     for (const Entry& entry : entries) {
-        Panel* panel = entry.widget->GetPanel();
-        if (!panel) panel = this;
+        Panel* panel = entry.panel;
         auto [it, added] = groupOf.try_emplace(panel, groups.size());
         if (added) groups.push_back(Group{panel, panelOrder.count(panel) ? panelOrder[panel] : -1, {}});
         groups[it->second].widgets.push_back(entry);
@@ -247,7 +285,7 @@ void UiRoot::Build() {
             Widget* widget = entry.widget;
             const Vector2 position = widget->UiPosition();
             const Vector2 scale = widget->UiScale();
-            const float alpha = widget->FinalAlpha();
+            const float alpha = entry.alpha;
             if (alpha <= 0.0f || (clipped && (clipWidth == 0 || clipHeight == 0))) {
                 addHit(widget);
                 continue;

@@ -25,6 +25,11 @@ class UiRoot : public Panel {
 public:
     static constexpr int kDefaultReferenceHeight = 720;
 
+    UiRoot();
+    ~UiRoot() override;
+    /// Whether a UI root sits on this object (widgets measure their place up to it).
+    static bool IsRootObject(const SceneObject& object);
+
     int ReferenceHeight() const { return referenceHeight_; }
     /// UI units the screen is tall, 90..8640.
     void SetReferenceHeight(int height);

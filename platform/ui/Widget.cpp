@@ -12,9 +12,7 @@ namespace {
 
 float CleanSize(float value) { return std::isfinite(value) && value > 0.0f ? value : 0.0f; }
 
-bool IsRootObject(const Transform& transform) {
-    return transform.GetObject().GetComponent<UiRoot>() != nullptr;
-}
+bool IsRootObject(const Transform& transform) { return UiRoot::IsRootObject(transform.GetObject()); }
 
 /// The widget on this object or the nearest ancestor (for alpha), stopping after a root.
 const Widget* ParentWidget(const Transform& transform) {
@@ -79,15 +77,13 @@ void Widget::ParentFrame(Vector2& position, Vector2& scale) const {
     scale = Vector2::One();
     const Transform& own = GetTransform();
     if (IsRootObject(own)) return;
-    // Walk up to the root, composing parent spaces: point in parent = pos + scale × point.
-    std::vector<const Transform*> chain;
-    for (const Transform* at = own.Parent(); at && !IsRootObject(*at); at = at->Parent())
-        chain.push_back(at);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Vector3 local = (*it)->LocalPosition();
-        const Vector3 localScale = (*it)->LocalScale();
-        position = position + scale * Vector2(local.x, local.y);
-        scale = scale * Vector2(localScale.x, localScale.y);
+    // Walk up to the root; each ancestor maps its local point p to its parent as pos + scale × p.
+    for (const Transform* at = own.Parent(); at && !IsRootObject(*at); at = at->Parent()) {
+        const Vector3 local = at->LocalPosition();
+        const Vector3 localScale = at->LocalScale();
+        const Vector2 ancestorScale(localScale.x, localScale.y);
+        position = Vector2(local.x, local.y) + ancestorScale * position;
+        scale = ancestorScale * scale;
     }
 }
 
