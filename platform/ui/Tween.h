@@ -4,6 +4,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
 
 namespace tr {
 
@@ -56,6 +57,20 @@ public:
     void Update() override;
 
 protected:
+    /// The tween of type T on `object` (added when missing), set to play once over `seconds`.
+    template <typename T>
+    static T& Reuse(SceneObject& object, float seconds) {
+        T* tween = object.GetComponent<T>();
+        if (!tween) tween = &object.AddComponent<T>();
+        tween->duration = seconds;
+        tween->style = TweenStyle::Once;
+        return *tween;
+    }
+    /// Forward from factor 0 (the `from` value).
+    void PlayFromStart() {
+        PlayForward();
+        ResetToBeginning();
+    }
     /// Applies the eased factor (0..1; PingPong and easing stay in range) to the property.
     virtual void Apply(float eased) = 0;
 
