@@ -132,8 +132,11 @@ private:
             ++position_;
             std::size_t at = position_;
             std::int32_t id = Int32("a library id");
-            NewObjectId(id, at);
-            libraries_[id] = Name("a library name");
+            if (id == 0) FailAt(at, "a library has id 0");
+            std::string name = Name("a library name");
+            // note: libraries are numbered apart from objects; only a second library may not reuse an id.
+            if (!libraries_.emplace(id, std::move(name)).second)
+                FailAt(at, fmt::format("library id {} is used twice", id));
         }
     }
 

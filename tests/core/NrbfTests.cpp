@@ -259,7 +259,7 @@ TEST(NrbfReader, RefusesMalformedStreams) {
         {"object id used twice",
          [](auto& b) {
              StreamShape s;
-             s.libraryId = 1;
+             s.enumId = 1;
              b = BuildStream(kSettingsMembers, s);
          }},
         {"enumeration with id 0",
@@ -374,6 +374,14 @@ TEST(NrbfReader, RefusesReferencesArraysAndDeepNesting) {
         {"unknown primitive code 18", withValue(2, {8, 18, 0})},
         {"text that is not UTF-8", withValue(1, {6, 3, 0, 0, 0, 2, 0xC3, 0x28})},
         {"nested too deeply", deep.bytes},
+        {"a library id declared twice", NrbfStreamBuilder()
+                                            .Header()
+                                            .Library(2, "L")
+                                            .Library(2, "M")
+                                            .ClassStart(1, "C", {})
+                                            .Int32(2)
+                                            .End()
+                                            .bytes},
     };
     for (const Case& c : cases) {
         NrbfObject object;
