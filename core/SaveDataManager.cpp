@@ -76,6 +76,8 @@ bool SaveDataManager::SaveSingle(SaveDataTypes SelectedSave) {
         case SaveDataTypes::SavedData_Levels:
             return true;
         default:
+            Log::Errorf("Failed to save PlayerPrefs! Reason: {} is not a record type",
+                        static_cast<int>(SelectedSave));
             return false;
     }
     // A record that could not be encoded is not written, so stored data is never lost to it.

@@ -91,13 +91,22 @@ bool FillRecord(const NrbfObject& object, const std::vector<MemberSlot<Record>>&
             [&](auto field) {
                 using Field = std::remove_reference_t<decltype(record.*field)>;
                 if constexpr (std::is_same_v<Field, bool>) {
-                    if (auto read = value.AsBool()) return record.*field = *read, true;
+                    if (auto read = value.AsBool()) {
+                        record.*field = *read;
+                        return true;
+                    }
                     outReason = fmt::format("member {} holds {}, not Boolean", slot.name, value.Describe());
                 } else if constexpr (std::is_same_v<Field, std::int32_t>) {
-                    if (auto read = value.AsInt32()) return record.*field = *read, true;
+                    if (auto read = value.AsInt32()) {
+                        record.*field = *read;
+                        return true;
+                    }
                     outReason = fmt::format("member {} holds {}, not Int32", slot.name, value.Describe());
                 } else if constexpr (std::is_same_v<Field, float>) {
-                    if (auto read = value.AsSingle()) return record.*field = *read, true;
+                    if (auto read = value.AsSingle()) {
+                        record.*field = *read;
+                        return true;
+                    }
                     outReason = fmt::format("member {} holds {}, not Single", slot.name, value.Describe());
                 } else {
                     std::optional<std::int32_t> read = value.AsEnum();

@@ -39,9 +39,17 @@ bool ReadInt32(const Json& value, const std::string& name, std::int32_t& outValu
 bool ReadFloat(const Json& value, const std::string& name, float& outValue, std::string& outReason) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        if (text == "NaN") return outValue = std::numeric_limits<float>::quiet_NaN(), true;
-        if (text == "Infinity") return outValue = std::numeric_limits<float>::infinity(), true;
-        if (text == "-Infinity") return outValue = -std::numeric_limits<float>::infinity(), true;
+        bool special = true;
+        if (text == "NaN") {
+            outValue = std::numeric_limits<float>::quiet_NaN();
+        } else if (text == "Infinity") {
+            outValue = std::numeric_limits<float>::infinity();
+        } else if (text == "-Infinity") {
+            outValue = -std::numeric_limits<float>::infinity();
+        } else {
+            special = false;
+        }
+        if (special) return true;
     } else if (value.is_number()) {
         double number = value.get<double>();
         if (std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max())) {
