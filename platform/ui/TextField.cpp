@@ -4,6 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/UiRoot.h"
 
 namespace tr {
 namespace {
@@ -76,6 +77,16 @@ void TextField::ShowText() {
 
 void TextField::Update() {
     if (!focused_) return;
+    // A touch that starts anywhere else takes the focus away.
+    if (const Widget* own = GetObject().GetComponent<Widget>()) {
+        const UiRoot* root = own->Root();
+        for (const Touch& touch : Input::Touches()) {
+            if (touch.phase == TouchPhase::Began && root && root->WidgetAt(touch.position) != own) {
+                SetFocused(false);
+                return;
+            }
+        }
+    }
     std::string text = text_;
     if (Input::GetKeyDown(KeyCode::Backspace)) RemoveLastCharacter(text);
     const std::string& typed = Input::InputString();

@@ -12,8 +12,9 @@ namespace tr {
 
 /// An on-screen field for typed text. A click on its widget focuses it; while focused it takes
 /// the text typed each frame (Input::InputString), Backspace removes the last character, Return
-/// submits (onSubmit, then the field loses focus) and Escape just leaves. Its label shows the
-/// text without markup, with a caret while focused, or the placeholder when empty.
+/// submits (onSubmit, then the field loses focus); Escape, or a touch elsewhere, just leaves.
+/// Its label shows the text without markup, with a caret while focused, or the placeholder when
+/// empty.
 class TextField : public Component, public PointerReceiver {
 public:
     Event<const std::string&> onChange;

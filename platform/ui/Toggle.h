@@ -8,9 +8,9 @@
 
 namespace tr {
 
-/// An on/off control (on at first): a click flips it. Its checkmark widget is shown while it is on (its
-/// object activated), and `onChange` reports every change with the new value. Its object's widget takes
-/// pointer events.
+/// An on/off control (on at first): a click flips it. Its checkmark widget is shown while it is
+/// on (its object activated), and `onChange` reports every change with the new value. Its
+/// object's widget takes pointer events.
 class Toggle : public Component, public PointerReceiver {
 public:
     Event<bool> onChange;

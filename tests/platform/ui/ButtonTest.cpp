@@ -238,6 +238,11 @@ TEST_F(ButtonTest, ToggleSliderAndTextField) {
     world.Step();
     EXPECT_EQ(submitted, "[b]h");
     EXPECT_FALSE(field.Focused());
+    Tap(Pixel({400, 200}));
+    ASSERT_TRUE(field.Focused());
+    Tap(Pixel({0, 300}));
+    EXPECT_FALSE(field.Focused()) << "a touch elsewhere leaves the field";
+    EXPECT_EQ(fieldLabel.Text(), "[b]h");
 }
 
 }  // namespace
