@@ -6,11 +6,13 @@
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "content/demo/DemoScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "services/ServiceScene.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     tr::EngineSettings settings;
     settings.seed = options->seed;
     tr::Engine engine(settings);
+    auto audio = tr::CreateAudioSystem(options->headless);
+    audio->Attach(engine);
 
     tr::BackendChoice backends;
     tr::ChooseBackend(*options, backends);
@@ -58,9 +62,12 @@ int main(int argc, char** argv) {
     }
 
     if (options->demo == "ui") {
-        engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) { tr::DemoScene::Build(scene); });
+        engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::DemoScene::Build(scene);
+        });
     } else {
-        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene&) {});
+        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddServiceObjects(scene); });
     }
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();

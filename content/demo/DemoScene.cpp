@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/demo/DemoOverlay.h"
+#include "content/demo/DemoWidgets.h"
 #include "content/demo/Spinner.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -102,7 +103,8 @@ void DemoScene::Build(Scene& scene) {
     emitter.gravityModifier = -0.02f;
     emitter.Seed(7);
 
-    scene.Create("UI").AddComponent<DemoOverlay>();
+    scene.Create("UI overlay").AddComponent<DemoOverlay>();
+    DemoWidgets::Build(scene);
 }
 
 }  // namespace tr

@@ -7,7 +7,8 @@ namespace tr {
 class Scene;
 
 /// The platform demo (`--demo ui`): lit primitives on a ground plane, an extruded road strip, a
-/// row of instanced posts, a smoke emitter, fog and sky, a camera and a UI overlay. It is how a
+/// row of instanced posts, a smoke emitter, fog and sky, a camera, a raw UI overlay (left) and
+/// a page of toolkit widgets (right). It is how a
 /// person checks the rendering layer, and the screenshot test looks at its pixels.
 class DemoScene {
 public:

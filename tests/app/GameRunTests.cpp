@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/demo/DemoScene.h"
+#include "content/demo/DemoWidgets.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/render/PngFile.h"
 
@@ -159,6 +160,24 @@ TEST_F(GameRun, DemoScreenshotShowsSkyLitShapesAndTheUi) {
     EXPECT_GT(title.r, 230);
     EXPECT_GT(title.g, 230);
     EXPECT_LT(title.b, 40);
+
+    // The widget page's title label: "[FFFF00]Torus Rider[-] demo" centred at UI (400, 300),
+    // one UI unit per pixel at 720 rows. Its yellow run gives many yellow glyph pixels left of
+    // the centre, and the white rest none.
+    const int centreX = 640 + static_cast<int>(DemoWidgets::kTitleX);
+    const int centreY = 360 + static_cast<int>(DemoWidgets::kTitleY);
+    auto yellowIn = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = centreY - 22; y <= centreY + 22; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Pixel p = At(shot, {static_cast<float>(x), static_cast<float>(y)});
+                if (p.r > 200 && p.g > 200 && p.b < 90) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(yellowIn(centreX - 180, centreX + 40), 300);
+    EXPECT_LT(yellowIn(centreX + 60, centreX + 180), 10);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/DebugLines.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiRoot.h"
 
 namespace tr {
 namespace {
@@ -244,6 +245,8 @@ void GlRenderer::RenderFrame(int width, int height) {
     for (const CameraView& view : frame_.views)
         DrawView(view);
 
+    // The widget toolkit's pages, then any other overlay (drawn on top).
+    DrawUi(UiRoot::FrameDrawList(), width_, height_);
     Renderer::ForEachUiList([&](const UiDrawList& list) { DrawUi(list, width_, height_); });
     DebugLines::ExpireDrawn();
     if (frameNumber_ % 60 == 0) EvictStale();
