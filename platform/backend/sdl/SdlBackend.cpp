@@ -11,9 +11,11 @@
 #include <cstring>
 
 #include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/sdl/SdlInput.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/input/InputFeed.h"
 #include "platform/render/PngFile.h"
 
 namespace tr {
@@ -95,10 +97,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     }
     Screen::SetFullScreen(options.fullScreen);
     backend->RefreshScreenSize(true);
+    InputFeed::Reset();
+    backend->input_ = std::make_unique<SdlInput>();
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
+    input_.reset();
     // The renderer's GL objects go while the context still exists.
     renderer_.reset();
     window_.reset();
@@ -124,8 +129,13 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
 }
 
 void SdlBackend::PollInput() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
+    input_->SetSizes(ww, wh, dw, dh);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        input_->Handle(event);
         switch (event.type) {
             case SDL_QUIT:
                 quitRequested_ = true;
@@ -148,6 +158,8 @@ void SdlBackend::PollInput() {
         for (const auto& [token, hook] : hooks)
             hook(event);
     }
+    InputFeed::FinishPoll();
+    input_->ApplyRumble();
 }
 
 void SdlBackend::Render() {

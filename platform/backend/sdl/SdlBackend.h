@@ -11,6 +11,7 @@ union SDL_Event;
 namespace tr {
 
 class GlRenderer;
+class SdlInput;
 
 /// Start-up values of the desktop window.
 struct SdlBackendOptions {
@@ -29,7 +30,8 @@ struct SdlBackendOptions {
 
 /// The desktop backend: an SDL2 window with an OpenGL 3.3 core context and the GL renderer. The
 /// window quits the game when closed, F11 toggles full screen, and the Screen record follows the
-/// drawable size. Other platform layers see the raw events through event hooks.
+/// drawable size. Input events go to the input layer (SdlInput); other platform layers can see
+/// the raw events through event hooks.
 class SdlBackend : public EngineBackend {
 public:
     using EventHook = std::function<void(const SDL_Event&)>;
@@ -70,6 +72,7 @@ private:
     struct Window;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<SdlInput> input_;
     std::vector<std::pair<int, EventHook>> hooks_;
     int nextHook_ = 1;
     bool quitRequested_ = false;
