@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "content/sounds/SoundBank.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -82,6 +84,7 @@ void DemoWidgets::Build(Scene& scene) {
     controls.clicksLabel_ = &AddLabel(scene, "Clicks", root, kTitleX + 90.0f, 225.0f, "Clicks: 0", 24);
     controls.pitchLabel_ = &AddLabel(scene, "Pitch", root, kTitleX, 110.0f, "", 22);
     controls.controllersLabel_ = &AddLabel(scene, "Controllers", root, kTitleX, 50.0f, "", 20);
+    controls.frameLabel_ = &AddLabel(scene, "Frame time", root, kTitleX, 20.0f, "Frame time: measuring", 18);
     button.onClick.Add([self = Handle<DemoWidgets>(&controls)] {
         if (!self) return;
         ++self->clicks_;
@@ -104,6 +107,17 @@ void DemoWidgets::Build(Scene& scene) {
 }
 
 void DemoWidgets::Update() {
+    // note: the wall clock, not the engine's: screenshot runs step a fixed delta.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (windowStart_ < 0.0) windowStart_ = now;
+    ++windowFrames_;
+    if (now - windowStart_ >= 0.5) {
+        frameLabel_->SetText(
+            fmt::format("Frame time: {:.1f} ms", (now - windowStart_) * 1000.0 / windowFrames_));
+        windowStart_ = now;
+        windowFrames_ = 0;
+    }
     const float pitch = PitchFor(slider_->Value());
     if (pitch != shownPitch_) {
         shownPitch_ = pitch;

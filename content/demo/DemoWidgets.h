@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/scene/Component.h"
 
@@ -30,12 +31,16 @@ private:
     Label* clicksLabel_ = nullptr;
     Label* pitchLabel_ = nullptr;
     Label* controllersLabel_ = nullptr;
+    Label* frameLabel_ = nullptr;
     Slider* slider_ = nullptr;
     AudioSource* engineSound_ = nullptr;
     std::shared_ptr<SoundBank> sounds_;
     int clicks_ = 0;
     float shownPitch_ = -1.0f;
     std::string shownControllers_ = "?";
+    // Wall-clock frame statistic, refreshed twice a second.
+    double windowStart_ = -1.0;
+    int windowFrames_ = 0;
 };
 
 }  // namespace tr
