@@ -5,6 +5,8 @@
 namespace tr {
 
 /// A box, `size` metres along the object's axes (scaled by the object's scale).
+/// note: Bullet's ray test against convex shapes loses precision on boxes kilometres wide (rays
+/// report hits above the face); large ground belongs in a TerrainCollider or MeshCollider.
 class BoxCollider : public Collider {
 public:
     Vector3 Size() const { return size_; }

@@ -23,6 +23,7 @@ namespace tr {
 // Implemented in WheelCollider.cpp and PhysicsDebugDraw.cpp.
 void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
 void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
+void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 
 namespace {
 
@@ -608,6 +609,7 @@ void PhysicsWorld::StepWheels(float dt) {
     if (wheels_.empty()) return;
     TR_PROFILE_SCOPE("Wheels");
     ComputeSprungMasses();
+    std::vector<std::pair<WheelCollider*, Rigidbody*>> stepped;
     for (WheelCollider* wheel : std::vector<WheelCollider*>(wheels_)) {
         Rigidbody* body = wheel->GetObject().GetComponentInParent<Rigidbody>();
         if (!body || !body->inWorld_ || !body->body_) {
@@ -615,7 +617,12 @@ void PhysicsWorld::StepWheels(float dt) {
             continue;
         }
         StepWheel(*wheel, *this, *body, dt);
+        stepped.emplace_back(wheel, body);
     }
+    // why: every wheel reads the body as it was before any wheel pushed it; applying each push at
+    // once would let the first wheel's kick show up as false slip at the others.
+    for (auto& [wheel, body] : stepped)
+        ApplyWheel(*wheel, *body);
 }
 
 // --- the step ----------------------------------------------------------------------------------

@@ -141,6 +141,7 @@ private:
     friend class Collider;
     friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
     friend void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
+    friend void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 
     void ApplyMassProperties();
     void ApplyFlags();

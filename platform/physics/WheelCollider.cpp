@@ -206,6 +206,8 @@ void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float
     query.hitTriggers = false;
     query.ignoreBody = &body;
     std::optional<RaycastHit> hit = world.RaycastClosest(query);
+    wheel.pendingImpulse_ = Vector3::Zero();
+    wheel.pendingGround_ = nullptr;
     if (!hit) {
         wheel.grounded_ = false;
         wheel.hit_ = {};
@@ -228,7 +230,10 @@ void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float
 
     // Suspension: preloaded by the sprung weight, so the wheel rests at the target position.
     const float g = PhysicsSettings().gravity.Magnitude();
-    const float compressionSpeed = -Vector3::Dot(relative, up);
+    // Compression rate from the motion towards the ground surface, not along the (tilted) axis:
+    // rolling forward on flat ground with a pitched body must not look like compressing.
+    const float upAlongNormal = std::max(Vector3::Dot(up, n), 0.1f);
+    const float compressionSpeed = -Vector3::Dot(relative, n) / upAlongNormal;
     const float target = wheel.spring_.targetPosition * d;
     const float load = std::max(0.0f, wheel.sprungMass_ * g + wheel.spring_.spring * (x - target) +
                                           wheel.spring_.damper * compressionSpeed);
@@ -278,12 +283,9 @@ void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float
     const float capY = std::fabs(vy) * massY;
     impulseY = std::clamp(impulseY, -capY, capY);
 
-    Vector3 impulse = up * (load * dt) + f * impulseX + s * impulseY;
-    btVector3 arm = ToBt(point) - rb->getCenterOfMassPosition();
-    rb->applyImpulse(ToBt(impulse), arm);
-    body.EnforceConstraints();
-    if (groundBody && !groundBody->IsKinematic())
-        groundBody->AddForceAtPosition(-impulse, point, ForceMode::Impulse);
+    // Applied once every wheel of the step has been worked out from the same body state.
+    wheel.pendingImpulse_ = up * (load * dt) + f * impulseX + s * impulseY;
+    wheel.pendingGround_ = groundBody && !groundBody->IsKinematic() ? groundBody : nullptr;
 
     wheel.grounded_ = true;
     wheel.compression_ = x;
@@ -297,6 +299,19 @@ void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float
     wheel.hit_.force = load;
     wheel.hit_.forwardSlip = forwardSlip;
     wheel.hit_.sidewaysSlip = sideSlip;
+}
+
+void ApplyWheel(WheelCollider& wheel, Rigidbody& body) {
+    if (!wheel.grounded_ || wheel.pendingImpulse_ == Vector3::Zero()) return;
+    btRigidBody* rb = body.body_.get();
+    btVector3 arm = ToBt(wheel.hit_.point) - rb->getCenterOfMassPosition();
+    rb->applyImpulse(ToBt(wheel.pendingImpulse_), arm);
+    body.EnforceConstraints();
+    if (wheel.pendingGround_)
+        wheel.pendingGround_->AddForceAtPosition(-wheel.pendingImpulse_, wheel.hit_.point,
+                                                 ForceMode::Impulse);
+    wheel.pendingImpulse_ = Vector3::Zero();
+    wheel.pendingGround_ = nullptr;
 }
 
 }  // namespace tr

@@ -121,6 +121,7 @@ private:
     friend class PhysicsWorld;
     friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
     friend void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
+    friend void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 
     std::shared_ptr<PhysicsWorld> world_;
     float radius_ = 0.5f;
@@ -146,6 +147,8 @@ private:
     Vector3 rayEnd_;
     Vector3 centre_;
     Quaternion steerRotation_;
+    Vector3 pendingImpulse_;
+    Rigidbody* pendingGround_ = nullptr;
 };
 
 }  // namespace tr
