@@ -72,7 +72,9 @@ TEST(WheelModel, SprungMassesSumToTheBodyMassAndBalanceOnTheCentreOfMass) {
             float sprung = rig.wheels[i]->SprungMass();
             sum += sprung;
             moment += (c.mounts[i] - c.centerOfMass) * sprung;
-            if (!c.expected.empty()) EXPECT_NEAR(sprung, c.expected[i], 0.5f) << c.name << " wheel " << i;
+            if (!c.expected.empty()) {
+                EXPECT_NEAR(sprung, c.expected[i], 0.5f) << c.name << " wheel " << i;
+            }
         }
         EXPECT_NEAR(sum, m, 0.01f) << c.name;
         EXPECT_NEAR(moment.x, 0.0f, 0.5f) << c.name;
