@@ -119,6 +119,7 @@ void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out, const Vector3&
     for (WheelCollider* wheel : wheels_) {
         if (sink.Full()) break;
         if (wheel->rayOrigin_.SqrMagnitude() == 0.0f && wheel->rayEnd_.SqrMagnitude() == 0.0f) continue;
+        if (Vector3::Distance(wheel->rayOrigin_, focusPoint) > radius) continue;
         btVector3 color = wheel->grounded_ ? btVector3(0.1f, 1.0f, 0.1f) : btVector3(1.0f, 0.1f, 0.1f);
         sink.drawLine(ToBt(wheel->rayOrigin_), ToBt(wheel->grounded_ ? wheel->hit_.point : wheel->rayEnd_),
                       color);

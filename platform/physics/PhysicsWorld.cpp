@@ -264,6 +264,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::ReinsertBody(Rigidbody& body) {
     if (!body.inWorld_ || !body.body_) return;
+    grace_.insert(grace_.end(), body.colliders_.begin(), body.colliders_.end());
     btRigidBody* rb = body.body_.get();
     btVector3 v = rb->getLinearVelocity();
     btVector3 w = rb->getAngularVelocity();
@@ -771,8 +772,13 @@ void PhysicsWorld::GatherAndDeliverNotices() {
             notices.push_back({contact.trigger ? Notice::TriggerEnter : Notice::CollisionEnter, pair.first,
                                pair.second, std::move(contact)});
     }
+    auto inGrace = [&](Collider* c) { return std::find(grace_.begin(), grace_.end(), c) != grace_.end(); };
     for (const auto& [pair, trigger] : pairs_) {
         if (now.count(pair)) continue;
+        if (inGrace(pair.first) || inGrace(pair.second)) {
+            next[pair] = trigger;
+            continue;
+        }
         // Pairs that Bullet does not test (both asleep or static) are still in contact.
         if (sleeping(pair.first) && sleeping(pair.second)) {
             next[pair] = trigger;
@@ -781,6 +787,7 @@ void PhysicsWorld::GatherAndDeliverNotices() {
         if (trigger) notices.push_back({Notice::TriggerExit, pair.first, pair.second, {}});
     }
     pairs_ = std::move(next);
+    grace_.clear();
     if (notices.empty()) return;
 
     delivering_ = true;
@@ -831,6 +838,7 @@ void PhysicsWorld::GatherAndDeliverNotices() {
 }
 
 void PhysicsWorld::EndPairsOf(Collider& collider) {
+    std::erase(grace_, &collider);
     std::vector<std::pair<Pair, bool>> ended;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->first.first == &collider || it->first.second == &collider) {

@@ -109,6 +109,9 @@ private:
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> pendingStandalone_;
     std::map<Pair, bool> pairs_;  // value: trigger pair
+    // Colliders whose Bullet object was re-added since the last step: their pairs are kept for one
+    // step while the new contacts form, so a kinematic switch does not read as leaving.
+    std::vector<Collider*> grace_;
     std::int64_t stepCount_ = 0;
     bool stepping_ = false;
     bool delivering_ = false;

@@ -6,6 +6,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsDebugDraw.h"
 #include "platform/physics/PhysicsTestUtil.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
@@ -391,6 +392,18 @@ TEST(Notices, DeactivatingDestroyingOrDisablingInsideATriggerSendsTheExit) {
     }
 }
 
+TEST(Notices, SwitchingKinematicInsideATriggerIsNotALeave) {
+    TestWorld world(PhysicsOptions());
+    TriggerScene scene(world);
+    scene.rider->GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+    world.Step(3);
+    scene.body->SetKinematic(true);
+    world.Step(3);
+    scene.body->SetKinematic(false);
+    world.Step(3);
+    EXPECT_EQ(scene.zoneNotices->events, (std::vector<std::string>{"enter:Rider"}));
+}
+
 TEST(Notices, TriggerOnAChildOfABodyReportsToTheBodyToo) {
     TestWorld world(PhysicsOptions());
     MakeGround(world);
@@ -460,6 +473,46 @@ TEST(Notices, SwitchingCollisionsOffLetsBodiesThrough) {
     EXPECT_LT(box.GetTransform().Position().y, -1.0f);
     EXPECT_FALSE(Physics::Raycast({0, 10, -0.0f}, Vector3::Down(), 100.0f, kAllLayers).has_value() &&
                  Physics::Raycast({0, 10, 0}, Vector3::Down())->GetObject().Name() == "Box");
+}
+
+}  // namespace
+}  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+TEST(DebugView, CollidersWheelRaysAndContactsBecomeLines) {
+    TestWorld world(PhysicsOptions());
+    MakeGround(world);
+    WheelRig rig = MakeWheelRig(world, {0.0f, 0.8f, 0.0f}, 1000.0f, {1.6f, 0.4f, 3.0f}, FourMounts());
+    MakeBox(world, "Crate", {5.0f, 0.5f, 0.0f});
+    world.StepSeconds(1.0f);
+    PhysicsDebugDraw::Options options;
+    options.focus = {0.0f, 0.0f, 0.0f};
+    std::vector<DebugLine> lines = PhysicsDebugDraw::Collect(options);
+    int rays = 0;
+    int forces = 0;
+    int boxes = 0;
+    for (const DebugLine& line : lines) {
+        bool green = line.color.g > 0.9f && line.color.r < 0.2f && line.color.b < 0.2f;
+        bool magenta = line.color.r > 0.9f && line.color.b > 0.9f && line.color.g < 0.3f;
+        bool vertical = std::fabs(line.from.x - line.to.x) < 1e-3f && std::fabs(line.from.z - line.to.z) < 1e-3f;
+        if (green && vertical && line.from.y > line.to.y) ++rays;
+        if (magenta) ++forces;
+        if (line.color.r > 0.9f && line.color.g > 0.8f && line.color.b < 0.2f) ++boxes;  // awake bodies
+    }
+    EXPECT_EQ(rays, 4);
+    EXPECT_EQ(forces, 4);
+    EXPECT_GE(boxes, 12);  // at least the rig's box edges
+    // Far from the focus nothing is drawn; the cap holds.
+    options.focus = {1000.0f, 0.0f, 1000.0f};
+    options.radius = 10.0f;
+    EXPECT_TRUE(PhysicsDebugDraw::Collect(options).empty());
+    options.focus = {};
+    options.radius = 150.0f;
+    options.maxLines = 5;
+    EXPECT_EQ(PhysicsDebugDraw::Collect(options).size(), 5u);
+    (void)rig;
 }
 
 }  // namespace
