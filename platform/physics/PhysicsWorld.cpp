@@ -356,16 +356,22 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     }
     body.inertia_ = FromBt(inertia);  // per kilogram
     // CCD: Bullet sweeps a sphere for single convex shapes.
-    if (body.collisionMode_ == CollisionDetectionMode::Continuous) {
+    body.sweepRadius_ = 0.0f;
+    rb->setCcdMotionThreshold(0.0f);
+    rb->setCcdSweptSphereRadius(0.0f);
+    if (body.collisionMode_ == CollisionDetectionMode::Continuous && !parts.empty()) {
         btVector3 lo, hi;
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
         float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        rb->setCcdMotionThreshold(smallest * 0.5f);
-        rb->setCcdSweptSphereRadius(smallest * 0.8f);
-    } else {
-        rb->setCcdMotionThreshold(0.0f);
-        rb->setCcdSweptSphereRadius(0.0f);
+        if (shape->isConvex()) {
+            rb->setCcdMotionThreshold(smallest * 0.5f);
+            rb->setCcdSweptSphereRadius(smallest * 0.8f);
+        } else {
+            // why: Bullet sweeps only convex shapes; a compound (several colliders, or a moved
+            // centre of mass) gets the same swept-sphere test from SweepCompoundBodies.
+            body.sweepRadius_ = smallest * 0.8f;
+        }
     }
     // Pose from the transform.
     Vector3 position = bodyTransform.Position();
@@ -665,16 +671,69 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     for (Rigidbody* body : bodies_)
         body->velocityBeforeStep_ = FromBt(body->body_->getLinearVelocity());
     StepWheels(fixedDeltaTime);
+    std::vector<std::pair<Rigidbody*, Vector3>> sweepStarts;
+    for (Rigidbody* body : bodies_) {
+        if (body->sweepRadius_ > 0.0f && !body->isKinematic_ && body->body_->isActive())
+            sweepStarts.emplace_back(body, FromBt(body->body_->getWorldTransform().getOrigin()));
+    }
     {
         TR_PROFILE_SCOPE("BulletStep");
         dynamics_->stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     }
+    if (!sweepStarts.empty()) SweepCompoundBodies(sweepStarts);
     for (Rigidbody* body : bodies_)
         body->EnforceConstraints();
     WriteBackPoses();
     ++stepCount_;
     stepping_ = false;
     GatherAndDeliverNotices();
+}
+
+namespace {
+
+/// Closest blocking hit of a swept sphere, not counting the body itself, triggers or layers it
+/// does not collide with.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self_(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self_ || IsTriggerObject(object)) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self_;
+};
+
+}  // namespace
+
+void PhysicsWorld::SweepCompoundBodies(const std::vector<std::pair<Rigidbody*, Vector3>>& starts) {
+    for (const auto& [body, start] : starts) {
+        btRigidBody* rb = body->body_.get();
+        btTransform end = rb->getWorldTransform();
+        btVector3 from = ToBt(start);
+        btVector3 motion = end.getOrigin() - from;
+        float distance = motion.length();
+        if (distance <= body->sweepRadius_ * 0.5f) continue;
+        btSphereShape sphere(body->sweepRadius_);
+        btTransform a(end.getRotation(), from);
+        btTransform b(end.getRotation(), end.getOrigin());
+        SweepCallback callback(rb, from, end.getOrigin());
+        callback.m_collisionFilterGroup = rb->getBroadphaseHandle()->m_collisionFilterGroup;
+        callback.m_collisionFilterMask = rb->getBroadphaseHandle()->m_collisionFilterMask;
+        dynamics_->convexSweepTest(&sphere, a, b, callback);
+        if (!callback.hasHit()) continue;
+        // Stop just short of the hit and take away the speed into the surface; the next step's
+        // contact does the rest.
+        float fraction = std::max(0.0f, callback.m_closestHitFraction - 0.01f / distance);
+        end.setOrigin(from + motion * fraction);
+        rb->setWorldTransform(end);
+        rb->setInterpolationWorldTransform(end);
+        btVector3 normal = callback.m_hitNormalWorld.normalized();
+        btVector3 v = rb->getLinearVelocity();
+        float into = v.dot(normal);
+        if (into < 0.0f) rb->setLinearVelocity(v - normal * into);
+        dynamics_->updateSingleAabb(rb);
+    }
 }
 
 void PhysicsWorld::WriteBackPoses() {

@@ -99,6 +99,8 @@ private:
     void EndPairsOf(Collider& collider);
     void EndPairsOfBody(Rigidbody& body);
     void UpdateSolverSettings();
+    /// Sweeps fast compound bodies from where they were to where the step put them.
+    void SweepCompoundBodies(const std::vector<std::pair<Rigidbody*, Vector3>>& starts);
 
     Engine* engine_;
     std::unique_ptr<Bullet> bullet_;

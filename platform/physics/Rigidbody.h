@@ -195,6 +195,8 @@ private:
 
     // Velocity before the current step, for collision notices.
     Vector3 velocityBeforeStep_;
+    // Sweep radius for bodies Bullet cannot sweep itself (a compound shape), metres; 0 = none.
+    float sweepRadius_ = 0.0f;
 };
 
 }  // namespace tr

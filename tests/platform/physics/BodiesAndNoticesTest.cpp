@@ -186,20 +186,31 @@ TEST(AxisLock, RollLockedBodyYawedNinetyDegreesDoesNotRollButPitches) {
     EXPECT_GT(Quaternion::Angle(bike.GetTransform().Rotation(), Quaternion::Euler(0.0f, 90.0f, 0.0f)), 1.0f);
 }
 
-TEST(NoTunnelling, BoxAtEightyMetresPerSecondStopsAtAThinWall) {
-    TestWorld world(PhysicsOptions());
-    SceneObject& wall = world.Create("Wall");
-    wall.GetTransform().SetPosition({0.0f, 0.0f, 20.0f});
-    wall.AddComponent<BoxCollider>().SetSize({20.0f, 20.0f, 0.5f});
-    SceneObject& box = MakeBox(world, "Bullet", {0.0f, 0.0f, 0.0f}, 1.0f, {0.3f, 0.3f, 0.3f});
-    auto& body = *box.GetComponent<Rigidbody>();
-    body.SetUseGravity(false);
-    body.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
-    world.Step(1);
-    body.SetVelocity({0.0f, 0.0f, 80.0f});
-    world.Step(60);
-    EXPECT_LT(box.GetTransform().Position().z, 19.75f);
-    EXPECT_GT(box.GetTransform().Position().z, 15.0f);
+TEST(NoTunnelling, BodyAtEightyMetresPerSecondStopsAtAThinWall) {
+    // A single box (Bullet's own sweep) and a box with a moved centre of mass and a second
+    // collider (a compound, swept by the world).
+    for (bool compound : {false, true}) {
+        TestWorld world(PhysicsOptions());
+        SceneObject& wall = world.Create("Wall");
+        wall.GetTransform().SetPosition({0.0f, 0.0f, 20.0f});
+        wall.AddComponent<BoxCollider>().SetSize({20.0f, 20.0f, 0.5f});
+        SceneObject& box = MakeBox(world, "Bullet", {0.0f, 0.0f, 0.0f}, 1.0f, {0.3f, 0.3f, 0.3f});
+        auto& body = *box.GetComponent<Rigidbody>();
+        if (compound) {
+            body.SetCenterOfMass({0.0f, -0.1f, 0.0f});
+            SceneObject& fin = world.Create("Fin", &box.GetTransform());
+            fin.GetTransform().SetLocalPosition({0.0f, 0.2f, 0.0f});
+            fin.AddComponent<BoxCollider>().SetSize({0.05f, 0.1f, 0.3f});
+        }
+        body.SetUseGravity(false);
+        body.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        world.Step(1);
+        body.SetVelocity({0.0f, 0.0f, 80.0f});
+        world.Step(60);
+        EXPECT_LT(box.GetTransform().Position().z, 19.75f) << compound;
+        EXPECT_GT(box.GetTransform().Position().z, 15.0f) << compound;
+        EXPECT_LT(body.Velocity().z, 1.0f) << compound;
+    }
 }
 
 // --- rays ---------------------------------------------------------------------------------------
@@ -496,7 +507,8 @@ TEST(DebugView, CollidersWheelRaysAndContactsBecomeLines) {
     for (const DebugLine& line : lines) {
         bool green = line.color.g > 0.9f && line.color.r < 0.2f && line.color.b < 0.2f;
         bool magenta = line.color.r > 0.9f && line.color.b > 0.9f && line.color.g < 0.3f;
-        bool vertical = std::fabs(line.from.x - line.to.x) < 1e-3f && std::fabs(line.from.z - line.to.z) < 1e-3f;
+        bool vertical =
+            std::fabs(line.from.x - line.to.x) < 1e-3f && std::fabs(line.from.z - line.to.z) < 1e-3f;
         if (green && vertical && line.from.y > line.to.y) ++rays;
         if (magenta) ++forces;
         if (line.color.r > 0.9f && line.color.g > 0.8f && line.color.b < 0.2f) ++boxes;  // awake bodies
