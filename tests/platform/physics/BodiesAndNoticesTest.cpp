@@ -188,15 +188,19 @@ TEST(AxisLock, RollLockedBodyYawedNinetyDegreesDoesNotRollButPitches) {
 
 TEST(NoTunnelling, BodyAtEightyMetresPerSecondStopsAtAThinWall) {
     // A single box (Bullet's own sweep) and a box with a moved centre of mass and a second
-    // collider (a compound, swept by the world).
-    for (bool compound : {false, true}) {
+    // collider (a compound, swept by the world); 0.8 m per step against walls of 0.5 and 0.1 m.
+    struct Case {
+        float wall;
+        bool compound;
+    };
+    for (const Case c : {Case{0.5f, false}, Case{0.5f, true}, Case{0.1f, false}, Case{0.1f, true}}) {
         TestWorld world(PhysicsOptions());
         SceneObject& wall = world.Create("Wall");
         wall.GetTransform().SetPosition({0.0f, 0.0f, 20.0f});
-        wall.AddComponent<BoxCollider>().SetSize({20.0f, 20.0f, 0.5f});
-        SceneObject& box = MakeBox(world, "Bullet", {0.0f, 0.0f, 0.0f}, 1.0f, {0.3f, 0.3f, 0.3f});
+        wall.AddComponent<BoxCollider>().SetSize({20.0f, 20.0f, c.wall});
+        SceneObject& box = MakeBox(world, "Bullet", {0.0f, 0.0f, 0.07f}, 1.0f, {0.3f, 0.3f, 0.3f});
         auto& body = *box.GetComponent<Rigidbody>();
-        if (compound) {
+        if (c.compound) {
             body.SetCenterOfMass({0.0f, -0.1f, 0.0f});
             SceneObject& fin = world.Create("Fin", &box.GetTransform());
             fin.GetTransform().SetLocalPosition({0.0f, 0.2f, 0.0f});
@@ -207,9 +211,10 @@ TEST(NoTunnelling, BodyAtEightyMetresPerSecondStopsAtAThinWall) {
         world.Step(1);
         body.SetVelocity({0.0f, 0.0f, 80.0f});
         world.Step(60);
-        EXPECT_LT(box.GetTransform().Position().z, 19.75f) << compound;
-        EXPECT_GT(box.GetTransform().Position().z, 15.0f) << compound;
-        EXPECT_LT(body.Velocity().z, 1.0f) << compound;
+        const float face = 20.0f - c.wall / 2.0f;
+        EXPECT_LT(box.GetTransform().Position().z, face) << c.wall << " " << c.compound;
+        EXPECT_GT(box.GetTransform().Position().z, face - 5.0f) << c.wall << " " << c.compound;
+        EXPECT_LT(body.Velocity().z, 1.0f) << c.wall << " " << c.compound;
     }
 }
 
