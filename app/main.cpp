@@ -4,12 +4,14 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "services/ServiceScene.h"
 
 namespace {
 
@@ -40,12 +42,14 @@ int main(int argc, char** argv) {
     tr::EngineSettings settings;
     settings.seed = options->seed;
     tr::Engine engine(settings);
+    auto audio = tr::CreateAudioSystem(options->headless);
+    audio->Attach(engine);
 
     tr::HeadlessBackend headless;
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
 
-    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene&) {});
+    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddServiceObjects(scene); });
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
