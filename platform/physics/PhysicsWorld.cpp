@@ -410,6 +410,7 @@ void PhysicsWorld::SyncBodyFromTransform(Rigidbody& body, float dt) {
     if (body.isKinematic_) {
         std::optional<Vector3> position = body.movePosition_;
         std::optional<Quaternion> rotation = body.moveRotation_;
+        body.movedToTarget_ = position || rotation;
         if (moved) {
             if (!position) position = transform.Position();
             if (!rotation) rotation = transform.Rotation();
@@ -752,6 +753,10 @@ void PhysicsWorld::WriteBackPoses() {
             body->previousRotation_ = rotation;
             continue;
         }
+        // A kinematic body that follows its object leaves the object alone (its parent may have
+        // moved it since, a rider's bone on a bike for one).
+        if (body->isKinematic_ && !body->movedToTarget_) continue;
+        body->movedToTarget_ = false;
         Transform& transform = body->GetTransform();
         if (transform.Position() != position || transform.Rotation() != rotation)
             transform.SetPositionAndRotation(position, rotation);

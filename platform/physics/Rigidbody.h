@@ -185,6 +185,9 @@ private:
     std::optional<Quaternion> moveRotation_;
     std::uint64_t syncedVersion_ = ~0ull;
     int layerInWorld_ = -1;
+    // A kinematic body moved to a MovePosition/MoveRotation target in this step (its object then
+    // follows it); otherwise a kinematic body follows its object.
+    bool movedToTarget_ = false;
 
     // Interpolation between the last two step poses.
     Vector3 previousPosition_;

@@ -156,6 +156,61 @@ TEST(Bodies, WritingTheTransformTeleportsAndKeepsVelocity) {
     EXPECT_NEAR(body.Velocity().x, 1.0f, 1e-4f);
 }
 
+TEST(Bodies, MassChangeAtRunTimeChangesTheResponse) {
+    TestWorld world(PhysicsOptions());
+    SceneObject& car = MakeBox(world, "Car", {0.0f, 10.0f, 0.0f}, 100.0f);
+    auto& body = *car.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    world.Step(1);
+    body.SetMass(1000.0f);
+    body.AddForce({0.0f, 0.0f, 1000.0f}, ForceMode::Impulse);
+    world.Step(1);
+    EXPECT_NEAR(body.Velocity().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(body.Mass(), 1000.0f, 1e-3f);
+}
+
+TEST(Bodies, BoneBodiesUnderABodyFollowItWhileKinematicAndFallWhenFreed) {
+    TestWorld world(PhysicsOptions());
+    MakeGround(world);
+    SceneObject& bike = MakeBox(world, "Bike", {0.0f, 5.0f, 0.0f}, 200.0f, {0.4f, 0.6f, 1.8f});
+    auto& bikeBody = *bike.GetComponent<Rigidbody>();
+    bikeBody.SetUseGravity(false);
+    SceneObject& bone = world.Create("Pelvis", &bike.GetTransform());
+    bone.GetTransform().SetLocalPosition({1.0f, 1.0f, 0.0f});  // beside the bike, so it falls clear
+    auto& boneCollider = bone.AddComponent<CapsuleCollider>();
+    boneCollider.SetRadius(0.15f);
+    boneCollider.SetHeight(0.5f);
+    auto& boneBody = bone.AddComponent<Rigidbody>();
+    boneBody.SetMass(10.0f);
+    boneBody.SetKinematic(true);
+    world.Step(1);
+    EXPECT_EQ(boneCollider.AttachedRigidbody(), &boneBody);
+    EXPECT_EQ(bikeBody.Colliders().size(), 1u);
+    bikeBody.SetVelocity({0.0f, 0.0f, 10.0f});
+    world.Step(50);
+    // Riding: the bone stays on the bike.
+    EXPECT_NEAR(boneBody.Position().z, bike.GetTransform().Position().z, 0.11f);
+    EXPECT_NEAR(boneBody.Position().y, 6.0f, 1e-3f);
+    // Crash: the rider is let go and the bone falls to the ground.
+    bone.GetTransform().SetParent(nullptr);
+    boneBody.SetKinematic(false);
+    world.StepSeconds(2.0f);
+    EXPECT_LT(boneBody.Position().y, 0.5f);
+    EXPECT_NEAR(bike.GetTransform().Position().y, 5.0f, 1e-3f);
+}
+
+TEST(Bodies, LayerChangedAtRunTimeIsSeenByRaysAndTheMatrix) {
+    TestWorld world(PhysicsOptions());
+    SceneObject& car = MakeBox(world, "Car", {0.0f, 0.0f, 0.0f});
+    car.GetComponent<Rigidbody>()->SetKinematic(true);
+    world.Step(1);
+    const LayerMask ai = Layers::GetMask({"AI"});
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vector3::Down(), 20.0f, ai).has_value());
+    car.SetLayer(Layers::NameToLayer("AI"));
+    world.Step(1);
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::Down(), 20.0f, ai).has_value());
+}
+
 TEST(AxisLock, RollLockedBodyYawedNinetyDegreesDoesNotRollButPitches) {
     TestWorld world(PhysicsOptions());
     SceneObject& bike = MakeBox(world, "Bike", {0.0f, 10.0f, 0.0f}, 200.0f, {0.4f, 1.0f, 2.0f});
