@@ -2,6 +2,7 @@
 // every step (traffic near the player), 20 dynamic bodies and 2 cars on suspension wheels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,18 @@ private:
     float phase_;
 };
 
+/// Holds a car at 15 m/s on a gentle circle.
+class Driver : public tr::Component {
+public:
+    void FixedUpdate() override {
+        auto* car = GetObject().GetComponent<tr::CarController>();
+        float error = 15.0f - car->ForwardSpeed();
+        car->SetThrottle(std::clamp(error * 0.5f, 0.0f, 1.0f));
+        car->SetBrake(std::clamp(-error * 0.5f, 0.0f, 1.0f));
+        car->SetSteering(0.3f);
+    }
+};
+
 void BuildWorld(tr::Scene& scene) {
     tr::SceneObject& terrain = scene.Create("Terrain");
     terrain.SetLayer(10);
@@ -79,8 +92,9 @@ void BuildWorld(tr::Scene& scene) {
     for (int c = 0; c < 2; ++c) {
         tr::SceneObject& car = scene.Create("Car");
         car.SetLayer(8);
-        float x = c == 0 ? -300.0f : 300.0f;
-        car.GetTransform().SetPosition({x, GroundHeight(x, -200.0f) + 1.2f, -200.0f});
+        // Away from the traffic rings, on the hills.
+        float x = c == 0 ? -1000.0f : 1000.0f;
+        car.GetTransform().SetPosition({x, GroundHeight(x, -1000.0f) + 1.2f, -1000.0f});
         car.AddComponent<tr::BoxCollider>().SetSize({1.8f, 0.6f, 4.2f});
         auto& body = car.AddComponent<tr::Rigidbody>();
         body.SetMass(1200.0f);
@@ -96,8 +110,7 @@ void BuildWorld(tr::Scene& scene) {
             wheel.SetSuspensionDistance(0.25f);
             controller.AddWheel(wheel, w < 2, w >= 2, w >= 2);
         }
-        controller.SetThrottle(0.6f);
-        controller.SetSteering(0.3f);
+        car.AddComponent<Driver>();
     }
 }
 
@@ -115,6 +128,15 @@ void PhysicsStepOnMapWorld(benchmark::State& state) {
     for (auto _ : state)
         engine.Tick(0.01f);  // one fixed step per frame
     state.SetLabel("300 kinematic, 20 dynamic, 2 cars, 4.5 km grid");
+    // The scene really is doing its work: cars on their wheels and moving.
+    int grounded = 0;
+    for (auto* wheel : engine.GetScene().FindObjectsOfType<tr::WheelCollider>())
+        grounded += wheel->IsGrounded() ? 1 : 0;
+    float carSpeed = 0.0f;
+    for (auto* car : engine.GetScene().FindObjectsOfType<tr::CarController>())
+        carSpeed += car->ForwardSpeed() / 2.0f;
+    state.counters["grounded_wheels"] = grounded;
+    state.counters["car_speed_mps"] = carSpeed;
 }
 BENCHMARK(PhysicsStepOnMapWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
