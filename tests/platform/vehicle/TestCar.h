@@ -4,6 +4,7 @@
 #include "platform/vehicle/CarAudio.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDamage.h"
+#include "platform/vehicle/CarSoundState.h"
 #include "platform/vehicle/TireEffects.h"
 
 namespace tr::test {
