@@ -83,26 +83,28 @@ TEST(WheelModel, SprungMassesSumToTheBodyMassAndBalanceOnTheCentreOfMass) {
 }
 
 TEST(WheelModel, BodyRestsAtTheTargetPositionForSpringKAndTwoK) {
-    for (float k : {20000.0f, 40000.0f}) {
-        TestWorld world(PhysicsOptions());
-        MakeGround(world);
-        WheelRig rig = MakeWheelRig(world, {0.0f, 1.0f, 0.0f}, 1000.0f, {1.6f, 0.4f, 3.0f}, FourMounts());
-        for (WheelCollider* wheel : rig.wheels) {
-            SuspensionSpring spring;
-            spring.spring = k;
-            spring.damper = 3000.0f;
-            spring.targetPosition = 0.5f;
-            wheel->SetSuspensionSpring(spring);
+    // At both physics steps the game uses.
+    for (float fixed : {0.01f, 0.0175f})
+        for (float k : {20000.0f, 40000.0f}) {
+            TestWorld world(PhysicsOptions(fixed));
+            MakeGround(world);
+            WheelRig rig = MakeWheelRig(world, {0.0f, 1.0f, 0.0f}, 1000.0f, {1.6f, 0.4f, 3.0f}, FourMounts());
+            for (WheelCollider* wheel : rig.wheels) {
+                SuspensionSpring spring;
+                spring.spring = k;
+                spring.damper = 3000.0f;
+                spring.targetPosition = 0.5f;
+                wheel->SetSuspensionSpring(spring);
+            }
+            world.StepSeconds(5.0f);
+            for (WheelCollider* wheel : rig.wheels) {
+                EXPECT_TRUE(wheel->IsGrounded());
+                EXPECT_NEAR(wheel->Compression(), 0.15f, 0.002f) << k;
+            }
+            EXPECT_LT(rig.body->Velocity().Magnitude(), 0.01f) << k;
+            // Mount 0.3 m below the centre, wheel centre 0.15 m below the mount, radius 0.35.
+            EXPECT_NEAR(rig.object->GetTransform().Position().y, 0.3f + 0.15f + 0.35f, 0.005f) << k;
         }
-        world.StepSeconds(5.0f);
-        for (WheelCollider* wheel : rig.wheels) {
-            EXPECT_TRUE(wheel->IsGrounded());
-            EXPECT_NEAR(wheel->Compression(), 0.15f, 0.002f) << k;
-        }
-        EXPECT_LT(rig.body->Velocity().Magnitude(), 0.01f) << k;
-        // Mount 0.3 m below the centre, wheel centre 0.15 m below the mount, radius 0.35.
-        EXPECT_NEAR(rig.object->GetTransform().Position().y, 0.3f + 0.15f + 0.35f, 0.005f) << k;
-    }
 }
 
 TEST(WheelModel, FreeSpinFollowsTorqueOverInertiaAndTheBrakeNeverReverses) {
