@@ -38,6 +38,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     cli.add_option("--at-frame", options.atFrame, "Frame the screenshot is taken of (from 1)")
         ->check(CLI::Range(1LL, 1000000LL));
     cli.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
+    cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -30,6 +30,8 @@ struct AppOptions {
     bool vsync = true;
     /// Pass measured real frame times to the engine (windowed play) instead of `frameDelta`.
     bool measuredDelta = false;
+    /// Scripted input for a headless run (keys, touches, controllers by frame).
+    std::string inputScript;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

@@ -5,6 +5,7 @@
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
+#include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DataPaths.h"
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
         // Windowed play follows the wall clock; screenshots keep the fixed step so that frame N
         // always shows the same moment.
         options->measuredDelta = true;
+    }
+    if (!options->inputScript.empty()) {
+        // note: the script drives the headless device; a windowed run reads the real devices.
+        if (backends.window)
+            tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
+        if (!tr::LoadInputScript(options->inputScript, backends.headless.Script())) return 2;
     }
 
     if (options->demo == "ui") {
