@@ -39,7 +39,8 @@ public:
     /// Mesh bounds moved by the object's transform; empty box at the object when there is no mesh.
     Bounds WorldBounds() const;
 
-    /// True while some camera drew this renderer in the last rendered frame.
+    /// True while some camera drew this renderer in the last rendered frame. Headless runs draw
+    /// nothing, so there no renderer becomes visible.
     bool IsVisible() const { return visible_; }
     /// Renderer side: records this frame's visibility, sending OnBecameVisible/OnBecameInvisible
     /// to every component of the object when it changes.
