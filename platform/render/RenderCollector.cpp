@@ -10,6 +10,7 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/WorldCopies.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tr {
@@ -60,6 +61,12 @@ CameraView RenderCollector::BuildView(Camera& camera, int width, int height, con
     std::vector<Vector3> offsets{Vector3::Zero()};
     for (const Vector3& offset : options.worldCopyOffsets) {
         if (offset != Vector3::Zero()) offsets.push_back(offset);
+    }
+    if (options.wrapMapSize > 0.0f) {
+        for (const Vector3& offset :
+             WorldCopies::OffsetsFor(view.position, camera.CullDistanceForLayer(-1), options.wrapMapSize)) {
+            if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
+        }
     }
 
     // Opaque batches grouped by (mesh, submesh, material), in first-seen order.

@@ -22,6 +22,9 @@ public:
         /// Offsets at which renderers marked `repeatsAcrossWorldEdges` are drawn again (the
         /// wrapping world's shifted copies). The zero offset is always drawn.
         std::vector<Vector3> worldCopyOffsets;
+        /// Side of the wrapping map in metres (0: the world does not wrap). When set, each
+        /// camera also draws the copies its far plane reaches across the map's edges.
+        float wrapMapSize = 0.0f;
     };
 
     /// Builds `out` for a window of `width` x `height` pixels.

@@ -153,6 +153,26 @@ TEST_F(CullingTest, WorldCopiesDrawRepeatingSceneryAtEachOffset) {
     EXPECT_EQ(view.visible, std::vector<MeshRenderer*>{&scenery});
 }
 
+TEST_F(CullingTest, AWrappingMapDrawsTheFarSideAcrossTheEdgeInView) {
+    // Map of 1000 m: the camera stands near the +x edge looking +x; scenery just inside the -x
+    // edge shows 1000 m further on, beyond the edge.
+    camera->GetTransform().SetPosition({450, 0, 0});
+    camera->GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    camera->farClipPlane = 300.0f;
+    MeshRenderer& scenery = AddCube({-480, 0, 0});
+    scenery.repeatsAcrossWorldEdges = true;
+    RenderCollector::Options options;
+    EXPECT_TRUE(View(options).visible.empty());
+    options.wrapMapSize = 1000.0f;
+    const CameraView view = View(options);
+    ASSERT_EQ(view.opaque.size(), 1u);
+    ASSERT_EQ(view.opaque[0].instances.size(), 1u);
+    EXPECT_FLOAT_EQ(view.opaque[0].instances[0](0, 3), 520.0f);
+    // In the middle of the map the far plane reaches no edge: no copies.
+    camera->GetTransform().SetPosition({0, 0, 0});
+    EXPECT_TRUE(View(options).visible.empty());
+}
+
 TEST_F(CullingTest, VisibilityNoticesFireOnChangeOnly) {
     MeshRenderer& cubeRenderer = AddCube({0, 0, 10});
     auto& probe = cubeRenderer.GetObject().AddComponent<VisibilityProbe>();
