@@ -4,11 +4,14 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "crosspromo/CrossPromoScene.h"
+#include "crosspromo/IAS_Manager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -35,6 +38,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     tr::Settings::LoadFromDataDir();
+    if (!options->catalogueUrl.empty())
+        tr::Settings::SetString(tr::IAS_Manager::kCatalogueUrlSetting, options->catalogueUrl);
+    if (!options->caFile.empty()) tr::Settings::SetString(tr::HttpClient::kCaFileSetting, options->caFile);
     tr::Prefs::Open(tr::DataPaths::DataDir());
 
     tr::EngineSettings settings;
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
 
-    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene&) {});
+    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddCrossPromoObjects(scene); });
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
