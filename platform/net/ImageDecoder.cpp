@@ -41,6 +41,21 @@ void PngWarning(png_structp, png_const_charp) {}
 // is owned by the caller so a jump leaks nothing.
 bool DecodePng(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& pixels, int& width,
                int& height, std::string& error) {
+    // The header chunk comes first; its size is checked here so the message names the cause
+    // (libpng's own limit check only reports "invalid IHDR data").
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        auto be32 = [&](std::size_t at) {
+            return (static_cast<std::uint32_t>(bytes[at]) << 24) |
+                   (static_cast<std::uint32_t>(bytes[at + 1]) << 16) |
+                   (static_cast<std::uint32_t>(bytes[at + 2]) << 8) |
+                   static_cast<std::uint32_t>(bytes[at + 3]);
+        };
+        if (be32(16) > static_cast<std::uint32_t>(ImageDecoder::kMaxDimension) ||
+            be32(20) > static_cast<std::uint32_t>(ImageDecoder::kMaxDimension)) {
+            error = "PNG decode failed: the picture is larger than 4096 x 4096 pixels";
+            return false;
+        }
+    }
     PngReader reader{bytes};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
     if (!png) {
