@@ -364,7 +364,10 @@ Routine IAS_Manager::DownloadIASData(bool cachedDataLoaded) {
         const int jsonFileId = static_cast<int>(file);
         needToDownload.push_back(!cachedDataLoaded);
         auto request = HttpClient::GetText(ConvertToSecureProtocol(jsonUrls[file]));
-        co_await WaitUntil([request] { return request->Done(); });
+        // why: a plain frame loop rather than WaitUntil with a capturing lambda, which g++ 12
+        // destroys twice when it is a temporary inside a co_await expression.
+        while (!request->Done())
+            co_await WaitFrame();
         const HttpResponse& response = request->Response();
         if (!response.Ok()) {
             Report("IAS JSON download error - " + response.error);
@@ -585,7 +588,8 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
                 Trace(fmt::format("Starting ad download of {} {}{} (NOT CACHED)", ad->packageName,
                                   wantedSlotInt, CharText(c)));
                 auto request = HttpClient::GetImage(ad->imgUrl);
-                co_await WaitUntil([request] { return request->Done(); });
+                while (!request->Done())
+                    co_await WaitFrame();
                 if (!(ad = GetAdDataByChar(jsonFileId, wantedSlotInt, c))) co_return;
                 const HttpResponse& response = request->Response();
                 if (!response.Ok()) {
