@@ -313,6 +313,32 @@ TEST_F(SlotTest, InstalledPackagesAreReadAndCountedOncePerInstallation) {
     EXPECT_TRUE(manager->installedApps.empty());
 }
 
+TEST_F(SlotTest, CacheIsSaved200FramesAfterTheLastChangeAndAtPause) {
+    world.Step(5);  // start-up work done (its download is refused at once)
+    manager->advertData = OneSlot(1, {MakeAd('a', "com.g.a")});
+    manager->SaveIASData(false);
+    world.Step(100);
+    manager->SaveIASData(false);  // a later change restarts the count
+    world.Step(199);
+    EXPECT_FALSE(Prefs::HasKey(IAS_Manager::kCacheKey));
+    world.Step(1);
+    ASSERT_TRUE(Prefs::HasKey(IAS_Manager::kCacheKey));
+    EXPECT_EQ(manager->framesUntilIASSave, -1);
+    const auto decoded = manager->DecodeIASData(Prefs::GetString(IAS_Manager::kCacheKey));
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].slotInts[0].advert[0].packageName, "com.g.a");
+
+    Prefs::DeleteKey(IAS_Manager::kCacheKey);
+    world.GetEngine().NotifyPause(true);
+    EXPECT_TRUE(Prefs::HasKey(IAS_Manager::kCacheKey));
+    Prefs::DeleteKey(IAS_Manager::kCacheKey);
+    world.GetEngine().NotifyPause(true);  // once per pause
+    EXPECT_FALSE(Prefs::HasKey(IAS_Manager::kCacheKey));
+    world.GetEngine().NotifyPause(false);
+    world.GetEngine().NotifyPause(true);
+    EXPECT_TRUE(Prefs::HasKey(IAS_Manager::kCacheKey));
+}
+
 TEST(IasUrls, EveryPlainHttpPrefixBecomesHttps) {
     EXPECT_EQ(IAS_Manager::ConvertToSecureProtocol("http://a/x?u=http://b"), "https://a/x?u=https://b");
     EXPECT_EQ(IAS_Manager::ConvertToSecureProtocol("HTTP://a"), "https://a");
