@@ -6,6 +6,7 @@
 #include "app/FrameLoop.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
+#include "services/ServiceScene.h"
 
 namespace {
 
@@ -46,12 +48,17 @@ int main(int argc, char** argv) {
     tr::EngineSettings settings;
     settings.seed = options->seed;
     tr::Engine engine(settings);
+    auto audio = tr::CreateAudioSystem(options->headless);
+    audio->Attach(engine);
 
     tr::HeadlessBackend headless;
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
 
-    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddCrossPromoObjects(scene); });
+    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
+        tr::AddServiceObjects(scene);
+        tr::AddCrossPromoObjects(scene);
+    });
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 

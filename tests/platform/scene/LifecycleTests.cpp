@@ -43,8 +43,8 @@ std::vector<std::string> Without(const std::vector<std::string>& journal, const 
 }
 
 TEST(Lifecycle, HooksRunInEngineOrderAndOnlyWhileActive) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     SceneObject& parent = world.Create("parent");
     SceneObject& child = world.Create("child", &parent.GetTransform());
     child.AddComponent<Recorder>(journal, "c");
@@ -67,8 +67,8 @@ TEST(Lifecycle, HooksRunInEngineOrderAndOnlyWhileActive) {
 }
 
 TEST(Lifecycle, AwakeWaitsForFirstActivation) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     SceneObject& object = world.Create("sleeper");
     object.SetActive(false);
     object.AddComponent<Recorder>(journal, "s");
@@ -95,8 +95,8 @@ private:
 };
 
 TEST(Lifecycle, ComponentAddedMidFrameStartsBeforeItsFirstUpdate) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     world.Create("spawner").AddComponent<Spawner>(journal);
     world.Step(2);
     std::vector<std::string> hooks = Without(journal, "LateUpdate");
@@ -109,8 +109,8 @@ TEST(Lifecycle, ComponentAddedMidFrameStartsBeforeItsFirstUpdate) {
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtFrameEndAndHandlesThenReadEmpty) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     SceneObject& object = world.Create("doomed");
     Recorder& recorder = object.AddComponent<Recorder>(journal, "d");
     SceneObject& child = world.Create("doomed child", &object.GetTransform());
@@ -144,8 +144,8 @@ TEST(Lifecycle, DestroyTakesEffectAtFrameEndAndHandlesThenReadEmpty) {
 }
 
 TEST(Lifecycle, DestroyingOneComponentKeepsTheObject) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     SceneObject& object = world.Create("holder");
     Recorder& first = object.AddComponent<Recorder>(journal, "a");
     object.AddComponent<Recorder>(journal, "b");
@@ -166,8 +166,8 @@ public:
 };
 
 TEST(Lifecycle, ExceptionInUpdateIsLoggedAndTheNextFrameRuns) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     Thrower& thrower = world.Create("thrower").AddComponent<Thrower>();
     world.Create("bystander").AddComponent<Recorder>(journal, "b");
     world.Step(2);
@@ -258,8 +258,8 @@ TEST(Lifecycle, SingletonRules) {
 }
 
 TEST(SceneLoading, KeepsPersistentObjectsAndDestroysTheRest) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;
-    std::vector<std::string> journal;
     SceneManager& scenes = world.GetEngine().Scenes();
     scenes.RegisterScene(0, "Menu", [&](Scene& scene) { scene.Create("menu thing"); });
     scenes.RegisterScene(

@@ -1,0 +1,467 @@
+#include "platform/sdk/JniNativeHelper.h"
+
+#if defined(TR_HAS_JNI)
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace tr {
+namespace {
+
+constexpr const char* kContext = "Landroid/content/Context;";
+constexpr const char* kActivity = "Landroid/app/Activity;";
+constexpr const char* kString = "Ljava/lang/String;";
+
+std::string Sig(std::initializer_list<const char*> parts) {
+    std::string text;
+    for (const char* part : parts)
+        text += part;
+    return text;
+}
+
+/// Deletes a local reference when it goes out of scope (attached native threads never pop them).
+struct LocalRef {
+    JNIEnv* env;
+    jobject ref;
+    ~LocalRef() {
+        if (ref) env->DeleteLocalRef(ref);
+    }
+};
+
+}  // namespace
+
+JniNativeHelper::JniNativeHelper(JavaVM* vm, jobject activity) : vm_(vm), initialActivity_(activity) {}
+
+JniNativeHelper::~JniNativeHelper() {
+    JNIEnv* env = Env();
+    if (!env) return;  // note: the runtime is gone or this thread left it; the process is ending
+    for (jclass& cls : classes_) {
+        if (cls) env->DeleteGlobalRef(cls);
+        cls = nullptr;
+    }
+    if (context_) env->DeleteGlobalRef(context_);
+    if (activity_) env->DeleteGlobalRef(activity_);
+}
+
+JNIEnv* JniNativeHelper::Env() const {
+    if (!vm_) return nullptr;
+    void* env = nullptr;
+    if (vm_->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return nullptr;
+    return static_cast<JNIEnv*>(env);
+}
+
+bool JniNativeHelper::Failed(JNIEnv* env, const char* what) {
+    if (!env->ExceptionCheck()) return false;
+    Log::Errorf("Java exception in {}", what);
+    env->ExceptionDescribe();  // note: prints the Java stack and clears the exception
+    env->ExceptionClear();
+    return true;
+}
+
+jclass JniNativeHelper::LoadClass(JNIEnv* env, jobject loader, jmethodID loadClass,
+                                  const char* simpleName) const {
+    const std::string dotted = std::string(kPackage) + "." + simpleName;
+    jobject found = nullptr;
+    if (loader && loadClass) {
+        LocalRef name{env, env->NewStringUTF(dotted.c_str())};
+        found = env->CallObjectMethod(loader, loadClass, name.ref);
+    } else {
+        std::string slashed = dotted;
+        std::replace(slashed.begin(), slashed.end(), '.', '/');
+        found = env->FindClass(slashed.c_str());
+    }
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();  // note: a missing class is an expected answer, not an error
+        found = nullptr;
+    }
+    if (!found) return nullptr;
+    auto global = static_cast<jclass>(env->NewGlobalRef(found));
+    env->DeleteLocalRef(found);
+    return global;
+}
+
+bool JniNativeHelper::Connect() {
+    if (!vm_) return false;
+    JNIEnv* env = Env();
+    if (!env) {
+        void* attached = nullptr;
+        if (vm_->AttachCurrentThread(&attached, nullptr) != JNI_OK || !attached) return false;
+        env = static_cast<JNIEnv*>(attached);
+    }
+    if (!activity_ && initialActivity_) activity_ = env->NewGlobalRef(initialActivity_);
+    if (!activity_) return true;
+
+    LocalRef activityClass{env, env->GetObjectClass(activity_)};
+    if (!context_) {
+        jmethodID getContext = env->GetMethodID(static_cast<jclass>(activityClass.ref),
+                                                "getApplicationContext", "()Landroid/content/Context;");
+        if (!Failed(env, "getApplicationContext lookup") && getContext) {
+            LocalRef context{env, env->CallObjectMethod(activity_, getContext)};
+            if (!Failed(env, "getApplicationContext") && context.ref)
+                context_ = env->NewGlobalRef(context.ref);
+        }
+    }
+
+    jmethodID getLoader = env->GetMethodID(static_cast<jclass>(activityClass.ref), "getClassLoader",
+                                           "()Ljava/lang/ClassLoader;");
+    if (Failed(env, "getClassLoader lookup")) getLoader = nullptr;
+    LocalRef loader{env, getLoader ? env->CallObjectMethod(activity_, getLoader) : nullptr};
+    if (Failed(env, "getClassLoader")) loader.ref = nullptr;
+    jmethodID loadClass = nullptr;
+    if (loader.ref) {
+        LocalRef loaderClass{env, env->GetObjectClass(loader.ref)};
+        loadClass = env->GetMethodID(static_cast<jclass>(loaderClass.ref), "loadClass",
+                                     "(Ljava/lang/String;)Ljava/lang/Class;");
+        if (Failed(env, "loadClass lookup")) loadClass = nullptr;
+    }
+    static constexpr const char* kNames[] = {"AppInfo", "LocalNotifications", "SystemInfo", "Toasts",
+                                             "Vibration"};
+    for (std::size_t i = 0; i < classes_.size(); ++i) {
+        if (!classes_[i]) classes_[i] = LoadClass(env, loader.ref, loadClass, kNames[i]);
+    }
+    return true;
+}
+
+jmethodID JniNativeHelper::Method(JNIEnv* env, HelperClass helperClass, const char* name,
+                                  const char* signature) const {
+    if (!env) return nullptr;
+    jclass cls = classes_[static_cast<std::size_t>(helperClass)];
+    if (!cls) return nullptr;
+    jmethodID method = env->GetStaticMethodID(cls, name, signature);
+    if (Failed(env, name) || !method) {
+        Log::Errorf("{}.{}{} is missing from the helper library", ToString(helperClass), name, signature);
+        return nullptr;
+    }
+    return method;
+}
+
+std::u16string JniNativeHelper::ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t code = 0xFFFD;
+        std::size_t length = 1;
+        if (lead < 0x80) {
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xF4) {
+            length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            std::uint32_t value = lead & (0x7F >> length);
+            bool valid = i + length <= utf8.size();
+            for (std::size_t k = 1; valid && k < length; ++k) {
+                const auto next = static_cast<unsigned char>(utf8[i + k]);
+                valid = (next & 0xC0) == 0x80;
+                value = (value << 6) | (next & 0x3F);
+            }
+            const std::uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            if (valid && value >= minimum && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
+                code = value;
+            } else {
+                length = 1;
+            }
+        }
+        i += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return out;
+}
+
+std::string JniNativeHelper::ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        std::uint32_t code = utf16[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return out;
+}
+
+jstring JniNativeHelper::NewString(JNIEnv* env, std::string_view text) const {
+    const std::u16string wide = ToUtf16(text);
+    return env->NewString(reinterpret_cast<const jchar*>(wide.data()), static_cast<jsize>(wide.size()));
+}
+
+std::string JniNativeHelper::TakeString(JNIEnv* env, jobject value) {
+    if (!value) return {};
+    auto text = static_cast<jstring>(value);
+    // note: at most one UTF-16 unit per output byte is read, the cut then lands on a character.
+    const jsize length = std::min<jsize>(env->GetStringLength(text), static_cast<jsize>(kMaxStringBytes));
+    std::u16string wide(static_cast<std::size_t>(length), u'\0');
+    env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(wide.data()));
+    env->DeleteLocalRef(value);
+    std::string utf8 = ToUtf8(wide);
+    if (utf8.size() > kMaxStringBytes) {
+        std::size_t end = kMaxStringBytes;
+        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        utf8.resize(end);
+    }
+    return utf8;
+}
+
+// --- Toasts ----------------------------------------------------------------------------------------
+
+void JniNativeHelper::ToastsShow(std::string_view text, int length) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, kString, "I)V"});
+    jmethodID method = Method(env, HelperClass::Toasts, "Show", sig.c_str());
+    if (!method || !context_) return;
+    LocalRef javaText{env, NewString(env, text)};
+    env->CallStaticVoidMethod(classes_[3], method, context_, javaText.ref, static_cast<jint>(length));
+    Failed(env, "Toasts.Show");
+}
+
+void JniNativeHelper::ToastsHide() {
+    JNIEnv* env = Env();
+    jmethodID method = Method(env, HelperClass::Toasts, "Hide", "()V");
+    if (!method) return;
+    env->CallStaticVoidMethod(classes_[3], method);
+    Failed(env, "Toasts.Hide");
+}
+
+// --- Vibration -------------------------------------------------------------------------------------
+
+void JniNativeHelper::VibrationDoHapticFeedback(int type) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kActivity, kContext, "I)V"});
+    jmethodID method = Method(env, HelperClass::Vibration, "DoHapticFeedback", sig.c_str());
+    if (!method || !activity_ || !context_) return;
+    env->CallStaticVoidMethod(classes_[4], method, activity_, context_, static_cast<jint>(type));
+    Failed(env, "Vibration.DoHapticFeedback");
+}
+
+void JniNativeHelper::VibrationDoVibrate(std::int64_t durationMs, int amplitude) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, "JI)V"});
+    jmethodID method = Method(env, HelperClass::Vibration, "DoVibrate", sig.c_str());
+    if (!method || !context_) return;
+    env->CallStaticVoidMethod(classes_[4], method, context_, static_cast<jlong>(durationMs),
+                              static_cast<jint>(amplitude));
+    Failed(env, "Vibration.DoVibrate");
+}
+
+void JniNativeHelper::VibrationStopVibrate() {
+    JNIEnv* env = Env();
+    jmethodID method = Method(env, HelperClass::Vibration, "StopVibrate", "()V");
+    if (!method) return;
+    env->CallStaticVoidMethod(classes_[4], method);
+    Failed(env, "Vibration.StopVibrate");
+}
+
+// --- SystemInfo ------------------------------------------------------------------------------------
+
+int JniNativeHelper::SystemInfoGetDensity() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, ")I"});
+    jmethodID method = Method(env, HelperClass::SystemInfo, "GetDensity", sig.c_str());
+    if (!method || !context_) return 0;
+    const jint value = env->CallStaticIntMethod(classes_[2], method, context_);
+    return Failed(env, "SystemInfo.GetDensity") ? 0 : value;
+}
+
+float JniNativeHelper::SystemInfoGetXDpi() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, ")F"});
+    jmethodID method = Method(env, HelperClass::SystemInfo, "GetXDPI", sig.c_str());
+    if (!method || !context_) return 0.0f;
+    const jfloat value = env->CallStaticFloatMethod(classes_[2], method, context_);
+    return Failed(env, "SystemInfo.GetXDPI") ? 0.0f : value;
+}
+
+float JniNativeHelper::SystemInfoGetYDpi() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, ")F"});
+    jmethodID method = Method(env, HelperClass::SystemInfo, "GetYDPI", sig.c_str());
+    if (!method || !context_) return 0.0f;
+    const jfloat value = env->CallStaticFloatMethod(classes_[2], method, context_);
+    return Failed(env, "SystemInfo.GetYDPI") ? 0.0f : value;
+}
+
+namespace {
+std::int64_t CallLongNoArgs(JNIEnv* env, jclass cls, jmethodID method, const char* what) {
+    if (!method) return -1;
+    const jlong value = env->CallStaticLongMethod(cls, method);
+    if (env->ExceptionCheck()) {
+        Log::Errorf("Java exception in {}", what);
+        env->ExceptionDescribe();
+        env->ExceptionClear();
+        return -1;
+    }
+    return value;
+}
+}  // namespace
+
+std::int64_t JniNativeHelper::SystemInfoGetMillisecondsSinceBoot() {
+    JNIEnv* env = Env();
+    return CallLongNoArgs(env, classes_[2],
+                          Method(env, HelperClass::SystemInfo, "GetMillisecondsSinceBoot", "()J"),
+                          "SystemInfo.GetMillisecondsSinceBoot");
+}
+std::int64_t JniNativeHelper::SystemInfoGetAvailableMemory() {
+    JNIEnv* env = Env();
+    return CallLongNoArgs(env, classes_[2], Method(env, HelperClass::SystemInfo, "GetAvailableMemory", "()J"),
+                          "SystemInfo.GetAvailableMemory");
+}
+std::int64_t JniNativeHelper::SystemInfoGetUsedMemory() {
+    JNIEnv* env = Env();
+    return CallLongNoArgs(env, classes_[2], Method(env, HelperClass::SystemInfo, "GetUsedMemory", "()J"),
+                          "SystemInfo.GetUsedMemory");
+}
+std::int64_t JniNativeHelper::SystemInfoGetTotalMemory() {
+    JNIEnv* env = Env();
+    return CallLongNoArgs(env, classes_[2], Method(env, HelperClass::SystemInfo, "GetTotalMemory", "()J"),
+                          "SystemInfo.GetTotalMemory");
+}
+std::int64_t JniNativeHelper::SystemInfoGetMaxMemory() {
+    JNIEnv* env = Env();
+    return CallLongNoArgs(env, classes_[2], Method(env, HelperClass::SystemInfo, "GetMaxMemory", "()J"),
+                          "SystemInfo.GetMaxMemory");
+}
+std::int64_t JniNativeHelper::SystemInfoGetFreeMemory() {
+    JNIEnv* env = Env();
+    return CallLongNoArgs(env, classes_[2], Method(env, HelperClass::SystemInfo, "GetFreeMemory", "()J"),
+                          "SystemInfo.GetFreeMemory");
+}
+
+// --- AppInfo ---------------------------------------------------------------------------------------
+
+std::string JniNativeHelper::AppInfoGetPackageList(std::string_view search) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, kString, ")", kString});
+    jmethodID method = Method(env, HelperClass::AppInfo, "GetPackageList", sig.c_str());
+    if (!method || !context_) return {};
+    LocalRef javaSearch{env, NewString(env, search)};
+    jobject result = env->CallStaticObjectMethod(classes_[0], method, context_, javaSearch.ref);
+    if (Failed(env, "AppInfo.GetPackageList")) return {};
+    return TakeString(env, result);
+}
+
+std::int64_t JniNativeHelper::AppInfoGetInstallTimestamp() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, ")J"});
+    jmethodID method = Method(env, HelperClass::AppInfo, "GetInstallTimestamp", sig.c_str());
+    if (!method || !context_) return -1;
+    const jlong value = env->CallStaticLongMethod(classes_[0], method, context_);
+    return Failed(env, "AppInfo.GetInstallTimestamp") ? -1 : value;
+}
+
+std::string JniNativeHelper::AppInfoGetSelfPackageName() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, ")", kString});
+    jmethodID method = Method(env, HelperClass::AppInfo, "GetSelfPackageName", sig.c_str());
+    if (!method || !context_) return {};
+    jobject result = env->CallStaticObjectMethod(classes_[0], method, context_);
+    if (Failed(env, "AppInfo.GetSelfPackageName")) return {};
+    return TakeString(env, result);
+}
+
+int JniNativeHelper::AppInfoGetRunId() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, ")I"});
+    jmethodID method = Method(env, HelperClass::AppInfo, "GetRunId", sig.c_str());
+    if (!method || !context_) return 0;
+    const jint value = env->CallStaticIntMethod(classes_[0], method, context_);
+    return Failed(env, "AppInfo.GetRunId") ? 0 : value;
+}
+
+// --- LocalNotifications ----------------------------------------------------------------------------
+
+void JniNativeHelper::CreateNotificationGroup(std::string_view groupId, std::string_view groupName) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, kString, kString, ")V"});
+    jmethodID method = Method(env, HelperClass::LocalNotifications, "CreateNotificationGroup", sig.c_str());
+    if (!method || !context_) return;
+    LocalRef id{env, NewString(env, groupId)};
+    LocalRef name{env, NewString(env, groupName)};
+    env->CallStaticVoidMethod(classes_[1], method, context_, id.ref, name.ref);
+    Failed(env, "LocalNotifications.CreateNotificationGroup");
+}
+
+void JniNativeHelper::CreateNotificationChannel(int channelId, std::string_view groupId,
+                                                std::string_view channelName,
+                                                std::string_view channelDescription, bool showOnStatusBar,
+                                                bool playSound, bool showHeadsUp) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, "I", kString, kString, kString, "ZZZ)V"});
+    jmethodID method = Method(env, HelperClass::LocalNotifications, "CreateNotificationChannel", sig.c_str());
+    if (!method || !context_) return;
+    LocalRef group{env, NewString(env, groupId)};
+    LocalRef name{env, NewString(env, channelName)};
+    LocalRef description{env, NewString(env, channelDescription)};
+    env->CallStaticVoidMethod(classes_[1], method, context_, static_cast<jint>(channelId), group.ref,
+                              name.ref, description.ref, static_cast<jboolean>(showOnStatusBar),
+                              static_cast<jboolean>(playSound), static_cast<jboolean>(showHeadsUp));
+    Failed(env, "LocalNotifications.CreateNotificationChannel");
+}
+
+void JniNativeHelper::SendNotification(int notificationId, int channelId, std::string_view title,
+                                       std::string_view body, int sendAfterSeconds,
+                                       std::string_view smallIconName, std::string_view largeIconName,
+                                       bool dismissAfterTapped) {
+    JNIEnv* env = Env();
+    static const std::string sig =
+        Sig({"(", kContext, kActivity, "II", kString, kString, "I", kString, kString, "Z)V"});
+    jmethodID method = Method(env, HelperClass::LocalNotifications, "SendNotification", sig.c_str());
+    if (!method || !context_ || !activity_) return;
+    LocalRef javaTitle{env, NewString(env, title)};
+    LocalRef javaBody{env, NewString(env, body)};
+    LocalRef small{env, NewString(env, smallIconName)};
+    LocalRef large{env, NewString(env, largeIconName)};
+    env->CallStaticVoidMethod(classes_[1], method, context_, activity_, static_cast<jint>(notificationId),
+                              static_cast<jint>(channelId), javaTitle.ref, javaBody.ref,
+                              static_cast<jint>(sendAfterSeconds), small.ref, large.ref,
+                              static_cast<jboolean>(dismissAfterTapped));
+    Failed(env, "LocalNotifications.SendNotification");
+}
+
+void JniNativeHelper::CancelNotification(int notificationId) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kContext, kActivity, "I)V"});
+    jmethodID method = Method(env, HelperClass::LocalNotifications, "CancelNotification", sig.c_str());
+    if (!method || !context_ || !activity_) return;
+    env->CallStaticVoidMethod(classes_[1], method, context_, activity_, static_cast<jint>(notificationId));
+    Failed(env, "LocalNotifications.CancelNotification");
+}
+
+std::string JniNativeHelper::GetLaunchIntentExtras() {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kActivity, ")", kString});
+    jmethodID method = Method(env, HelperClass::LocalNotifications, "GetLaunchIntentExtras", sig.c_str());
+    if (!method || !activity_) return {};
+    jobject result = env->CallStaticObjectMethod(classes_[1], method, activity_);
+    if (Failed(env, "LocalNotifications.GetLaunchIntentExtras")) return {};
+    return TakeString(env, result);
+}
+
+}  // namespace tr
+
+#endif  // TR_HAS_JNI

@@ -1,0 +1,213 @@
+#include "services/FirebaseManager.h"
+
+#include <atomic>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <random>
+
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Prefs.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Singleton.h"
+#include "platform/sdk/SdkServices.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/FirebaseMessagingManager.h"
+
+namespace tr {
+namespace {
+
+// why: the queue and the ready flag exist from program start, so that calls made before the
+// manager is created are kept too; any thread may queue.
+struct SharedState {
+    std::mutex mutex;
+    std::deque<FirebaseManager::Action> queue;
+    bool drained = false;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> developerContext{false};
+};
+
+SharedState& Shared() {
+    static SharedState* state = new SharedState();  // why: SDK threads may still call in at exit
+    return *state;
+}
+
+bool IsUuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Event<>& FirebaseManager::OnFirebaseInitialised() {
+    static Event<> event;
+    return event;
+}
+
+bool FirebaseManager::IsInitialised() { return Shared().ready; }
+
+bool FirebaseManager::IsFirebaseInitialised(Action action) {
+    SharedState& state = Shared();
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.ready) {
+            if (action) state.queue.push_back(std::move(action));
+            return false;
+        }
+    }
+    if (action) action();
+    return true;
+}
+
+void FirebaseManager::AddToInitialiseQueue(Action action) {
+    if (!action) return;
+    SharedState& state = Shared();
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.drained) {
+            state.queue.push_back(std::move(action));
+            return;
+        }
+    }
+    action();  // note: the replay is over; nothing would ever run it otherwise
+}
+
+std::size_t FirebaseManager::QueuedCount() {
+    SharedState& state = Shared();
+    std::lock_guard lock(state.mutex);
+    return state.queue.size();
+}
+
+bool FirebaseManager::DeveloperContext() {
+    if (MainThreadQueue::IsMainThread()) {
+        const bool on = instance && instance->debugMode;
+        Shared().developerContext = on;
+        return on;
+    }
+    return Shared().developerContext;
+}
+
+std::string FirebaseManager::NewUuid() {
+    // note: a version-4 UUID from the operating system's random source, not the engine's seeded
+    // one, so that two installations never share an id.
+    std::random_device device;
+    std::uint8_t bytes[16];
+    for (std::size_t i = 0; i < sizeof bytes; i += 4) {
+        const std::uint32_t word = device();
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    std::string text;
+    text.reserve(36);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 0x0F]);
+    }
+    return text;
+}
+
+void FirebaseManager::ResetSharedState() {
+    SharedState& state = Shared();
+    {
+        std::lock_guard lock(state.mutex);
+        state.queue.clear();
+        state.drained = false;
+        state.ready = false;
+        state.developerContext = false;
+    }
+    OnFirebaseInitialised().Clear();
+    FirebaseMessagingManager::ResetSharedState();
+    instance.Reset();
+}
+
+void FirebaseManager::Awake() {
+    registered_ = RegisterFirstInstance(instance, this);
+    if (!registered_) {
+        // note: one start-up per run; a second manager would check readiness and replay twice.
+        Log::Warning("A FirebaseManager is already registered; this one stays idle");
+        return;
+    }
+    Shared().developerContext = debugMode;
+
+    const std::string stored = Prefs::GetString(kUserIdKey);
+    if (Prefs::HasKey(kUserIdKey) && IsUuidText(stored)) {
+        persistantUserId = stored;
+    } else {
+        if (Prefs::HasKey(kUserIdKey)) Log::Warning("The stored user id is damaged; a new one is made");
+        isFirstSession = true;
+        persistantUserId = NewUuid();
+        Prefs::SetString(kUserIdKey, persistantUserId);
+    }
+
+    SceneObject& object = GetObject();
+    analyticsManager = object.GetComponent<FirebaseAnalyticsManager>();
+    if (!analyticsManager) analyticsManager = &object.AddComponent<FirebaseAnalyticsManager>();
+    messagingManager = object.GetComponent<FirebaseMessagingManager>();
+    if (!messagingManager) messagingManager = &object.AddComponent<FirebaseMessagingManager>();
+
+    initialisedToken_ = OnFirebaseInitialised().Add([this] { OnInitialised(); });
+}
+
+void FirebaseManager::Start() {
+    if (!registered_) return;
+    Shared().developerContext = debugMode;
+    auto sdk = SdkServices::Analytics();
+    if (debugMode) sdk->SetLogLevel(SdkLogLevel::Verbose);
+    sdk->CheckAndFixDependenciesAsync([](DependencyStatus status) {
+        // note: runs on an SDK thread; the shared event is raised on the main thread.
+        if (status == DependencyStatus::Available) {
+            Log::Info("Firebase initialised successfully!");
+            Shared().ready = true;
+            MainThreadQueue::Post([] { OnFirebaseInitialised().Raise(); });
+        } else {
+            Log::Errorf("Could not resolve all firebase dependencies: {}", ToString(status));
+        }
+    });
+}
+
+void FirebaseManager::OnDestroy() {
+    if (initialisedToken_) OnFirebaseInitialised().Remove(initialisedToken_);
+    initialisedToken_ = 0;
+    UnregisterInstance(instance, this);
+}
+
+void FirebaseManager::OnInitialised() {
+    OnFirebaseInitialised().Remove(initialisedToken_);
+    initialisedToken_ = 0;
+    if (debugMode) Log::Info("Firebase initialised, invoking queued functions..");
+    StartRoutine(RunQueuedFunctions());
+}
+
+Routine FirebaseManager::RunQueuedFunctions() {
+    co_await WaitFrame();
+    SharedState& state = Shared();
+    for (;;) {
+        Action next;
+        {
+            std::lock_guard lock(state.mutex);
+            if (state.queue.empty()) {
+                state.drained = true;
+                break;
+            }
+            next = std::move(state.queue.front());
+            state.queue.pop_front();
+        }
+        try {
+            next();
+        } catch (const std::exception& error) {
+            Log::Exception(fmt::format("A queued analytics call threw: {}", error.what()));
+        }
+    }
+}
+
+}  // namespace tr

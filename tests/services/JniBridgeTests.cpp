@@ -1,0 +1,286 @@
+// The JNI bridge against Java doubles of the helper library, in a Java VM started inside this
+// test process (one per process, made on first use and kept to the end).
+#if defined(TR_HAS_JNI) && defined(TR_JAVA_DOUBLES_DIR)
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <sstream>
+
+#include "platform/core/Screen.h"
+#include "platform/sdk/JniNativeHelper.h"
+#include "services/JarLoader.h"
+#include "services/ServiceTest.h"
+
+namespace tr::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kDoubles = TR_JAVA_DOUBLES_DIR;
+
+JavaVM* Vm() {
+    static JavaVM* vm = [] {
+        std::string classPath = "-Djava.class.path=" + kDoubles + "/harness";
+        JavaVMOption options[3];
+        options[0].optionString = classPath.data();
+        options[1].optionString = const_cast<char*>("-Xrs");         // why: leave the process's signals alone
+        options[2].optionString = const_cast<char*>("-Xcheck:jni");  // misuse of the JNI is reported
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_1_8;
+        args.nOptions = 3;
+        args.options = options;
+        args.ignoreUnrecognized = JNI_FALSE;
+        JavaVM* created = nullptr;
+        JNIEnv* env = nullptr;
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return (JavaVM*)nullptr;
+        return created;
+    }();
+    return vm;
+}
+
+JNIEnv* Env() {
+    void* env = nullptr;
+    Vm()->GetEnv(&env, JNI_VERSION_1_6);
+    return static_cast<JNIEnv*>(env);
+}
+
+/// An activity whose class loader sees the helper classes in `folder` ("full", "partial" or one
+/// that does not exist).
+jobject NewActivity(const std::string& folder, bool withContext) {
+    JNIEnv* env = Env();
+    jclass harness = env->FindClass("harness/TestHarness");
+    jmethodID make =
+        env->GetStaticMethodID(harness, "newActivity", "(Ljava/lang/String;Z)Landroid/app/Activity;");
+    jstring path = env->NewStringUTF((kDoubles + "/" + folder).c_str());
+    jobject activity = env->CallStaticObjectMethod(harness, make, path, static_cast<jboolean>(withContext));
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(path);
+    env->DeleteLocalRef(harness);
+    return activity;
+}
+
+/// The calls that reached the Java doubles since the last look.
+std::vector<std::string> TakeCalls() {
+    JNIEnv* env = Env();
+    jclass log = env->FindClass("harness/CallLog");
+    jmethodID take = env->GetStaticMethodID(log, "take", "()Ljava/lang/String;");
+    auto text = static_cast<jstring>(env->CallStaticObjectMethod(log, take));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        ADD_FAILURE() << "CallLog.take threw";
+        return {};
+    }
+    const jchar* chars = env->GetStringChars(text, nullptr);
+    std::u16string wide(reinterpret_cast<const char16_t*>(chars),
+                        static_cast<std::size_t>(env->GetStringLength(text)));
+    env->ReleaseStringChars(text, chars);
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(log);
+    std::vector<std::string> lines;
+    std::stringstream all(JniNativeHelper::ToUtf8(wide));
+    for (std::string line; std::getline(all, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void SetThrowFromRunId() {
+    JNIEnv* env = Env();
+    jclass harness = env->FindClass("harness/TestHarness");
+    jfieldID field = env->GetStaticFieldID(harness, "throwFromRunId", "Z");
+    env->SetStaticBooleanField(harness, field, JNI_TRUE);
+    env->DeleteLocalRef(harness);
+}
+
+class JniBridgeTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ASSERT_NE(Vm(), nullptr) << "the Java VM did not start";
+        ServiceTest::SetUp();
+        TakeCalls();
+        previousDpi = Screen::Dpi();
+    }
+    void TearDown() override {
+        SdkServices::SetNative(nullptr);
+        for (jobject activity : activities)
+            Env()->DeleteLocalRef(activity);
+        Screen::SetDpi(previousDpi);
+        ServiceTest::TearDown();
+    }
+    std::shared_ptr<JniNativeHelper> Install(const std::string& folder, bool withContext = true) {
+        jobject activity = NewActivity(folder, withContext);
+        activities.push_back(activity);
+        auto helper = std::make_shared<JniNativeHelper>(Vm(), activity);
+        SdkServices::SetNative(helper);
+        return helper;
+    }
+    std::vector<std::string> Reports() const {
+        std::vector<std::string> lines;
+        for (const auto& call : fake->CallsOf("crash_log"))
+            lines.push_back(call.name);
+        return lines;
+    }
+
+    std::vector<jobject> activities;
+    float previousDpi = 0.0f;
+};
+
+TEST_F(JniBridgeTest, EveryCallReachesItsJavaMethodWithTheRightArguments) {
+    auto helper = Install("full");
+    AddReadyManager();
+    JarLoader::DisplayToastMessage(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x8F\x8D");
+    JarLoader::DoHapticFeedback(1);
+    JarLoader::DoVibration(250.9f, 0.001f);
+    JarLoader::DoVibration(100.0f, 2.0f);
+    JarLoader::StopVibration();
+    EXPECT_EQ(JarLoader::GetDensity(), 480);
+    EXPECT_FLOAT_EQ(JarLoader::GetXDPI(), 401.5f);
+    EXPECT_FLOAT_EQ(JarLoader::GetYDPI(), 402.25f);
+    EXPECT_EQ(JarLoader::GetMillisecondsSinceBoot(), 5000000000LL);
+    EXPECT_EQ(JarLoader::GetAvailableMemory(), 1LL << 33);
+    EXPECT_EQ(JarLoader::GetUsedMemory(), 2LL << 33);
+    EXPECT_EQ(JarLoader::GetTotalMemory(), 3LL << 33);
+    EXPECT_EQ(JarLoader::GetMaxMemory(), 4LL << 33);
+    EXPECT_EQ(JarLoader::GetFreeMemory(), 5LL << 33);
+    EXPECT_EQ(JarLoader::GetPackageList("com.quokka."), "com.quokka.one,com.quokka.two,");
+    EXPECT_EQ(JarLoader::GetAppInstallTimestamp(), 1700000000123LL);
+    EXPECT_EQ(JarLoader::GetSelfPackageName(), "com.quokka.torusrider");
+    EXPECT_EQ(JarLoader::AppRunId(), 777);
+    JarLoader::CancelToastMessage();
+    JarLoader::CreateNotificationGroup("daily", "Daily");
+    JarLoader::CreateNotificationChannel(4, "daily", "Fuel", "Fuel reminders", true, false, true);
+    JarLoader::SendNotification(11, 4, "Come back", "Your bike misses you", 3600, "icon_small", "icon_large",
+                                true);
+    JarLoader::CancelNotification(11);
+    EXPECT_EQ(JarLoader::GetLaunchIntentExtras(), "from=notification");
+
+    EXPECT_THAT(
+        TakeCalls(),
+        ElementsAre("Toasts.Show(app-context, Gr\xC3\xBC\xC3\x9F"
+                    "e \xF0\x9F\x8F\x8D, 5)",
+                    "Vibration.DoHapticFeedback(activity, app-context, 1)",
+                    "Vibration.DoVibrate(app-context, 250L, 1)",
+                    "Vibration.DoVibrate(app-context, 100L, 255)", "Vibration.StopVibrate()",
+                    "SystemInfo.GetDensity(app-context)", "SystemInfo.GetXDPI(app-context)",
+                    "SystemInfo.GetYDPI(app-context)", "SystemInfo.GetMillisecondsSinceBoot()",
+                    "SystemInfo.GetAvailableMemory()", "SystemInfo.GetUsedMemory()",
+                    "SystemInfo.GetTotalMemory()", "SystemInfo.GetMaxMemory()", "SystemInfo.GetFreeMemory()",
+                    "AppInfo.GetPackageList(app-context, com.quokka.)",
+                    "AppInfo.GetInstallTimestamp(app-context)", "AppInfo.GetSelfPackageName(app-context)",
+                    "AppInfo.GetRunId(app-context)", "Toasts.Hide()",
+                    "LocalNotifications.CreateNotificationGroup(app-context, daily, Daily)",
+                    "LocalNotifications.CreateNotificationChannel(app-context, 4, daily, Fuel, Fuel "
+                    "reminders, true, false, true)",
+                    "LocalNotifications.SendNotification(app-context, activity, 11, 4, Come back, Your bike "
+                    "misses you, 3600, icon_small, icon_large, true)",
+                    "LocalNotifications.CancelNotification(app-context, activity, 11)",
+                    "LocalNotifications.GetLaunchIntentExtras(activity)"));
+    EXPECT_THAT(Reports(), IsEmpty());
+}
+
+TEST_F(JniBridgeTest, EachMissingClassTakesItsFallback) {
+    auto helper = Install("partial");  // Toasts and AppInfo only
+    Screen::SetDpi(213.5f);
+    AddReadyManager();
+    EXPECT_TRUE(JarLoader::GetPackageList("com.").size() > 0);
+    JarLoader::DisplayToastMessage("still shown");
+    EXPECT_EQ(JarLoader::GetDensity(), 214);
+    JarLoader::DoHapticFeedback(1);
+    JarLoader::DoVibration(10.0f, 1.0f);
+    EXPECT_EQ(JarLoader::GetMillisecondsSinceBoot(), -1);
+    JarLoader::SendNotification(1, 1, "t", "b", 0, "s", "l", false);
+    EXPECT_FALSE(helper->HasClass(HelperClass::SystemInfo));
+    EXPECT_FALSE(helper->HasClass(HelperClass::Vibration));
+    EXPECT_FALSE(helper->HasClass(HelperClass::LocalNotifications));
+    EXPECT_THAT(TakeCalls(), ElementsAre("AppInfo.GetPackageList(app-context, com.)",
+                                         "Toasts.Show(app-context, still shown, 5)"));
+    EXPECT_THAT(Reports(), ElementsAre("Java DPI error", "Haptic feedback error", "Vibration error",
+                                       "Miliseconds since boot failure"));
+}
+
+TEST_F(JniBridgeTest, WithoutTheLibraryNothingReachesJava) {
+    auto helper = Install("no-such-folder");
+    Screen::SetDpi(160.0f);
+    AddReadyManager();
+    JarLoader::DisplayToastMessage("nobody sees this");
+    EXPECT_EQ(JarLoader::GetPackageList("com.quokka."), "");
+    EXPECT_EQ(JarLoader::GetDensity(), 160);
+    EXPECT_EQ(JarLoader::GetSelfPackageName(), "Unknown");
+    EXPECT_EQ(JarLoader::AppRunId(), 48276);
+    EXPECT_TRUE(helper->HasContext());
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    EXPECT_THAT(Reports(), ElementsAre("Java DPI error"));
+}
+
+TEST_F(JniBridgeTest, WithoutAnApplicationContextTheContextCallsFallBack) {
+    auto helper = Install("full", /*withContext=*/false);
+    Screen::SetDpi(120.0f);
+    AddReadyManager();
+    EXPECT_EQ(JarLoader::GetDensity(), 120);
+    EXPECT_EQ(JarLoader::GetPackageList("x"), "");
+    JarLoader::StopVibration();  // needs no context
+    EXPECT_FALSE(helper->HasContext());
+    EXPECT_THAT(TakeCalls(), ElementsAre("Vibration.StopVibrate()"));
+    EXPECT_THAT(Reports(), ElementsAre("Java DPI error"));
+}
+
+TEST_F(JniBridgeTest, AJavaExceptionIsClearedAndTheNextCallWorks) {
+    Install("full");
+    AddReadyManager();
+    SetThrowFromRunId();
+    EXPECT_EQ(JarLoader::AppRunId(), 0);
+    EXPECT_FALSE(Env()->ExceptionCheck());
+    EXPECT_EQ(JarLoader::AppRunId(), 777);
+    EXPECT_TRUE(world->LogContains("Java exception in AppInfo.GetRunId"));
+    TakeCalls();
+}
+
+TEST_F(JniBridgeTest, NoVirtualMachineMeansEveryCallFallsBack) {
+    auto helper = std::make_shared<JniNativeHelper>(nullptr, nullptr);
+    SdkServices::SetNative(helper);
+    AddReadyManager();
+    EXPECT_FALSE(helper->Connect());
+    EXPECT_EQ(JarLoader::GetPackageList("x"), "");
+    EXPECT_EQ(JarLoader::GetAppInstallTimestamp(), -1);
+    EXPECT_TRUE(JarLoader::ScriptInitialised);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+}
+
+TEST(JniStringTest, Utf8AndUtf16RoundTripAndBrokenInputIsReplaced) {
+    const std::vector<std::string> good = {"",
+                                           "plain",
+                                           "Gr\xC3\xBC\xC3\x9F"
+                                           "e",
+                                           "\xE2\x82\xAC 5",
+                                           "\xF0\x9F\x8F\x8D bike",
+                                           std::string("nul\0inside", 10)};
+    for (const auto& text : good)
+        EXPECT_EQ(JniNativeHelper::ToUtf8(JniNativeHelper::ToUtf16(text)), text);
+    EXPECT_EQ(JniNativeHelper::ToUtf16("\xF0\x9F\x8F\x8D").size(), 2u);  // a surrogate pair
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> broken = {
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},                                                     // not a lead byte
+        {"\xC3", "\xEF\xBF\xBD"},                                  // cut short
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a lone surrogate
+    };
+    for (const auto& c : broken)
+        EXPECT_EQ(JniNativeHelper::ToUtf8(JniNativeHelper::ToUtf16(c.input)), c.expected);
+    EXPECT_EQ(JniNativeHelper::ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace tr::test
+
+#endif
