@@ -1,10 +1,13 @@
 #include "crosspromo/CrossPromoScene.h"
 
+#include <memory>
 #include <string>
 
 #include "crosspromo/IAS_Handler.h"
 #include "crosspromo/IAS_Manager.h"
 #include "crosspromo/LoggingAdSlotDisplay.h"
+#include "crosspromo/ServicesIasDeviceInfo.h"
+#include "crosspromo/ServicesIasReporter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Scene.h"
 
@@ -13,6 +16,8 @@ namespace tr {
 void AddCrossPromoObjects(Scene& scene) {
     HttpClient::DeclareSettings();
     IAS_Manager::DeclareSettings();
+    IasReporter::SetCurrent(std::make_shared<ServicesIasReporter>());
+    IasDeviceInfo::SetCurrent(std::make_shared<ServicesIasDeviceInfo>());
     scene.Create("IAS_Manager").AddComponent<IAS_Manager>();
 
     struct Place {
