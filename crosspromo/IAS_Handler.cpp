@@ -4,10 +4,15 @@
 #include "platform/core/Log.h"
 #include "platform/net/UrlOpener.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/UiTexture.h"
 
 namespace tr {
 
 void IAS_Handler::Awake() {
+    if (UiTexture* texture = GetObject().GetComponent<UiTexture>()) {
+        textureDisplay_ = std::make_unique<UiTextureSlotDisplay>(*texture);
+        return;
+    }
     for (const auto& component : GetObject().Components()) {
         if (auto* display = dynamic_cast<AdSlotDisplay*>(component.get())) {
             display_ = display;
@@ -15,6 +20,11 @@ void IAS_Handler::Awake() {
             break;
         }
     }
+}
+
+AdSlotDisplay* IAS_Handler::Display() const {
+    if (textureDisplay_) return textureDisplay_->Alive() ? textureDisplay_.get() : nullptr;
+    return displayOwner_ ? display_ : nullptr;
 }
 
 void IAS_Handler::OnEnable() {

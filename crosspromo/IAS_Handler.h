@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "crosspromo/AdSlotDisplay.h"
+#include "crosspromo/UiTextureSlotDisplay.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -14,8 +16,9 @@ namespace tr {
 /// it while enabled (unless a forced refresh arrives), opens the advertised game's store page on
 /// a click and logs impressions and clicks.
 ///
-/// The picture goes to the first component on the same object that implements AdSlotDisplay,
-/// found when the handler is created; without one the handler shows nothing and ignores clicks.
+/// The picture goes to the object's UI toolkit texture widget (UiTexture) when it has one,
+/// otherwise to the first component on the object that implements AdSlotDisplay; both are found
+/// when the handler is created. Without either the handler shows nothing and ignores clicks.
 class IAS_Handler : public Component {
 public:
     /// Catalogue file.
@@ -44,9 +47,10 @@ public:
     void OnControllerSelect() { OnClick(); }
 
     /// The display found on creation, or null.
-    AdSlotDisplay* Display() const { return displayOwner_ ? display_ : nullptr; }
+    AdSlotDisplay* Display() const;
 
 private:
+    std::unique_ptr<UiTextureSlotDisplay> textureDisplay_;
     Handle<Component> displayOwner_;
     AdSlotDisplay* display_ = nullptr;
     EventToken readyToken_ = 0;

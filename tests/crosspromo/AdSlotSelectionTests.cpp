@@ -10,6 +10,7 @@
 #include "fixtures/TestWorld.h"
 #include "platform/core/Prefs.h"
 #include "platform/net/UrlOpener.h"
+#include "platform/ui/UiTexture.h"
 
 namespace tr {
 namespace {
@@ -270,6 +271,20 @@ TEST_F(SlotTest, ClickOpensOnlySafeStoreLinks) {
         EXPECT_EQ(opener->OpenCount(), 2);
         EXPECT_EQ(reporter->events.size(), 2u);
     }
+}
+
+TEST_F(SlotTest, HandlerPutsThePictureOnTheObjectsTextureWidget) {
+    manager->advertData = OneSlot(1, {MakeAd('a', "com.g.a"), MakeAd('b', "com.g.b")});
+    MarkPicturesReady();
+    SceneObject& object = world.Create("Widget slot");
+    object.SetActive(false);
+    auto& texture = object.AddComponent<UiTexture>();
+    auto& handler = object.AddComponent<IAS_Handler>();
+    object.SetActive(true);
+    ASSERT_NE(handler.Display(), nullptr);
+    ASSERT_NE(texture.GetImage(), nullptr);
+    EXPECT_EQ(texture.GetImage()->name, "com.g.b");
+    EXPECT_TRUE(handler.isTextureAssigned);
 }
 
 TEST_F(SlotTest, HandlerWithoutADisplayShowsNothingAndIgnoresClicks) {
