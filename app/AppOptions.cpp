@@ -36,6 +36,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         });
     cli.add_option("--ca-file", options.caFile, "PEM file of certificate authorities trusted for downloads")
         ->check(CLI::ExistingFile);
+    cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -24,6 +24,8 @@ struct AppOptions {
     std::string catalogueUrl;
     /// PEM file of certificate authorities trusted for downloads (empty: the configured one).
     std::string caFile;
+    /// Scripted input for a headless run (keys, touches, controllers by frame).
+    std::string inputScript;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "app/InputScriptFile.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     tr::HeadlessBackend headless;
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
+    if (!options->inputScript.empty() && !tr::LoadInputScript(options->inputScript, headless.Script()))
+        return 2;
 
     engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
         tr::AddServiceObjects(scene);
