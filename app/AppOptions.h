@@ -30,6 +30,10 @@ struct AppOptions {
     bool vsync = true;
     /// Pass measured real frame times to the engine (windowed play) instead of `frameDelta`.
     bool measuredDelta = false;
+    /// Base URL of the advert catalogue server for this run (empty: the configured one).
+    std::string catalogueUrl;
+    /// PEM file of certificate authorities trusted for downloads (empty: the configured one).
+    std::string caFile;
     /// Scripted input for a headless run (keys, touches, controllers by frame).
     std::string inputScript;
 };

@@ -7,11 +7,14 @@
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
+#include "crosspromo/CrossPromoScene.h"
+#include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
 #include "services/ServiceScene.h"
 
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     tr::Settings::LoadFromDataDir();
+    if (!options->catalogueUrl.empty())
+        tr::Settings::SetString(tr::IAS_Manager::kCatalogueUrlSetting, options->catalogueUrl);
+    if (!options->caFile.empty()) tr::Settings::SetString(tr::HttpClient::kCaFileSetting, options->caFile);
     tr::Prefs::Open(tr::DataPaths::DataDir());
 
     tr::EngineSettings settings;
@@ -74,7 +80,10 @@ int main(int argc, char** argv) {
             tr::DemoScene::Build(scene);
         });
     } else {
-        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddServiceObjects(scene); });
+        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::AddCrossPromoObjects(scene);
+        });
     }
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
