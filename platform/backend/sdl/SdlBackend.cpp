@@ -49,7 +49,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     // note: without either variable no X11 or Wayland server can be reached; asking SDL anyway
     // only adds the Wayland library's complaint to the terminal.
     if (!(asked && *asked) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
-        return fail("no display server (DISPLAY and WAYLAND_DISPLAY are unset)");
+        return fail("DISPLAY and WAYLAND_DISPLAY are unset");
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
     w.videoStarted = true;
