@@ -20,6 +20,8 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
+    /// Scripted input for a headless run (keys, touches, controllers by frame).
+    std::string inputScript;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`
