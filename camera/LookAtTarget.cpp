@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
@@ -14,6 +15,10 @@ void LookAtTarget::PlayerEntered(SceneObject& other) {
 void LookAtTarget::PlayerLeft(SceneObject& other) {
     if (other.CompareTag(kPlayerTag) && player.Get() == &other) player.Reset();
 }
+
+void LookAtTarget::OnTriggerEnter(Collider& other) { PlayerEntered(other.GetObject()); }
+
+void LookAtTarget::OnTriggerExit(Collider& other) { PlayerLeft(other.GetObject()); }
 
 void LookAtTarget::Update() {
     SceneObject* target = player.Get();

@@ -5,6 +5,7 @@
 
 namespace tr {
 
+class Collider;
 class SceneObject;
 
 /// Keeps its object turned towards the player's vehicle while the vehicle is inside the object's
@@ -22,6 +23,9 @@ public:
     /// "Player" are ignored; leaving clears `player` only when it is the one followed.
     void PlayerEntered(SceneObject& other);
     void PlayerLeft(SceneObject& other);
+
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
 
     void Update() override;
 };

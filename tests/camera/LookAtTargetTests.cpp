@@ -4,6 +4,8 @@
 
 #include "camera/LookAtTarget.h"
 #include "fixtures/TestWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tr {
@@ -77,6 +79,53 @@ TEST_F(LookAtTargetTest, PlayerStraightOverheadOrDestroyedLeavesTheHeading) {
     Destroy(bike);
     world.Step(2);
     EXPECT_FALSE(look->player);
+}
+
+}  // namespace
+}  // namespace tr
+
+namespace tr {
+namespace {
+
+// The sign's trigger volume, crossed by the player's bike and by a traffic car.
+TEST(LookAtTargetTrigger, FollowsThePlayerFromEnteringTheVolumeUntilLeavingIt) {
+    TestWorld::Options options;
+    options.frameDelta = 0.01f;
+    options.fixedDeltaTime = 0.01f;
+    TestWorld world(options);
+    SceneObject& sign = world.Create("Sign");
+    auto& volume = sign.AddComponent<BoxCollider>();
+    volume.SetSize({20.0f, 20.0f, 20.0f});
+    volume.SetTrigger(true);
+    auto& look = sign.AddComponent<LookAtTarget>();
+
+    auto makeMover = [&](const char* name, const char* tag, Vector3 at) -> Rigidbody& {
+        SceneObject& mover = world.Create(name);
+        mover.SetTag(tag);
+        mover.GetTransform().SetPosition(at);
+        mover.AddComponent<BoxCollider>();
+        auto& body = mover.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        return body;
+    };
+    Rigidbody& car = makeMover("Car", "Untagged", {5.0f, 0.0f, 0.0f});
+    world.Step(3);
+    EXPECT_FALSE(look.player) << "traffic is not followed";
+    EXPECT_NEAR(sign.GetTransform().EulerAngles().y, 0.0f, 1e-3f);
+    Destroy(&car.GetObject());
+
+    Rigidbody& bike = makeMover("Bike", "Player", {-30.0f, 4.0f, 5.0f});
+    world.Step(3);
+    EXPECT_FALSE(look.player);
+    bike.SetVelocity({20.0f, 0.0f, 0.0f});
+    world.StepSeconds(1.5f);  // at x ≈ 0: inside, ahead of the sign
+    ASSERT_TRUE(look.player);
+    Vector3 euler = sign.GetTransform().EulerAngles();
+    EXPECT_NEAR(euler.x, 0.0f, 1e-3f);
+    float heading = std::atan2(bike.GetObject().GetTransform().Position().x, 5.0f) * 57.29578f;
+    EXPECT_NEAR(std::remainder(euler.y - heading, 360.0f), 0.0f, 2.0f);
+    world.StepSeconds(2.0f);  // well past the far side
+    EXPECT_FALSE(look.player);
 }
 
 }  // namespace
