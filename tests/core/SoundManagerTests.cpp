@@ -364,6 +364,24 @@ TEST_F(SoundManagerTest, PlaySoundDelayedWaitsGameTimeAndCanBeCalledOff) {
     EXPECT_FALSE(horn.Enabled());
 }
 
+TEST_F(SoundManagerTest, WithoutSaveDataTheDefaultSoundSettingApplies) {
+    SoundManager& manager = MakeManager();
+    manager.TempMuteSound();
+    manager.UpdateSettings();
+    EXPECT_FLOAT_EQ(MixerValue("MasterVolume"), 0.0f) << "sound is on by default";
+    EXPECT_TRUE(world_.LogContains("no save data"));
+}
+
+TEST_F(SoundManagerTest, WithoutAnAudioSystemTheMixerOperationsDoNothing) {
+    SoundManager& manager = MakeManager();
+    audio_.reset();
+    EXPECT_EQ(SoundManager::MainAudioMixer(), nullptr);
+    manager.TempMuteSound();
+    manager.UpdateSettings();
+    Time::SetTimeScale(0.5f);
+    world_.Step();
+}
+
 class SoundSettingsTest : public SoundManagerTest {
 protected:
     void SetUp() override {
