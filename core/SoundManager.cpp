@@ -19,6 +19,12 @@ void SoundManager::Awake() {
     fadeOwner_.assign(SourceList.size(), 0);
 }
 
+void SoundManager::OnDisable() {
+    pendingPlays_.clear();
+    std::fill(WantedFadeDirection.begin(), WantedFadeDirection.end(), Directions::None);
+    std::fill(fadeOwner_.begin(), fadeOwner_.end(), 0);
+}
+
 void SoundManager::Update() {
     if (AudioMixer* mixer = MainAudioMixer()) mixer->SetFloat("MasterPitch", Time::TimeScale());
 }
@@ -80,6 +86,8 @@ void SoundManager::StopSound(SoundList RequestedSound) {
 
 void SoundManager::StopSound(AudioSource* Sound) {
     if (!Sound) return;
+    std::erase_if(pendingPlays_,
+                  [Sound](const PendingPlay& pending) { return pending.source.Get() == Sound; });
     Sound->Stop();
     Sound->SetEnabled(false);
 }
@@ -165,13 +173,20 @@ void SoundManager::PlaySoundDelayed(AudioSource* Sound, float Pitch, float Volum
     if (!Sound) return;
     Sound->SetEnabled(true);
     if (!std::isfinite(Delay) || Delay < 0.0f) Delay = 0.0f;
-    StartRoutine(PlayDelayed(Handle<AudioSource>(Sound), Pitch, Volume, Loop, Delay));
+    std::erase_if(pendingPlays_, [](const PendingPlay& pending) { return !pending.source; });
+    std::uint64_t token = nextPlayToken_++;
+    pendingPlays_.push_back({Handle<AudioSource>(Sound), token});
+    StartRoutine(PlayDelayed(Handle<AudioSource>(Sound), Pitch, Volume, Loop, Delay, token));
 }
 
 Routine SoundManager::PlayDelayed(Handle<AudioSource> sound, float pitch, float volume, bool loop,
-                                  float delay) {
+                                  float delay, std::uint64_t token) {
     co_await WaitSeconds(delay);
-    if (!sound || !sound->Enabled()) co_return;  // a direct StopSound called it off
+    auto pending = std::find_if(pendingPlays_.begin(), pendingPlays_.end(),
+                                [token](const PendingPlay& entry) { return entry.token == token; });
+    if (pending == pendingPlays_.end()) co_return;  // a direct StopSound called it off
+    pendingPlays_.erase(pending);
+    if (!sound || !sound->Enabled()) co_return;  // disabled or gone in the meantime
     PlaySound(sound.Get(), pitch, volume, loop);
 }
 

@@ -41,6 +41,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    /// Routines stop with the manager: running fades and delayed plays are dropped.
+    void OnDisable() override;
 
     /// The mixer with "MasterVolume" and "MasterPitch": the running audio system's main mixer, or
     /// null when no audio system runs (then the mixer operations do nothing).
@@ -89,7 +91,8 @@ private:
     void CancelFade(int slot);
     void StartFade(SoundList sound, Directions direction, bool stopWhenDone);
     Routine Fade(SoundList sound, Directions direction, std::uint64_t token, bool stopWhenDone);
-    Routine PlayDelayed(Handle<AudioSource> sound, float pitch, float volume, bool loop, float delay);
+    Routine PlayDelayed(Handle<AudioSource> sound, float pitch, float volume, bool loop, float delay,
+                        std::uint64_t token);
     static void SetMasterVolume(float decibels);
 
     // why: a fade owns its source through a token, not through the direction alone, so that a
@@ -97,6 +100,14 @@ private:
     // (two fades stepping one source would fight over its volume and finish twice as fast).
     std::vector<std::uint64_t> fadeOwner_;
     std::uint64_t nextFadeToken_ = 1;
+    /// Delayed plays still waiting, by source. note: kept so that a direct StopSound calls a
+    /// pending play off even when the source is enabled again before the delay runs out.
+    struct PendingPlay {
+        Handle<AudioSource> source;
+        std::uint64_t token = 0;
+    };
+    std::vector<PendingPlay> pendingPlays_;
+    std::uint64_t nextPlayToken_ = 1;
 };
 
 }  // namespace tr

@@ -362,6 +362,19 @@ TEST_F(SoundManagerTest, PlaySoundDelayedWaitsGameTimeAndCanBeCalledOff) {
     StepSeconds(1.0f);
     EXPECT_FALSE(horn.IsPlaying());
     EXPECT_FALSE(horn.Enabled());
+
+    // Stopped, then enabled again by hand before the delay ran out: still called off.
+    manager.PlaySoundDelayed(&horn, 1.0f, 1.0f, false, 0.5f);
+    manager.StopSound(&horn);
+    horn.SetEnabled(true);
+    StepSeconds(1.0f);
+    EXPECT_FALSE(horn.IsPlaying());
+
+    // Disabled some other way: the play is dropped too.
+    manager.PlaySoundDelayed(&horn, 1.0f, 1.0f, false, 0.5f);
+    horn.SetEnabled(false);
+    StepSeconds(1.0f);
+    EXPECT_FALSE(horn.IsPlaying());
 }
 
 TEST_F(SoundManagerTest, WithoutSaveDataTheDefaultSoundSettingApplies) {
