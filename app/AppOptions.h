@@ -20,6 +20,10 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
+    /// Base URL of the advert catalogue server for this run (empty: the configured one).
+    std::string catalogueUrl;
+    /// PEM file of certificate authorities trusted for downloads (empty: the configured one).
+    std::string caFile;
     /// Scripted input for a headless run (keys, touches, controllers by frame).
     std::string inputScript;
 };
