@@ -5,6 +5,7 @@
 #include "content/vehicles/AudioSourceSoundSlot.h"
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderRig.h"
+#include "content/vehicles/SirenLightTiming.h"
 #include "content/vehicles/VehicleBuild.h"
 #include "content/vehicles/VehicleModel.h"
 #include "platform/physics/BoxCollider.h"
@@ -75,6 +76,11 @@ SceneObject& BuildLightBar(Transform& parent, const Vector3& position, float wid
         VehicleModel& lamp = VehicleBuild::Model(light, LightBarMaterials());
         lamp.AddPart(
             VehicleBuild::Box({width / lights * 0.8f, 0.07f, 0.14f}, Vector3::Zero(), i < 2 ? kRed : kBlue));
+        // Red and blue take turns, a quarter second each.
+        auto& timing = light.AddComponent<SirenLightTiming>();
+        timing.start = i < 2 ? 0.0f : 0.25f;
+        timing.end = 0.25f;
+        timing.wait = i < 2 ? 0.25f : 0.0f;
     }
     VehicleBuild::Sound(siren.GetTransform(), "StingerSiren", bank, GameSound::SirenStinger, true);
     VehicleBuild::Sound(siren.GetTransform(), "WailSiren", bank, GameSound::SirenWail, true);

@@ -8,6 +8,7 @@
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderBodyPart.h"
 #include "content/vehicles/RiderRig.h"
+#include "content/vehicles/SirenLightTiming.h"
 #include "content/vehicles/VehicleTestKit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -244,6 +245,14 @@ TEST(PlayerVehicles, EveryPoliceVersionSwapsItsPaintAndShowsItsLightBar) {
         SceneObject& siren = *livery->siren;
         EXPECT_FALSE(siren.ActiveSelf()) << "the light bar starts hidden";
         EXPECT_EQ(siren.GetComponentsInChildren<VehicleModel>(true).size(), 5u);  // bar and four lights
+        // Every light flashes on one shared cycle, and red and blue never light together.
+        std::vector<SirenLightTiming*> timings = siren.GetComponentsInChildren<SirenLightTiming>(true);
+        ASSERT_EQ(timings.size(), 4u);
+        for (SirenLightTiming* timing : timings) {
+            EXPECT_GT(timing->end, 0.0f);
+            EXPECT_FLOAT_EQ(timing->Cycle(), timings.front()->Cycle());
+        }
+        EXPECT_GE(timings[2]->start, timings[0]->start + timings[0]->end);
         for (const char* source : {"StingerSiren", "WailSiren", "YelpSiren"}) {
             SceneObject* s = siren.FindChild(source);
             ASSERT_NE(s, nullptr) << source;
