@@ -306,6 +306,7 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
     SceneObject& siren =
         BuildLightBar(mainBody.GetTransform(), {0.0f, seatY + 0.25f, -half + 0.1f}, 0.3f, bank);
     AddPoliceLivery(root, shape, siren, false);
+    VehicleBuild::AttachRenderers(root);
 }
 
 // --- cars ----------------------------------------------------------------------------------------
@@ -473,6 +474,7 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
     audio.StingerSiren = slotOn(*siren.FindChild("StingerSiren")->GetComponent<AudioSource>());
     audio.WailSiren = slotOn(*siren.FindChild("WailSiren")->GetComponent<AudioSource>());
     audio.YelpSiren = slotOn(*siren.FindChild("YelpSiren")->GetComponent<AudioSource>());
+    VehicleBuild::AttachRenderers(root);
 }
 
 }  // namespace

@@ -209,6 +209,7 @@ void BuildTrafficVehicle(SceneObject& root, const TrafficSpec& spec, SoundBank& 
     refs.Rigidbody = &body;
     refs.HazardLightsOff = &lightsOff;
     refs.HazardLightsOn = &lightsOn;
+    VehicleBuild::AttachRenderers(root);
 }
 
 }  // namespace

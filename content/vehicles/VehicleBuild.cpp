@@ -33,6 +33,11 @@ AudioSource& VehicleBuild::Sound(Transform& parent, std::string name, SoundBank&
     return source;
 }
 
+void VehicleBuild::AttachRenderers(SceneObject& root) {
+    for (VehicleModel* model : root.GetComponentsInChildren<VehicleModel>(true))
+        model->AttachRenderer();
+}
+
 ModelPart VehicleBuild::Box(const Vector3& size, const Vector3& position, int slot, const Vector3& euler) {
     return {PrimitiveKind::Box, size, position, euler, slot};
 }

@@ -27,6 +27,9 @@ public:
     /// A wheel centred on its object, turning about its local X axis: a tyre of `radius` and
     /// `width` (metres) on `tyreSlot` and a rim on `rimSlot`.
     static void AddWheelParts(VehicleModel& model, float radius, float width, int tyreSlot, int rimSlot);
+    /// Gives every model below `root` (inactive ones included) its renderer; the last step of a
+    /// recipe.
+    static void AttachRenderers(SceneObject& root);
     static ModelPart Box(const Vector3& size, const Vector3& position, int slot,
                          const Vector3& euler = Vector3::Zero());
     /// A cylinder lying along the given local axis (0 X, 1 Y, 2 Z): `diameter` across, `length` long.

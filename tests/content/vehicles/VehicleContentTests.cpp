@@ -44,8 +44,28 @@ TEST(VehicleRecipes, EveryRecipeBuildsHeadlessWithACleanLogAndConsistentModels) 
         std::vector<VehicleModel*> models = root.GetComponentsInChildren<VehicleModel>(true);
         ASSERT_FALSE(models.empty());
         for (VehicleModel* model : models) {
-            EXPECT_TRUE(model->IsConsistent()) << model->GetObject().Name();
-            EXPECT_FALSE(model->Parts().empty()) << model->GetObject().Name();
+            SCOPED_TRACE(model->GetObject().Name());
+            EXPECT_TRUE(model->IsConsistent());
+            EXPECT_FALSE(model->Parts().empty());
+            // Drawn with one submesh per material slot, each slot's parts inside it.
+            MeshRenderer* renderer = model->Renderer();
+            ASSERT_NE(renderer, nullptr);
+            const std::shared_ptr<Mesh>& mesh = renderer->GetMesh();
+            ASSERT_NE(mesh, nullptr);
+            std::string problem;
+            EXPECT_TRUE(mesh->Validate(&problem)) << problem;
+            ASSERT_EQ(mesh->SubmeshCount(), model->SlotCount());
+            ASSERT_EQ(static_cast<int>(renderer->Materials().size()), model->SlotCount());
+            for (int slot = 0; slot < model->SlotCount(); ++slot) {
+                bool used = false;
+                for (const ModelPart& part : model->Parts()) {
+                    if (part.materialSlot != slot) continue;
+                    used = true;
+                    EXPECT_TRUE(mesh->GetBounds().Contains(part.position)) << "slot " << slot;
+                }
+                EXPECT_EQ(mesh->GetSubmesh(slot).indexCount > 0, used) << "slot " << slot;
+                EXPECT_EQ(renderer->GetMaterial(slot)->name, model->Material(slot)->name);
+            }
         }
         EXPECT_NE(root.GetComponent<Rigidbody>(), nullptr);
         EXPECT_NE(root.FindChild("Collider"), nullptr);
@@ -267,6 +287,12 @@ TEST(PlayerVehicles, EveryPoliceVersionSwapsItsPaintAndShowsItsLightBar) {
 
         ASSERT_TRUE(livery->ApplyPolice());
         EXPECT_TRUE(livery->IsPolice());
+        // The renderer draws the swapped paint.
+        ASSERT_NE(body.Renderer(), nullptr);
+        EXPECT_EQ(body.Renderer()->GetMaterial(livery->materialNumber)->name, livery->policeMaterial.name);
+        EXPECT_EQ(
+            body.Renderer()->GetMaterial(PoliceLivery::kExtraSlot)->name,
+            entry.extraPoliceSlot ? livery->buggatiExtraMat.name : normal[PoliceLivery::kExtraSlot].name);
         EXPECT_TRUE(siren.ActiveSelf());
         EXPECT_EQ(*body.Material(livery->materialNumber), livery->policeMaterial);
         for (int slot = 0; slot < body.SlotCount(); ++slot) {

@@ -51,6 +51,12 @@ inline std::string Describe(SceneObject& root) {
             << p.z << " " << q.x << "," << q.y << "," << q.z << "," << q.w << " c" << o->Components().size()
             << "\n";
         if (auto* model = o->GetComponent<VehicleModel>()) {
+            if (MeshRenderer* renderer = model->Renderer()) {
+                const Mesh& mesh = *renderer->GetMesh();
+                Vector3 size = mesh.GetBounds().Size();
+                out << "  mesh " << mesh.positions.size() << " " << mesh.indices.size() << " " << size.x
+                    << "," << size.y << "," << size.z << "\n";
+            }
             for (const VehicleMaterial& m : model->Materials())
                 out << "  m " << m.name << " " << m.colour.r << "," << m.colour.g << "," << m.colour.b
                     << "\n";
