@@ -398,8 +398,9 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
         VehicleBuild::Box({spec.width, lower, spec.length}, {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
     float cabinLength = spec.length * (spec.extraPoliceSlot ? 0.4f : 0.5f);
     float cabinZ = spec.extraPoliceSlot ? -0.1f : -0.15f;
-    shape.AddPart(VehicleBuild::Box({spec.width * 0.82f, roof - beltline, cabinLength},
-                                    {0.0f, (roof + beltline) * 0.5f, cabinZ}, kAccent));
+    shape.AddPart(VehicleBuild::Box(
+        {spec.width * 0.82f, roof - beltline, cabinLength}, {0.0f, (roof + beltline) * 0.5f, cabinZ},
+        spec.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
     shape.AddPart(VehicleBuild::Box({spec.width * 0.84f, (roof - beltline) * 0.7f, cabinLength * 0.9f},
                                     {0.0f, (roof + beltline) * 0.5f, cabinZ}, kGlass));
     shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
