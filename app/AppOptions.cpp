@@ -27,6 +27,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
+    cli.add_option(
+           "--map-stats", options.mapStats,
+           "Print the figures of generated map N (roads, lanes, capacity, missions, build time) and exit")
+        ->check(CLI::Range(0, 1));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -20,6 +20,8 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
+    /// Map whose generated content to describe and exit (--map-stats); -1 runs the game.
+    int mapStats = -1;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "content/world/MapStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     tr::LogSeverity threshold{};
     tr::ParseLogSeverity(options->logLevel, threshold);
     tr::Log::SetPrintThreshold(threshold);
+    if (options->mapStats >= 0) return tr::PrintMapStats(options->mapStats);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

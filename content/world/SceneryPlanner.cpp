@@ -96,7 +96,7 @@ void SceneryPlanner::PlanScenery(MapBlueprint& map, RandomStream& random) {
     const int sandCount = map.MapIndex == 0 ? 6 : 12;
     const int rampCount = map.MapIndex == 0 ? 12 : 20;
 
-    for (int attempt = 0; attempt < 600 && static_cast<int>(map.SandAreas.size()) < sandCount; ++attempt) {
+    for (int attempt = 0; attempt < 4000 && static_cast<int>(map.SandAreas.size()) < sandCount; ++attempt) {
         const double x = random.Range(-2150.0f, 2150.0f);
         const double z = random.Range(-2150.0f, 2150.0f);
         const double half = random.Range(20.0f, 40.0f);
@@ -113,7 +113,7 @@ void SceneryPlanner::PlanScenery(MapBlueprint& map, RandomStream& random) {
         map.SandAreas.push_back(area);
     }
 
-    for (int attempt = 0; attempt < 800 && static_cast<int>(map.Ramps.size()) < rampCount; ++attempt) {
+    for (int attempt = 0; attempt < 6000 && static_cast<int>(map.Ramps.size()) < rampCount; ++attempt) {
         const double x = random.Range(-2150.0f, 2150.0f);
         const double z = random.Range(-2150.0f, 2150.0f);
         const double clearance = terrain.RoadClearance(x, z);
@@ -121,7 +121,7 @@ void SceneryPlanner::PlanScenery(MapBlueprint& map, RandomStream& random) {
         double low = 0.0;
         double high = 0.0;
         TerrainSpread(terrain, x, z, 12.0, low, high);
-        if (high - low > 1.5) continue;
+        if (high - low > 2.0) continue;
         RampBlueprint ramp;
         ramp.IsJump = map.Ramps.size() % 2 == 1;
         ramp.Base = {static_cast<float>(x), static_cast<float>(low), static_cast<float>(z)};
