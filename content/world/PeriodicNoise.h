@@ -1,30 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tr {
 
-/// Smooth value noise that tiles across the map edges: a lattice of random values with a whole
-/// number of cells per map side, blended with a smoothstep. noise(x, z) == noise(x ± map size, z)
-/// == noise(x, z ± map size). Uses integer hashing and arithmetic only (no library trigonometry),
-/// so a seed gives the same field on every machine.
+/// Smooth value noise that tiles across the map edges: lattices of random values with a whole
+/// number of cells per map side, blended with a smoothstep, summed over octaves (each with twice
+/// the cells and `gain` times the amplitude of the one before). noise(x, z) == noise(x ± map size,
+/// z) == noise(x, z ± map size). Uses integer hashing and arithmetic only (no library
+/// trigonometry), so a seed gives the same field on every machine.
 class PeriodicNoise {
 public:
-    /// `cellsPerMap` cells along each side of the map (at least 1); `seed` picks the lattice.
-    PeriodicNoise(std::uint64_t seed, int cellsPerMap);
+    /// `cellsPerMap` cells along each side of the map in the first octave (1 to 4096).
+    PeriodicNoise(std::uint64_t seed, int cellsPerMap, int octaves = 1, double gain = 0.5);
 
     /// Noise at world (x, z), metres; result in [-1, 1].
     double Sample(double x, double z) const;
-    /// Sum of `octaves` layers, each with twice the cells and `gain` times the amplitude of the
-    /// previous one, normalised back to [-1, 1].
-    static double Fractal(std::uint64_t seed, int baseCells, int octaves, double gain, double x, double z);
 
 private:
-    double Lattice(int i, int j) const;
+    struct Octave {
+        int cells = 1;
+        double cellSize = 1.0;
+        double amplitude = 1.0;
+        std::vector<double> lattice;
+    };
+    static double SampleOctave(const Octave& octave, double u, double v);
 
-    std::uint64_t seed_;
-    int cells_;
-    double cellSize_;
+    std::vector<Octave> octaves_;
+    double total_ = 1.0;
 };
 
 }  // namespace tr

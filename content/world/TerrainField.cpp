@@ -29,7 +29,10 @@ double TorusDistance(double ax, double az, double bx, double bz) {
 
 }  // namespace
 
-TerrainField::TerrainField(Settings settings) : settings_(std::move(settings)) {
+TerrainField::TerrainField(Settings settings)
+    : settings_(std::move(settings)),
+      surfaceNoise_(settings_.Seed ^ 0x5u, settings_.SurfaceCells),
+      hillNoise_(settings_.Seed ^ 0xD7u, settings_.DetailCells, settings_.DetailOctaves, 0.5) {
     constexpr std::size_t count = static_cast<std::size_t>(kGridCells) * kGridCells;
     heights_.assign(count, static_cast<float>(settings_.SurfaceBase));
     clearance_.assign(count, static_cast<float>(kClearanceCap));
@@ -38,9 +41,7 @@ TerrainField::TerrainField(Settings settings) : settings_(std::move(settings)) {
 int TerrainField::WrapIndex(int i) { return ((i % kGridCells) + kGridCells) % kGridCells; }
 
 double TerrainField::RoadSurfaceHeight(double x, double z) const {
-    double height =
-        settings_.SurfaceBase + settings_.SurfaceAmplitude *
-                                    PeriodicNoise(settings_.Seed ^ 0x5u, settings_.SurfaceCells).Sample(x, z);
+    double height = settings_.SurfaceBase + settings_.SurfaceAmplitude * surfaceNoise_.Sample(x, z);
     for (const Mountain& mountain : settings_.Mountains) {
         const double s = TorusDistance(x, z, mountain.X, mountain.Z) / mountain.Radius;
         if (s < 1.0) height += mountain.Height * (1.0 - s * s) * (1.0 - s * s);
@@ -79,9 +80,7 @@ void TerrainField::Shape(const std::vector<Lake>& lakes) {
             const double base = RoadSurfaceHeight(x, z) - kRoadBedDepth;
             // note: the hills are biased upwards so that roads run through valleys and cuttings
             // rather than on causeways.
-            const double hills = settings_.DetailAmplitude *
-                                 (0.35 + PeriodicNoise::Fractal(settings_.Seed ^ 0xD7u, settings_.DetailCells,
-                                                                settings_.DetailOctaves, 0.5, x, z));
+            const double hills = settings_.DetailAmplitude * (0.35 + hillNoise_.Sample(x, z));
             const double rise = SmoothStep(kFlatClearance, kFullHillClearance, clearance_[index]);
             double height = base + rise * hills;
             for (const Lake& lake : lakes) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/world/PeriodicNoise.h"
+
 namespace tr {
 
 /// The ground of one map on the wrapping square, in two layers:
@@ -77,6 +79,8 @@ private:
     double Bilinear(const std::vector<float>& grid, double x, double z) const;
 
     Settings settings_;
+    PeriodicNoise surfaceNoise_;
+    PeriodicNoise hillNoise_;
     std::vector<float> heights_;
     std::vector<float> clearance_;
 };

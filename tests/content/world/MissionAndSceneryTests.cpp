@@ -23,7 +23,9 @@ protected:
     const MapBlueprint& Map() const { return test::DefaultMap(GetParam()); }
 };
 
-float FlatDistance(const Vector3& a, const Vector3& b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+float FlatDistance(const Vector3& a, const Vector3& b) {
+    return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z});
+}
 
 TEST_P(GeneratedContent, MissionPointsOfEveryKindWithTheirValues) {
     const MapBlueprint& map = Map();
@@ -53,7 +55,8 @@ TEST_P(GeneratedContent, MissionPointsOfEveryKindWithTheirValues) {
         }
         if (point.Kind != MissionKind::SpeedCheck) {
             EXPECT_GE(point.Checkpoints, 3) << point.Name;
-            EXPECT_EQ(point.Course.Checkpoints.size(), static_cast<std::size_t>(point.Checkpoints)) << point.Name;
+            EXPECT_EQ(point.Course.Checkpoints.size(), static_cast<std::size_t>(point.Checkpoints))
+                << point.Name;
             EXPECT_FALSE(point.Course.Obstacles.empty()) << point.Name;
             // The course starts near its trigger and its gates follow one another along the road.
             EXPECT_LT(FlatDistance(point.Course.SpawnPosition, point.Position), 40.0f) << point.Name;
@@ -61,7 +64,8 @@ TEST_P(GeneratedContent, MissionPointsOfEveryKindWithTheirValues) {
             for (const CheckpointBlueprint& gate : point.Course.Checkpoints) {
                 const float step = FlatDistance(gate.Position, previous);
                 // note: a course may run over a map edge, where the next gate is a map size away.
-                EXPECT_TRUE(step > 40.0f && (step < 400.0f || step > 4000.0f)) << point.Name << " step " << step;
+                EXPECT_TRUE(step > 40.0f && (step < 400.0f || step > 4000.0f))
+                    << point.Name << " step " << step;
                 previous = gate.Position;
             }
         }
@@ -141,7 +145,8 @@ TEST_P(GeneratedContent, WaterStandsInLakeBedsAwayFromTheRoads) {
             for (float fz : {-0.5f, 0.0f, 0.5f}) {
                 const float x = water.Centre.x + fx * water.Size.x;
                 const float z = water.Centre.z + fz * water.Size.z;
-                EXPECT_LT(map.Terrain->TerrainHeight(x, z), top - 1.0) << "ground under the water at " << x << ", " << z;
+                EXPECT_LT(map.Terrain->TerrainHeight(x, z), top - 1.0)
+                    << "ground under the water at " << x << ", " << z;
                 EXPECT_GT(map.Terrain->RoadClearance(x, z), 30.0);
             }
         }
