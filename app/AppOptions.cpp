@@ -27,6 +27,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
+    cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
+        ->check(CLI::ExistingFile);
     cli.add_option(
            "--map-stats", options.mapStats,
            "Print the figures of generated map N (roads, lanes, capacity, missions, build time) and exit")

@@ -20,6 +20,8 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
+    /// Scripted input for a headless run (keys, touches, controllers by frame).
+    std::string inputScript;
     /// Map whose generated content to describe and exit (--map-stats); -1 runs the game.
     int mapStats = -1;
 };

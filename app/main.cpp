@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "app/InputScriptFile.h"
 #include "content/world/MapStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     tr::HeadlessBackend headless;
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
+    if (!options->inputScript.empty() && !tr::LoadInputScript(options->inputScript, headless.Script()))
+        return 2;
 
     engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddServiceObjects(scene); });
     engine.Scenes().RequestLoad(0);
