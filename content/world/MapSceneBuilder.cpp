@@ -3,8 +3,10 @@
 #include <string>
 
 #include "content/world/CheckpointLink.h"
+#include "content/world/MapColliders.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
+#include "content/world/RoadSurfaceMesh.h"
 #include "content/world/WorldVolume.h"
 #include "platform/core/Quaternion.h"
 #include "platform/scene/Layers.h"
@@ -24,6 +26,7 @@ SceneObject& MakeVolume(Scene& scene, const std::string& name, Transform* parent
     object.SetTag(tag);
     if (layer >= 0) object.SetLayer(layer);
     object.AddComponent<WorldVolume>().Size = area.Size;
+    MapColliders::AddBox(object, area.Size, true);
     return object;
 }
 
@@ -34,6 +37,7 @@ SceneObject& MakeRamp(Scene& scene, const std::string& name, Transform* parent, 
     volume.Size = {ramp.Width, ramp.Height, ramp.Length};
     volume.IsTrigger = false;
     volume.IsWedge = true;
+    MapColliders::AddWedge(object, ramp.Width, ramp.Height, ramp.Length);
     return object;
 }
 
@@ -43,6 +47,7 @@ SceneObject& MakeProp(Scene& scene, const std::string& name, Transform* parent, 
     auto& info = object.AddComponent<PropInfo>();
     info.Kind = prop.Kind;
     info.Mass = prop.Mass;
+    MapColliders::AddProp(object, prop.Kind, prop.Mass);
     return object;
 }
 
@@ -124,6 +129,7 @@ Recipe MapSceneBuilder::CourseRecipe(const MissionPointBlueprint& point) {
             SceneObject& object = scene.Create("Checkpoint " + std::to_string(c + 1), &root.GetTransform());
             object.GetTransform().SetPositionAndRotation(gate.Position, Heading(gate.HeadingDegrees));
             object.AddComponent<WorldVolume>().Size = gate.Size;
+            MapColliders::AddBox(object, gate.Size, true);
             object.AddComponent<CheckpointLink>().Index = static_cast<int>(c);
             gates.push_back(&object);
         }
@@ -148,6 +154,12 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
 
     SceneObject& roads = scene.Create("Roads", rootTransform);
     built.Network = BuildNetwork(scene, map, &roads.GetTransform());
+    std::vector<SceneObject*> roadObjects;
+    for (const Road& road : built.Network.RoadData)
+        roadObjects.push_back(road.RoadObj.Get());
+    MapColliders::AddRoadSurface(RoadSurfaceMesh(map), roadObjects);
+    SceneObject& ground = scene.Create("Terrain", rootTransform);
+    MapColliders::AddTerrain(scene, *map.Terrain, &ground.GetTransform());
 
     SceneObject& water = scene.Create("Water", rootTransform);
     for (std::size_t i = 0; i < map.WaterAreas.size(); ++i)
@@ -171,6 +183,7 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
         SceneObject& trigger = scene.Create("Mission " + std::to_string(i), &group.GetTransform());
         trigger.GetTransform().SetPositionAndRotation(point.Position, Heading(point.HeadingDegrees));
         trigger.AddComponent<WorldVolume>().Size = point.TriggerSize;
+        MapColliders::AddBox(trigger, point.TriggerSize, true);
         auto& info = trigger.AddComponent<MissionPointInfo>();
         info.missionType = static_cast<int>(point.Kind);
         info.speedKph = point.SpeedKph;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "content/world/MapBlueprint.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
 
 namespace tr {
 
@@ -13,6 +15,11 @@ public:
     /// kg.
     float Mass = 5.0f;
     bool FrozenUntilHit = true;
+
+    /// Puts the prop's body to sleep, so that it rests where it was placed until it is hit.
+    void Start() override {
+        if (Rigidbody* body = GetObject().GetComponent<Rigidbody>(); body && FrozenUntilHit) body->Sleep();
+    }
 };
 
 }  // namespace tr
