@@ -160,7 +160,7 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
     layout.Ground.SurfaceCells = 4;
     layout.Ground.DetailAmplitude = 22.0;
     layout.Ground.DetailCells = 12;
-    layout.Ground.Mountains.push_back({mountain.X, mountain.Z, 950.0, random.Range(110.0f, 150.0f)});
+    layout.Ground.Mountains.push_back({mountain.X, mountain.Z, 1000.0, random.Range(55.0f, 75.0f)});
 
     struct Port {
         int node = 0;
@@ -273,7 +273,7 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
             const GroundPoint along{gb.X - ga.X, gb.Z - ga.Z};
             const double length = std::sqrt(along.X * along.X + along.Z * along.Z);
             const GroundPoint side{along.Z / length, -along.X / length};
-            constexpr int kBends = 6;
+            constexpr int kBends = 8;
             std::vector<GroundPoint> points{ga};
             for (int s = 1; s < kBends; ++s) {
                 const double f = static_cast<double>(s) / kBends;

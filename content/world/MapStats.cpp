@@ -1,5 +1,6 @@
 #include "content/world/MapStats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "content/world/MapGenerator.h"
 #include "content/world/MapSceneBuilder.h"
+#include "content/world/RoadSurfaceMesh.h"
 #include "platform/scene/Engine.h"
 
 namespace tr {
@@ -54,6 +56,17 @@ MapStats MapStats::Measure(int mapIndex, std::uint64_t seed) {
     stats.VehicleCapacity = VehicleCapacityOf(built.Network, map.SpawnPosition);
     for (const MissionPointBlueprint& point : map.MissionPoints)
         ++stats.MissionPoints[static_cast<std::size_t>(point.Kind)];
+    for (const RoadBlueprint& road : map.Roads) {
+        if (road.IntersectionID >= 0) continue;
+        for (const LaneBlueprint& lane : road.Lanes) {
+            const float run =
+                Vector3::Distance({lane.Start.x, 0.0f, lane.Start.z}, {lane.End.x, 0.0f, lane.End.z});
+            if (run > 1.0f)
+                stats.SteepestGrade =
+                    std::max(stats.SteepestGrade, 100.0 * std::fabs(lane.End.y - lane.Start.y) / run);
+        }
+    }
+    stats.RoadTriangles = static_cast<int>(RoadSurfaceMesh(map).TriangleCount());
     stats.WaterAreas = static_cast<int>(map.WaterAreas.size());
     stats.SandAreas = static_cast<int>(map.SandAreas.size());
     stats.Ramps = static_cast<int>(map.Ramps.size());
@@ -73,6 +86,8 @@ std::string MapStats::Describe(int mapIndex) const {
                         MissionPoints[0], MissionPoints[1], MissionPoints[2], MissionPoints[3]);
     text += fmt::format("  water areas: {}, sand areas: {}, ramps and jumps: {}, props: {}\n", WaterAreas,
                         SandAreas, Ramps, Props);
+    text += fmt::format("  steepest lane:     {:.1f} % grade; road surface: {} triangles\n", SteepestGrade,
+                        RoadTriangles);
     text += fmt::format("  network check:     {}\n", NetworkValid ? "passed" : "FAILED");
     text += fmt::format("  build time:        {:.1f} ms (generate {:.1f} ms, scene {:.1f} ms)\n",
                         (GenerateSeconds + SceneSeconds) * 1000.0, GenerateSeconds * 1000.0,

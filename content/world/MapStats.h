@@ -25,6 +25,10 @@ struct MapStats {
     int SandAreas = 0;
     int Ramps = 0;
     int Props = 0;
+    /// Steepest rise of an ordinary lane from its start to its end, percent.
+    double SteepestGrade = 0.0;
+    /// Paved road surface triangles (the road colliders).
+    int RoadTriangles = 0;
     bool NetworkValid = false;
     /// Seconds to generate the map data and to put it into a scene.
     double GenerateSeconds = 0.0;

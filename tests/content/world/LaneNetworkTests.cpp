@@ -210,6 +210,17 @@ TEST_P(GeneratedNetwork, LanePointsLieOnTheRoadSurface) {
     }
 }
 
+// Roads are graded for traffic: even the mountain road climbs no steeper than 12 %.
+TEST_P(GeneratedNetwork, NoRoadIsTooSteep) {
+    for (const RoadBlueprint& road : Map().Roads) {
+        for (const LaneBlueprint& lane : road.Lanes) {
+            const float run = Vector3::Distance({lane.Start.x, 0, lane.Start.z}, {lane.End.x, 0, lane.End.z});
+            if (run < 1.0f) continue;
+            EXPECT_LE(std::fabs(lane.End.y - lane.Start.y) / run, 0.12f) << road.Name;
+        }
+    }
+}
+
 TEST_P(GeneratedNetwork, HoldsItsTrafficWithAWideMargin) {
     const int needed = GetParam() == 0 ? 100 : 300;
     {
