@@ -3,7 +3,7 @@
 
 #include "content/world/MapGenerator.h"
 #include "content/world/MapSceneBuilder.h"
-#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "content/world/CheckpointLink.h"
 #include "content/world/MapColliders.h"
+#include "content/world/MapGenerator.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
 #include "content/world/RoadSurfaceMesh.h"
@@ -207,6 +208,18 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
 
     built.NetworkValid = LaneNetworkValidator::ValidateOnLoad(built.Network, map.MapIndex);
     return built;
+}
+
+std::array<MapSceneBuilder::BuiltMap, 2> MapSceneBuilder::BuildWorld(Scene& scene) {
+    std::array<BuiltMap, 2> maps;
+    for (int m = 0; m < MapGenerator::kMapCount; ++m) {
+        const MapBlueprint blueprint = MapGenerator::Generate(m, MapGenerator::DefaultSeed(m));
+        maps[static_cast<std::size_t>(m)] = Build(scene, blueprint);
+        // why: the maps share the ground round the origin; an active second map would lay its
+        // colliders over the first.
+        if (m > 0) maps[static_cast<std::size_t>(m)].Root->SetActive(false);
+    }
+    return maps;
 }
 
 }  // namespace tr

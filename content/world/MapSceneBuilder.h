@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "content/world/MapBlueprint.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Scene.h"
@@ -28,6 +30,9 @@ public:
 
     /// Builds the map's objects in `scene` and returns them with the network.
     static BuiltMap Build(Scene& scene, const MapBlueprint& map);
+    /// Both maps with their default seeds, for the game scene: index = map id. Map 0 is left active
+    /// and map 1 inactive (both lie round the origin; the game activates one at a time).
+    static std::array<BuiltMap, 2> BuildWorld(Scene& scene);
     /// The lane network of `map` over new objects under `parent` (one object per road).
     static MapTrafficData BuildNetwork(Scene& scene, const MapBlueprint& map, Transform* parent);
     /// The course template of a mission point: a root at the origin with the child "SpawnPoint",

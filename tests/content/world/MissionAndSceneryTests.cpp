@@ -217,3 +217,29 @@ TEST(MapGenerator, AMapThatDoesNotExistBuildsTheFirstWithAnError) {
 
 }  // namespace
 }  // namespace tr
+
+namespace tr {
+namespace {
+
+TEST(MapSceneBuilder, TheWorldHasBothMapsWithOnlyTheFirstActive) {
+    test::TestWorld world;
+    const auto maps = MapSceneBuilder::BuildWorld(world.GetScene());
+    ASSERT_NE(maps[0].Root, nullptr);
+    ASSERT_NE(maps[1].Root, nullptr);
+    EXPECT_EQ(maps[0].Root->Name(), "Map 0");
+    EXPECT_EQ(maps[1].Root->Name(), "Map 1");
+    EXPECT_TRUE(maps[0].Root->ActiveInHierarchy());
+    EXPECT_FALSE(maps[1].Root->ActiveInHierarchy());
+    EXPECT_TRUE(maps[0].NetworkValid);
+    EXPECT_TRUE(maps[1].NetworkValid);
+    EXPECT_NE(maps[0].SpawnPoint, maps[1].SpawnPoint);
+    EXPECT_EQ(world.GetScene().Find("missionsPrefabBig"), maps[0].MissionGroup);
+    // The second map's group is inactive with its map; switching maps finds it.
+    maps[0].Root->SetActive(false);
+    maps[1].Root->SetActive(true);
+    EXPECT_EQ(world.GetScene().Find("missionPrefabMega"), maps[1].MissionGroup);
+    world.Step(2);
+}
+
+}  // namespace
+}  // namespace tr
