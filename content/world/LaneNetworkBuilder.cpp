@@ -141,7 +141,6 @@ public:
     Builder(const RoadGraph& graph, const TerrainField& terrain) : graph_(graph), terrain_(terrain) {}
 
     LaneNetworkBuilder::Output Run() {
-        const std::vector<int> degrees = graph_.Degrees();
         std::vector<int> nodeLanes(graph_.Nodes().size(), 1);
         for (const RoadGraph::Edge& edge : graph_.Edges()) {
             for (int node : {edge.A, edge.B}) {
@@ -169,7 +168,6 @@ public:
             for (LaneBlueprint& lane : road.Lanes)
                 LaneNetworkBuilder::BakeLane(lane);
         }
-        (void)degrees;
         return std::move(out_);
     }
 
@@ -216,7 +214,6 @@ private:
                                    [](double l, double r) { return std::fabs(l - r) < 1e-9; }),
                        cuts.end());
         }
-        const std::size_t first = pieces_.size();
         for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
             Piece piece;
             piece.lanes = edge.LanesPerDirection;
@@ -240,7 +237,6 @@ private:
             }
             pieces_.push_back(piece);
         }
-        (void)first;
     }
 
     static bool Inside(const Curve2& curve) {

@@ -193,10 +193,10 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
                 const int bz = grid[static_cast<std::size_t>(j)][static_cast<std::size_t>(i + 1)];
                 graph.AddEdge(ax, bx, lanes, kind);
                 graph.AddEdge(az, bz, lanes, kind);
-                const GroundPoint& pax = graph.Nodes()[static_cast<std::size_t>(ax)];
-                const GroundPoint& pbx = graph.Nodes()[static_cast<std::size_t>(bx)];
-                const GroundPoint& paz = graph.Nodes()[static_cast<std::size_t>(az)];
-                const GroundPoint& pbz = graph.Nodes()[static_cast<std::size_t>(bz)];
+                const GroundPoint pax = graph.Nodes()[static_cast<std::size_t>(ax)];
+                const GroundPoint pbx = graph.Nodes()[static_cast<std::size_t>(bx)];
+                const GroundPoint paz = graph.Nodes()[static_cast<std::size_t>(az)];
+                const GroundPoint pbz = graph.Nodes()[static_cast<std::size_t>(bz)];
                 occupancy.Mark(pax, pbx);
                 occupancy.Mark(paz, pbz);
             }
@@ -213,7 +213,7 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
         }
     }
 
-    // Takes the free exit of a town that faces `towards` best; -1 when none faces it well enough.
+    // The free exit of a town that faces `towards` best; null when none faces it well enough.
     auto takePort = [&](Town& town, GroundPoint towards) -> Port* {
         const double norm = std::sqrt(towards.X * towards.X + towards.Z * towards.Z);
         Port* best = nullptr;
@@ -230,7 +230,7 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
     // A stub road straight out of an exit; returns the node at its end.
     auto openPort = [&](Port& port) {
         port.used = true;
-        const GroundPoint& at = graph.Nodes()[static_cast<std::size_t>(port.node)];
+        const GroundPoint at = graph.Nodes()[static_cast<std::size_t>(port.node)];
         const int stub = graph.AddNode(at.X + port.direction.X * kStub, at.Z + port.direction.Z * kStub);
         graph.AddEdge(port.node, stub, 2, RoadKind::Highway);
         occupancy.Mark(at, Add(at, port.direction.X * kStub, port.direction.Z * kStub));
@@ -317,8 +317,8 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
             Port* pa = takePort(a, d);
             Port* pb = takePort(b, {-d.X, -d.Z});
             if (!pa || !pb) continue;
-            const GroundPoint& na = graph.Nodes()[static_cast<std::size_t>(pa->node)];
-            const GroundPoint& nb = graph.Nodes()[static_cast<std::size_t>(pb->node)];
+            const GroundPoint na = graph.Nodes()[static_cast<std::size_t>(pa->node)];
+            const GroundPoint nb = graph.Nodes()[static_cast<std::size_t>(pb->node)];
             const GroundPoint ga = Add(na, pa->direction.X * kStub, pa->direction.Z * kStub);
             const GroundPoint gbLocal = Add(nb, pb->direction.X * kStub, pb->direction.Z * kStub);
             const GroundPoint gb{ga.X + WrappedDelta(ga.X, gbLocal.X), ga.Z + WrappedDelta(ga.Z, gbLocal.Z)};

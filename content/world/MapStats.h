@@ -43,7 +43,8 @@ struct MapStats {
     /// `clearance` metres from `spawn`.
     static int VehicleCapacityOf(const MapTrafficData& network, const Vector3& spawn, float gap = kVehicleGap,
                                  float clearance = kSpawnClearance);
-    /// Generates map `mapIndex` with `seed`, builds it into a scratch scene and measures it.
+    /// Generates map `mapIndex` with `seed`, builds it into the scene of a scratch engine and
+    /// measures it. note: only while no other engine exists (one engine at a time).
     static MapStats Measure(int mapIndex, std::uint64_t seed);
     /// The figures as lines of text.
     std::string Describe(int mapIndex) const;
