@@ -27,6 +27,26 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
+    cli.add_option("--demo", options.demo, "Run a demo scene instead of the game: ui")
+        ->check(CLI::IsMember({"ui"}));
+    cli.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to this file, then exit")
+        ->check([](const std::string& value) {
+            return value.empty() || value.size() > 4096
+                       ? std::string("must be a file name of 1 to 4096 bytes")
+                       : std::string();
+        });
+    cli.add_option("--at-frame", options.atFrame, "Frame the screenshot is taken of (from 1)")
+        ->check(CLI::Range(1LL, 1000000LL));
+    cli.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
+    cli.add_option("--catalogue-url", options.catalogueUrl,
+                   "Base URL of the advert catalogue server (https://host[:port]) for this run")
+        ->check([](const std::string& value) {
+            return value.rfind("https://", 0) == 0 || value.rfind("http://", 0) == 0
+                       ? std::string()
+                       : std::string("must start with https://");
+        });
+    cli.add_option("--ca-file", options.caFile, "PEM file of certificate authorities trusted for downloads")
+        ->check(CLI::ExistingFile);
     cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
         ->check(CLI::ExistingFile);
     cli.add_option(
