@@ -49,6 +49,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         ->check(CLI::ExistingFile);
     cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
         ->check(CLI::ExistingFile);
+    cli.add_option(
+           "--map-stats", options.mapStats,
+           "Print the figures of generated map N (roads, lanes, capacity, missions, build time) and exit")
+        ->check(CLI::Range(0, 1));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

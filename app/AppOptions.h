@@ -36,6 +36,8 @@ struct AppOptions {
     std::string caFile;
     /// Scripted input for a headless run (keys, touches, controllers by frame).
     std::string inputScript;
+    /// Map whose generated content to describe and exit (--map-stats); -1 runs the game.
+    int mapStats = -1;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

@@ -7,6 +7,7 @@
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
+#include "content/world/MapStats.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     tr::LogSeverity threshold{};
     tr::ParseLogSeverity(options->logLevel, threshold);
     tr::Log::SetPrintThreshold(threshold);
+    if (options->mapStats >= 0) return tr::PrintMapStats(options->mapStats);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

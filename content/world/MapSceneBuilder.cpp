@@ -1,0 +1,225 @@
+#include "content/world/MapSceneBuilder.h"
+
+#include <string>
+
+#include "content/world/CheckpointLink.h"
+#include "content/world/MapColliders.h"
+#include "content/world/MapGenerator.h"
+#include "content/world/MissionPointInfo.h"
+#include "content/world/PropInfo.h"
+#include "content/world/RoadSurfaceMesh.h"
+#include "content/world/WorldVolume.h"
+#include "platform/core/Quaternion.h"
+#include "platform/scene/Layers.h"
+#include "traffic/LaneBezierHandler.h"
+#include "traffic/LaneNetworkValidator.h"
+
+namespace tr {
+
+namespace {
+
+Quaternion Heading(float degrees) { return Quaternion::Euler(0.0f, degrees, 0.0f); }
+
+SceneObject& MakeVolume(Scene& scene, const std::string& name, Transform* parent, const AreaBlueprint& area,
+                        const char* tag, int layer) {
+    SceneObject& object = scene.Create(name, parent);
+    object.GetTransform().SetPositionAndRotation(area.Centre, Heading(area.HeadingDegrees));
+    object.SetTag(tag);
+    if (layer >= 0) object.SetLayer(layer);
+    object.AddComponent<WorldVolume>().Size = area.Size;
+    MapColliders::AddBox(object, area.Size, true);
+    return object;
+}
+
+SceneObject& MakeRamp(Scene& scene, const std::string& name, Transform* parent, const RampBlueprint& ramp) {
+    SceneObject& object = scene.Create(name, parent);
+    object.GetTransform().SetPositionAndRotation(ramp.Base, Heading(ramp.HeadingDegrees));
+    auto& volume = object.AddComponent<WorldVolume>();
+    volume.Size = {ramp.Width, ramp.Height, ramp.Length};
+    volume.IsTrigger = false;
+    volume.IsWedge = true;
+    MapColliders::AddWedge(object, ramp.Width, ramp.Height, ramp.Length);
+    return object;
+}
+
+SceneObject& MakeProp(Scene& scene, const std::string& name, Transform* parent, const PropBlueprint& prop) {
+    SceneObject& object = scene.Create(name, parent);
+    object.GetTransform().SetPositionAndRotation(prop.Position, Heading(prop.HeadingDegrees));
+    auto& info = object.AddComponent<PropInfo>();
+    info.Kind = prop.Kind;
+    info.Mass = prop.Mass;
+    MapColliders::AddProp(object, prop.Kind, prop.Mass);
+    return object;
+}
+
+}  // namespace
+
+const char* MapSceneBuilder::MissionGroupName(int mapIndex) {
+    return mapIndex == 1 ? "missionPrefabMega" : "missionsPrefabBig";
+}
+
+MapTrafficData MapSceneBuilder::BuildNetwork(Scene& scene, const MapBlueprint& map, Transform* parent) {
+    MapTrafficData network;
+    network.RoadData.resize(map.Roads.size());
+    network.RoadCount = static_cast<int>(map.Roads.size());
+    const int roadLayer = Layers::NameToLayer("Road");
+    for (std::size_t r = 0; r < map.Roads.size(); ++r) {
+        const RoadBlueprint& source = map.Roads[r];
+        Road& road = network.RoadData[r];
+        SceneObject& roadObject = scene.Create(source.Name, parent);
+        if (roadLayer >= 0) roadObject.SetLayer(roadLayer);
+        road.RoadObj = &roadObject;
+        road.IntersectionID = source.IntersectionID;
+        road.Lanes.resize(source.Lanes.size());
+        road.LaneCount = static_cast<int>(source.Lanes.size());
+        for (std::size_t l = 0; l < source.Lanes.size(); ++l) {
+            const LaneBlueprint& blueprint = source.Lanes[l];
+            SceneObject& start = scene.Create("Lane " + std::to_string(l), &roadObject.GetTransform());
+            start.GetTransform().SetPosition(blueprint.Start);
+            SceneObject& end = scene.Create("End", &start.GetTransform());
+            end.GetTransform().SetPosition(blueprint.End);
+            auto& curve = start.AddComponent<LaneBezierHandler>();
+            curve.IsStartPoint = true;
+            curve.EndPoint = &end;
+            curve.IsIntersection = source.IntersectionID >= 0;
+            curve.WaitForClearIntersection = blueprint.WaitForClearIntersection;
+            curve.DontWaitForThisLane = blueprint.DontWaitForThisLane;
+            for (int k = 0; k < blueprint.ControlCount; ++k) {
+                SceneObject& control = scene.Create("Bezier " + std::to_string(k), &start.GetTransform());
+                control.GetTransform().SetPosition(blueprint.Controls[static_cast<std::size_t>(k)]);
+                curve.BezierPoints.emplace_back(&control);
+            }
+            curve.BakeStoredCurveData(LaneBezierHandler::kTrafficAccuracy);
+            Lane& lane = road.Lanes[l];
+            lane.StartLane = &start;
+            lane.EndLane = &end;
+            lane.Bezier = &curve;
+            lane.RoadID = static_cast<int>(r);
+            lane.WaitForClearIntersection = blueprint.WaitForClearIntersection;
+            lane.DontWaitForThisLane = blueprint.DontWaitForThisLane;
+            lane.JointLanes = blueprint.JointLanes;
+            lane.JointLaneCount = static_cast<int>(blueprint.JointLanes.size());
+        }
+    }
+    // The authoring links: each curve lists the start points of the lanes that continue it.
+    for (Road& road : network.RoadData) {
+        for (Lane& lane : road.Lanes) {
+            for (const JointLaneData& joint : lane.JointLanes) {
+                const std::size_t jr = static_cast<std::size_t>(joint.RoadID);
+                const std::size_t jl = static_cast<std::size_t>(joint.LaneID);
+                if (jr < network.RoadData.size() && jl < network.RoadData[jr].Lanes.size())
+                    lane.Bezier->JointLanes.push_back(network.RoadData[jr].Lanes[jl].StartLane);
+            }
+        }
+    }
+    return network;
+}
+
+Recipe MapSceneBuilder::CourseRecipe(const MissionPointBlueprint& point) {
+    Recipe recipe;
+    recipe.name = point.Name + " Course";
+    const CourseBlueprint course = point.Course;
+    recipe.build = [course](SceneObject& root) {
+        Scene& scene = root.GetScene();
+        SceneObject& spawn = scene.Create("SpawnPoint", &root.GetTransform());
+        spawn.GetTransform().SetPositionAndRotation(course.SpawnPosition,
+                                                    Heading(course.SpawnHeadingDegrees));
+        std::vector<SceneObject*> gates;
+        for (std::size_t c = 0; c < course.Checkpoints.size(); ++c) {
+            const CheckpointBlueprint& gate = course.Checkpoints[c];
+            SceneObject& object = scene.Create("Checkpoint " + std::to_string(c + 1), &root.GetTransform());
+            object.GetTransform().SetPositionAndRotation(gate.Position, Heading(gate.HeadingDegrees));
+            object.AddComponent<WorldVolume>().Size = gate.Size;
+            MapColliders::AddBox(object, gate.Size, true);
+            object.AddComponent<CheckpointLink>().Index = static_cast<int>(c);
+            gates.push_back(&object);
+        }
+        for (std::size_t c = 0; c < gates.size(); ++c) {
+            if (c + 1 < gates.size()) gates[c]->GetComponent<CheckpointLink>()->NextCheckpoint = gates[c + 1];
+            if (c > 0) gates[c]->SetActive(false);
+        }
+        SceneObject& obstacles = scene.Create("Obstacles", &root.GetTransform());
+        for (std::size_t i = 0; i < course.Obstacles.size(); ++i)
+            MakeProp(scene, "Obstacle " + std::to_string(i), &obstacles.GetTransform(), course.Obstacles[i]);
+        for (std::size_t i = 0; i < course.Ramps.size(); ++i)
+            MakeRamp(scene, "Ramp " + std::to_string(i), &obstacles.GetTransform(), course.Ramps[i]);
+    };
+    return recipe;
+}
+
+MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprint& map) {
+    BuiltMap built;
+    SceneObject& root = scene.Create("Map " + std::to_string(map.MapIndex));
+    built.Root = &root;
+    Transform* rootTransform = &root.GetTransform();
+
+    SceneObject& roads = scene.Create("Roads", rootTransform);
+    built.Network = BuildNetwork(scene, map, &roads.GetTransform());
+    std::vector<SceneObject*> roadObjects;
+    for (const Road& road : built.Network.RoadData)
+        roadObjects.push_back(road.RoadObj.Get());
+    MapColliders::AddRoadSurface(RoadSurfaceMesh(map), roadObjects);
+    SceneObject& ground = scene.Create("Terrain", rootTransform);
+    MapColliders::AddTerrain(scene, *map.Terrain, &ground.GetTransform());
+
+    SceneObject& water = scene.Create("Water", rootTransform);
+    for (std::size_t i = 0; i < map.WaterAreas.size(); ++i)
+        MakeVolume(scene, "Water " + std::to_string(i), &water.GetTransform(), map.WaterAreas[i], "Water",
+                   Layers::NameToLayer("Water"));
+    SceneObject& sand = scene.Create("Sand", rootTransform);
+    for (std::size_t i = 0; i < map.SandAreas.size(); ++i)
+        MakeVolume(scene, "Sand " + std::to_string(i), &sand.GetTransform(), map.SandAreas[i], "Sand", -1);
+    SceneObject& ramps = scene.Create("Ramps", rootTransform);
+    for (std::size_t i = 0; i < map.Ramps.size(); ++i)
+        MakeRamp(scene, (map.Ramps[i].IsJump ? "Jump " : "Ramp ") + std::to_string(i), &ramps.GetTransform(),
+                 map.Ramps[i]);
+    SceneObject& props = scene.Create("Props", rootTransform);
+    for (std::size_t i = 0; i < map.Props.size(); ++i)
+        MakeProp(scene, "Prop " + std::to_string(i), &props.GetTransform(), map.Props[i]);
+
+    SceneObject& group = scene.Create(MissionGroupName(map.MapIndex), rootTransform);
+    built.MissionGroup = &group;
+    for (std::size_t i = 0; i < map.MissionPoints.size(); ++i) {
+        const MissionPointBlueprint& point = map.MissionPoints[i];
+        SceneObject& trigger = scene.Create("Mission " + std::to_string(i), &group.GetTransform());
+        trigger.GetTransform().SetPositionAndRotation(point.Position, Heading(point.HeadingDegrees));
+        trigger.AddComponent<WorldVolume>().Size = point.TriggerSize;
+        MapColliders::AddBox(trigger, point.TriggerSize, true);
+        auto& info = trigger.AddComponent<MissionPointInfo>();
+        info.missionType = static_cast<int>(point.Kind);
+        info.speedKph = point.SpeedKph;
+        info.seconds = point.Seconds;
+        info.checkpoints = point.Checkpoints;
+        info.driftScore = point.DriftScore;
+        info.moneyMission = point.MoneyMission;
+        info.missionName = point.Name;
+        if (point.Kind != MissionKind::SpeedCheck) info.prefabToSpawn = CourseRecipe(point);
+        SceneObject& look = scene.Create("LookObject", &trigger.GetTransform());
+        look.GetTransform().SetLocalPosition({0.0f, 2.5f, 0.0f});
+        if (point.HasRing) {
+            SceneObject& ring = scene.Create("checkPoint", &trigger.GetTransform());
+            ring.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        }
+    }
+
+    SceneObject& spawn = scene.Create("Spawn Point", rootTransform);
+    spawn.GetTransform().SetPositionAndRotation(map.SpawnPosition, Heading(map.SpawnHeadingDegrees));
+    built.SpawnPoint = &spawn;
+
+    built.NetworkValid = LaneNetworkValidator::ValidateOnLoad(built.Network, map.MapIndex);
+    return built;
+}
+
+std::array<MapSceneBuilder::BuiltMap, 2> MapSceneBuilder::BuildWorld(Scene& scene) {
+    std::array<BuiltMap, 2> maps;
+    for (int m = 0; m < MapGenerator::kMapCount; ++m) {
+        const MapBlueprint blueprint = MapGenerator::Generate(m, MapGenerator::DefaultSeed(m));
+        maps[static_cast<std::size_t>(m)] = Build(scene, blueprint);
+        // why: the maps share the ground round the origin; an active second map would lay its
+        // colliders over the first.
+        if (m > 0) maps[static_cast<std::size_t>(m)].Root->SetActive(false);
+    }
+    return maps;
+}
+
+}  // namespace tr

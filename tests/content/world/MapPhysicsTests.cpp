@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "WorldTestKit.h"
+#include "content/world/MapColliders.h"
+#include "content/world/MapSceneBuilder.h"
+#include "fixtures/TestWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/scene/Layers.h"
+#include "traffic/LaneBezierHandler.h"
+
+namespace tr {
+namespace {
+
+class MapPhysics : public ::testing::TestWithParam<int> {
+protected:
+    const MapBlueprint& Map() const { return test::DefaultMap(GetParam()); }
+};
+
+// The acceptance ray: from 10 m above every lane's start and end, straight down on the "Road"
+// layer only, the road collider is hit within 0.2 m of the lane point.
+TEST_P(MapPhysics, DownwardRaysFromEveryLaneEndHitTheRoad) {
+    test::TestWorld world;
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), Map());
+    Physics::SyncTransforms();
+    const LayerMask road = Layers::GetMask({"Road"});
+    for (std::size_t r = 0; r < built.Network.RoadData.size(); ++r) {
+        for (std::size_t l = 0; l < built.Network.RoadData[r].Lanes.size(); ++l) {
+            const Lane& lane = built.Network.RoadData[r].Lanes[l];
+            for (const SceneObject* point : {lane.StartLane.Get(), lane.EndLane.Get()}) {
+                const Vector3 at = point->GetTransform().Position();
+                const auto hit = Physics::Raycast(at + Vector3{0.0f, LaneBezierHandler::kSnapRayHeight, 0.0f},
+                                                  Vector3::Down(), LaneBezierHandler::kSnapRayLength, road);
+                ASSERT_TRUE(hit.has_value()) << "no road under road " << r << " lane " << l;
+                ASSERT_NEAR(hit->point.y, at.y, 0.2f) << "road " << r << " lane " << l;
+                ASSERT_EQ(hit->collider->GetObject().Layer(), Layers::NameToLayer("Road"));
+            }
+        }
+    }
+}
+
+// The lane tool snaps against the same colliders and leaves generated points where they are.
+TEST_P(MapPhysics, SnappingLanesToTheRoadMovesThemLessThanTwentyCentimetres) {
+    test::TestWorld world;
+    MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), Map());
+    Physics::SyncTransforms();
+    MapColliders::InstallRoadSurfaceProbe();
+    for (std::size_t r = 0; r < built.Network.RoadData.size(); r += 17) {
+        Lane& lane = built.Network.RoadData[r].Lanes[0];
+        const Vector3 before = lane.StartLane->GetTransform().Position();
+        lane.Bezier->SnapPointsToRoadSurface();
+        const Vector3 after = lane.StartLane->GetTransform().Position();
+        EXPECT_LT(Vector3::Distance(before, after), 0.2f) << "road " << r;
+    }
+    // note: control points of a curve need not lie over the pavement (they pull the curve, they
+    // are not on it), so only the lane ends must always find the road.
+    EXPECT_EQ(world.CountLog(LogSeverity::Warning, "valid surfaces below Lane"), 0);
+    EXPECT_EQ(world.CountLog(LogSeverity::Warning, "valid surfaces below End"), 0);
+    EXPECT_GT(world.CountLog(LogSeverity::Log, "snapped to road surface!"), 0);
+    LaneBezierHandler::SetRoadSurfaceProbe({});
+}
+
+// The terrain chunks cover the whole map once: a ray anywhere meets the ground at the terrain's
+// height, including right at the edges. note: the collider splits each 8 m cell into two
+// triangles where the height function blends bilinearly; on slopes they part by a few centimetres.
+TEST_P(MapPhysics, TerrainChunksCoverTheMap) {
+    test::TestWorld world;
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), Map());
+    Physics::SyncTransforms();
+    const LayerMask ground = Layers::GetMask({"Default"});
+    for (float x = -2247.0f; x <= 2247.0f; x += 211.0f) {
+        for (float z = -2247.0f; z <= 2247.0f; z += 199.0f) {
+            const auto hit = Physics::Raycast({x, 2000.0f, z}, Vector3::Down(), 4000.0f, ground);
+            ASSERT_TRUE(hit.has_value()) << x << ", " << z;
+            EXPECT_NEAR(hit->point.y, Map().Terrain->TerrainHeight(x, z), 0.3) << x << ", " << z;
+        }
+    }
+    SceneObject* terrain = built.Root->FindChild("Terrain");
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->GetTransform().ChildCount(), 81);
+}
+
+TEST_P(MapPhysics, VolumesAreTriggersRampsAndPropsAreSolid) {
+    test::TestWorld world;
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), Map());
+    for (SceneObject* object : world.GetScene().FindWithTag("Water")) {
+        ASSERT_NE(object->GetComponent<BoxCollider>(), nullptr);
+        EXPECT_TRUE(object->GetComponent<BoxCollider>()->IsTrigger());
+    }
+    for (SceneObject* object : world.GetScene().FindWithTag("Sand"))
+        EXPECT_TRUE(object->GetComponent<BoxCollider>()->IsTrigger());
+    for (Transform* trigger : built.MissionGroup->GetTransform().Children())
+        EXPECT_TRUE(trigger->GetObject().GetComponent<BoxCollider>()->IsTrigger());
+    for (Transform* ramp : built.Root->FindChild("Ramps")->GetTransform().Children())
+        EXPECT_NE(ramp->GetObject().GetComponent<MeshCollider>(), nullptr);
+    // Props rest where they were put until something hits them.
+    SceneObject* props = built.Root->FindChild("Props");
+    std::vector<Vector3> before;
+    for (Transform* prop : props->GetTransform().Children()) {
+        ASSERT_NE(prop->GetObject().GetComponent<Rigidbody>(), nullptr);
+        before.push_back(prop->Position());
+    }
+    world.StepSeconds(1.0f);
+    for (int i = 0; i < props->GetTransform().ChildCount(); ++i)
+        EXPECT_LT(Vector3::Distance(props->GetTransform().GetChild(i)->Position(),
+                                    before[static_cast<std::size_t>(i)]),
+                  0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMaps, MapPhysics, ::testing::Values(0, 1));
+
+}  // namespace
+}  // namespace tr

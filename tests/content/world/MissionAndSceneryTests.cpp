@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "WorldTestKit.h"
+#include "content/world/CheckpointLink.h"
+#include "content/world/MapSceneBuilder.h"
+#include "content/world/MissionPlanner.h"
+#include "content/world/MissionPointInfo.h"
+#include "content/world/PropInfo.h"
+#include "content/world/WorldVolume.h"
+#include "fixtures/TestWorld.h"
+#include "platform/scene/Layers.h"
+
+namespace tr {
+namespace {
+
+class GeneratedContent : public ::testing::TestWithParam<int> {
+protected:
+    const MapBlueprint& Map() const { return test::DefaultMap(GetParam()); }
+};
+
+float FlatDistance(const Vector3& a, const Vector3& b) {
+    return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z});
+}
+
+TEST_P(GeneratedContent, MissionPointsOfEveryKindWithTheirValues) {
+    const MapBlueprint& map = Map();
+    std::array<int, 4> kinds{};
+    std::set<std::string> names;
+    for (const MissionPointBlueprint& point : map.MissionPoints) {
+        ++kinds[static_cast<std::size_t>(point.Kind)];
+        EXPECT_TRUE(names.insert(point.Name).second) << "names are unique: " << point.Name;
+        EXPECT_GT(point.MoneyMission, 0) << point.Name;
+        EXPECT_GE(FlatDistance(point.Position, map.SpawnPosition), MissionPlanner::kSpacing) << point.Name;
+        switch (point.Kind) {
+            case MissionKind::SpeedCheck:
+                EXPECT_GE(point.SpeedKph, 50) << point.Name;
+                EXPECT_TRUE(point.Course.Checkpoints.empty());
+                break;
+            case MissionKind::TimeTrial:
+                EXPECT_GT(point.Seconds, 0.0f) << point.Name;
+                // The clock leaves time to ride the course at a fair speed (about 30 m/s at most).
+                EXPECT_GT(point.Seconds, point.Checkpoints * 220.0f / 30.0f) << point.Name;
+                break;
+            case MissionKind::Drift:
+                EXPECT_GT(point.DriftScore, 50.0f) << point.Name;
+                break;
+            case MissionKind::Parkour:
+                EXPECT_FALSE(point.Course.Ramps.empty()) << point.Name;
+                break;
+        }
+        if (point.Kind != MissionKind::SpeedCheck) {
+            EXPECT_GE(point.Checkpoints, 3) << point.Name;
+            EXPECT_EQ(point.Course.Checkpoints.size(), static_cast<std::size_t>(point.Checkpoints))
+                << point.Name;
+            EXPECT_FALSE(point.Course.Obstacles.empty()) << point.Name;
+            // The course starts near its trigger and its gates follow one another along the road.
+            EXPECT_LT(FlatDistance(point.Course.SpawnPosition, point.Position), 40.0f) << point.Name;
+            Vector3 previous = point.Course.SpawnPosition;
+            for (const CheckpointBlueprint& gate : point.Course.Checkpoints) {
+                const float step = FlatDistance(gate.Position, previous);
+                // note: a course may run over a map edge, where the next gate is a map size away.
+                EXPECT_TRUE(step > 40.0f && (step < 400.0f || step > 4000.0f))
+                    << point.Name << " step " << step;
+                previous = gate.Position;
+            }
+        }
+    }
+    const int perKind = MissionPlanner::kPointsPerKindMap0 + GetParam();
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(kinds[static_cast<std::size_t>(kind)], perKind) << "kind " << kind;
+}
+
+TEST_P(GeneratedContent, MissionTriggersInTheSceneWithMarkersAndCourses) {
+    test::TestWorld world;
+    const MapBlueprint& map = Map();
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), map);
+    ASSERT_NE(built.MissionGroup, nullptr);
+    EXPECT_EQ(built.MissionGroup->Name(), GetParam() == 0 ? "missionsPrefabBig" : "missionPrefabMega");
+    EXPECT_EQ(built.MissionGroup->GetTransform().Parent(), &built.Root->GetTransform());
+    ASSERT_EQ(built.MissionGroup->GetTransform().ChildCount(), static_cast<int>(map.MissionPoints.size()));
+    for (int i = 0; i < built.MissionGroup->GetTransform().ChildCount(); ++i) {
+        SceneObject& trigger = built.MissionGroup->GetTransform().GetChild(i)->GetObject();
+        const MissionPointBlueprint& point = map.MissionPoints[static_cast<std::size_t>(i)];
+        const auto* info = trigger.GetComponent<MissionPointInfo>();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->missionType, static_cast<int>(point.Kind));
+        EXPECT_EQ(info->missionName, point.Name);
+        EXPECT_EQ(info->moneyMission, point.MoneyMission);
+        EXPECT_EQ(info->checkpoints, point.Checkpoints);
+        ASSERT_NE(trigger.GetComponent<WorldVolume>(), nullptr);
+        EXPECT_TRUE(trigger.GetComponent<WorldVolume>()->IsTrigger);
+        EXPECT_NE(trigger.FindChild("LookObject"), nullptr);
+        EXPECT_EQ(trigger.FindChild("checkPoint") != nullptr, point.HasRing);
+        if (point.Kind == MissionKind::SpeedCheck) {
+            EXPECT_FALSE(static_cast<bool>(info->prefabToSpawn));
+            continue;
+        }
+        ASSERT_TRUE(static_cast<bool>(info->prefabToSpawn));
+        SceneObject& course = Instantiate(info->prefabToSpawn);
+        SceneObject* spawn = course.FindChild("SpawnPoint");
+        ASSERT_NE(spawn, nullptr);
+        EXPECT_EQ(spawn->GetTransform().Position(), point.Course.SpawnPosition);
+        for (int c = 1; c <= point.Checkpoints; ++c) {
+            SceneObject* gate = course.FindChild("Checkpoint " + std::to_string(c));
+            ASSERT_NE(gate, nullptr) << point.Name << " gate " << c;
+            EXPECT_EQ(gate->ActiveSelf(), c == 1) << "only the first gate starts active";
+            const auto* link = gate->GetComponent<CheckpointLink>();
+            ASSERT_NE(link, nullptr);
+            SceneObject* next = course.FindChild("Checkpoint " + std::to_string(c + 1));
+            EXPECT_EQ(link->NextCheckpoint.Get(), next);
+        }
+        EXPECT_EQ(course.FindChild("Checkpoint " + std::to_string(point.Checkpoints + 1)), nullptr);
+        ASSERT_NE(course.FindChild("Obstacles"), nullptr);
+        EXPECT_GT(course.FindChild("Obstacles")->GetTransform().ChildCount(), 0);
+        world.GetScene().Destroy(course);
+    }
+    world.Step();
+}
+
+TEST_P(GeneratedContent, OneSpawnPointBesideARoad) {
+    test::TestWorld world;
+    const MapBlueprint& map = Map();
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), map);
+    ASSERT_NE(built.SpawnPoint, nullptr);
+    EXPECT_EQ(built.SpawnPoint->GetTransform().Parent(), &built.Root->GetTransform());
+    const Vector3 spawn = built.SpawnPoint->GetTransform().Position();
+    EXPECT_EQ(spawn, map.SpawnPosition);
+    EXPECT_NEAR(spawn.y, map.Terrain->TerrainHeight(spawn.x, spawn.z) + 0.3, 0.01);
+    EXPECT_LT(map.Terrain->RoadClearance(spawn.x, spawn.z), 8.0) << "the spawn point is next to a road";
+    EXPECT_LE(std::fabs(spawn.x), 2248.0f);
+    EXPECT_LE(std::fabs(spawn.z), 2248.0f);
+}
+
+TEST_P(GeneratedContent, WaterStandsInLakeBedsAwayFromTheRoads) {
+    const MapBlueprint& map = Map();
+    ASSERT_GE(map.WaterAreas.size(), 3u);
+    for (const AreaBlueprint& water : map.WaterAreas) {
+        const float top = water.Centre.y + water.Size.y * 0.5f;
+        for (float fx : {-0.5f, 0.0f, 0.5f}) {
+            for (float fz : {-0.5f, 0.0f, 0.5f}) {
+                const float x = water.Centre.x + fx * water.Size.x;
+                const float z = water.Centre.z + fz * water.Size.z;
+                EXPECT_LT(map.Terrain->TerrainHeight(x, z), top - 1.0)
+                    << "ground under the water at " << x << ", " << z;
+                EXPECT_GT(map.Terrain->RoadClearance(x, z), 30.0);
+            }
+        }
+    }
+    for (const RoadBlueprint& road : map.Roads) {
+        for (const LaneBlueprint& lane : road.Lanes) {
+            for (const AreaBlueprint& water : map.WaterAreas) {
+                EXPECT_GT(FlatDistance(lane.Start, water.Centre), water.Size.x) << road.Name;
+            }
+        }
+    }
+}
+
+TEST_P(GeneratedContent, TaggedVolumesRampsAndFrozenProps) {
+    test::TestWorld world;
+    const MapBlueprint& map = Map();
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), map);
+    const std::vector<SceneObject*> water = world.GetScene().FindWithTag("Water");
+    const std::vector<SceneObject*> sand = world.GetScene().FindWithTag("Sand");
+    EXPECT_EQ(water.size(), map.WaterAreas.size());
+    EXPECT_EQ(sand.size(), map.SandAreas.size());
+    EXPECT_GE(sand.size(), 3u);
+    for (SceneObject* object : water) {
+        EXPECT_EQ(object->Layer(), Layers::NameToLayer("Water"));
+        ASSERT_NE(object->GetComponent<WorldVolume>(), nullptr);
+        EXPECT_TRUE(object->GetComponent<WorldVolume>()->IsTrigger);
+    }
+    for (SceneObject* object : sand) {
+        const Vector3 at = object->GetTransform().Position();
+        const Vector3 size = object->GetComponent<WorldVolume>()->Size;
+        const double ground = map.Terrain->TerrainHeight(at.x, at.z);
+        EXPECT_GT(ground, at.y - size.y * 0.5f) << "the sand volume holds the ground";
+        EXPECT_LT(ground, at.y + size.y * 0.5f);
+    }
+    SceneObject* ramps = built.Root->FindChild("Ramps");
+    ASSERT_NE(ramps, nullptr);
+    EXPECT_GE(ramps->GetTransform().ChildCount(), 3);
+    int jumps = 0;
+    for (Transform* child : ramps->GetTransform().Children()) {
+        const auto* shape = child->GetObject().GetComponent<WorldVolume>();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(shape->IsWedge);
+        EXPECT_FALSE(shape->IsTrigger);
+        jumps += child->GetObject().Name().rfind("Jump", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(jumps, 0);
+    SceneObject* props = built.Root->FindChild("Props");
+    ASSERT_NE(props, nullptr);
+    EXPECT_GT(props->GetTransform().ChildCount(), 50);
+    for (Transform* child : props->GetTransform().Children()) {
+        const auto* prop = child->GetObject().GetComponent<PropInfo>();
+        ASSERT_NE(prop, nullptr);
+        EXPECT_TRUE(prop->FrozenUntilHit);
+        EXPECT_GT(prop->Mass, 0.0f);
+        const Vector3 at = child->Position();
+        EXPECT_NEAR(at.y, map.Terrain->TerrainHeight(at.x, at.z), 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMaps, GeneratedContent, ::testing::Values(0, 1));
+
+TEST(MapGenerator, AMapThatDoesNotExistBuildsTheFirstWithAnError) {
+    test::TestWorld world;
+    const MapBlueprint map = MapGenerator::Generate(5, 1);
+    EXPECT_EQ(map.MapIndex, 0);
+    EXPECT_TRUE(world.LogContains("there is no map 5"));
+}
+
+}  // namespace
+}  // namespace tr
+
+namespace tr {
+namespace {
+
+TEST(MapSceneBuilder, TheWorldHasBothMapsWithOnlyTheFirstActive) {
+    test::TestWorld world;
+    const auto maps = MapSceneBuilder::BuildWorld(world.GetScene());
+    ASSERT_NE(maps[0].Root, nullptr);
+    ASSERT_NE(maps[1].Root, nullptr);
+    EXPECT_EQ(maps[0].Root->Name(), "Map 0");
+    EXPECT_EQ(maps[1].Root->Name(), "Map 1");
+    EXPECT_TRUE(maps[0].Root->ActiveInHierarchy());
+    EXPECT_FALSE(maps[1].Root->ActiveInHierarchy());
+    EXPECT_TRUE(maps[0].NetworkValid);
+    EXPECT_TRUE(maps[1].NetworkValid);
+    EXPECT_NE(maps[0].SpawnPoint, maps[1].SpawnPoint);
+    EXPECT_EQ(world.GetScene().Find("missionsPrefabBig"), maps[0].MissionGroup);
+    // The second map's group is inactive with its map; switching maps finds it.
+    maps[0].Root->SetActive(false);
+    maps[1].Root->SetActive(true);
+    EXPECT_EQ(world.GetScene().Find("missionPrefabMega"), maps[1].MissionGroup);
+    world.Step(2);
+}
+
+}  // namespace
+}  // namespace tr
