@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "content/viewer/ViewerCameraPose.h"
 #include "platform/core/Log.h"
 
 namespace tr {
@@ -53,6 +54,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
            "--map-stats", options.mapStats,
            "Print the figures of generated map N (roads, lanes, capacity, missions, build time) and exit")
         ->check(CLI::Range(0, 1));
+    cli.add_flag("--viewer", options.viewer,
+                 "Run the world viewer: fly over a map or drive the test car (C), lanes (L), physics (P)");
+    cli.add_option("--map", options.viewerMap, "Map the world viewer shows (0 or 1)")
+        ->check(CLI::Range(0, 1));
+    cli.add_option("--viewer-camera", options.viewerCamera,
+                   "Start pose of the viewer's camera: x,y,z,yaw,pitch (metres, degrees; pitch down)")
+        ->check([](const std::string& value) {
+            ViewerCameraPose pose;
+            std::string error;
+            return ViewerCameraPose::Parse(value, pose, error) ? std::string() : error;
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

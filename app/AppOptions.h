@@ -38,6 +38,11 @@ struct AppOptions {
     std::string inputScript;
     /// Map whose generated content to describe and exit (--map-stats); -1 runs the game.
     int mapStats = -1;
+    /// Runs the world viewer (--viewer) on map `viewerMap` instead of the game.
+    bool viewer = false;
+    int viewerMap = 0;
+    /// Start pose of the viewer's camera, "x,y,z,yaw,pitch" (empty: over the spawn point).
+    std::string viewerCamera;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

@@ -7,10 +7,13 @@
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
+#include "content/viewer/MapViewer.h"
 #include "content/world/MapStats.h"
+#include "content/world/WorldConstants.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -76,7 +79,21 @@ int main(int argc, char** argv) {
         if (!tr::LoadInputScript(options->inputScript, backends.headless.Script())) return 2;
     }
 
-    if (options->demo == "ui") {
+    if (options->viewer) {
+        tr::MapViewer::Setup setup;
+        setup.MapIndex = options->viewerMap;
+        if (!options->viewerCamera.empty()) {
+            tr::ViewerCameraPose pose;
+            std::string error;
+            if (tr::ViewerCameraPose::Parse(options->viewerCamera, pose, error)) setup.CameraPose = pose;
+        }
+        // The window draws the map's copies across its edges, as the game's world wraps.
+        if (backends.window)
+            backends.window->GetRenderer().CollectOptions().wrapMapSize =
+                static_cast<float>(tr::kWorldMapSize);
+        engine.Scenes().RegisterScene(0, "World Viewer",
+                                      [setup](tr::Scene& scene) { tr::MapViewer::Build(scene, setup); });
+    } else if (options->demo == "ui") {
         engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
             tr::AddServiceObjects(scene);
             tr::DemoScene::Build(scene);
