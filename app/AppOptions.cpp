@@ -53,6 +53,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
            "--map-stats", options.mapStats,
            "Print the figures of generated map N (roads, lanes, capacity, missions, build time) and exit")
         ->check(CLI::Range(0, 1));
+    cli.add_flag("--viewer", options.viewer, "Fly over a generated map (see --map)");
+    cli.add_option("--map", options.viewerMap, "Map the viewer shows: 0 or 1")->check(CLI::Range(0, 1));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

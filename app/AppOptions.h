@@ -38,6 +38,10 @@ struct AppOptions {
     std::string inputScript;
     /// Map whose generated content to describe and exit (--map-stats); -1 runs the game.
     int mapStats = -1;
+    /// Fly over a generated map (--viewer) instead of running the game.
+    bool viewer = false;
+    /// Map the viewer shows (0 or 1).
+    int viewerMap = 0;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

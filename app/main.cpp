@@ -8,6 +8,7 @@
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
 #include "content/world/MapStats.h"
+#include "content/world/WorldViewer.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
         if (!tr::LoadInputScript(options->inputScript, backends.headless.Script())) return 2;
     }
 
-    if (options->demo == "ui") {
+    if (options->viewer) {
+        const int map = options->viewerMap;
+        engine.Scenes().RegisterScene(0, "World Viewer",
+                                      [map](tr::Scene& scene) { tr::WorldViewer::BuildScene(scene, map); });
+    } else if (options->demo == "ui") {
         engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
             tr::AddServiceObjects(scene);
             tr::DemoScene::Build(scene);
