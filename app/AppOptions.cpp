@@ -27,6 +27,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
+    cli.add_option("--catalogue-url", options.catalogueUrl,
+                   "Base URL of the advert catalogue server (https://host[:port]) for this run")
+        ->check([](const std::string& value) {
+            return value.rfind("https://", 0) == 0 || value.rfind("http://", 0) == 0
+                       ? std::string()
+                       : std::string("must start with https://");
+        });
+    cli.add_option("--ca-file", options.caFile, "PEM file of certificate authorities trusted for downloads")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

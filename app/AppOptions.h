@@ -20,6 +20,12 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
+    /// Base URL of the advert catalogue server for this run (empty: the configured one).
+    std::string catalogueUrl;
+    /// PEM file of certificate authorities trusted for downloads (empty: the configured one).
+    std::string caFile;
+    /// Scripted input for a headless run (keys, touches, controllers by frame).
+    std::string inputScript;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

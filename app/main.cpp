@@ -4,12 +4,16 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameLoop.h"
+#include "app/InputScriptFile.h"
+#include "crosspromo/CrossPromoScene.h"
+#include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
 #include "services/ServiceScene.h"
 
@@ -37,6 +41,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     tr::Settings::LoadFromDataDir();
+    if (!options->catalogueUrl.empty())
+        tr::Settings::SetString(tr::IAS_Manager::kCatalogueUrlSetting, options->catalogueUrl);
+    if (!options->caFile.empty()) tr::Settings::SetString(tr::HttpClient::kCaFileSetting, options->caFile);
     tr::Prefs::Open(tr::DataPaths::DataDir());
 
     tr::EngineSettings settings;
@@ -48,8 +55,13 @@ int main(int argc, char** argv) {
     tr::HeadlessBackend headless;
     if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
     engine.SetBackend(&headless);
+    if (!options->inputScript.empty() && !tr::LoadInputScript(options->inputScript, headless.Script()))
+        return 2;
 
-    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) { tr::AddServiceObjects(scene); });
+    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
+        tr::AddServiceObjects(scene);
+        tr::AddCrossPromoObjects(scene);
+    });
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Scene.h"
 #include "services/FirebaseManager.h"
+#include "services/ToastOverlay.h"
 
 namespace tr {
 
@@ -11,6 +12,7 @@ void AddServiceObjects(Scene& scene) {
     SceneObject& object = scene.Create(kServicesObjectName);
     object.SetPersistent(true);
     object.AddComponent<FirebaseManager>();
+    object.AddComponent<ToastOverlay>();
 }
 
 }  // namespace tr

@@ -1,4 +1,5 @@
 #include "platform/sdk/DesktopNativeHelper.h"
+#include "platform/sdk/PadRumble.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,14 +31,14 @@ const char* ToString(HelperClass helperClass) {
 }
 
 DesktopNativeHelper::DesktopNativeHelper()
-    : toasts_(std::make_shared<ToastQueue>()), rumble_(std::make_shared<NoPadRumble>()) {}
+    : toasts_(std::make_shared<ToastQueue>()), rumble_(std::make_shared<PadRumble>()) {}
 
 void DesktopNativeHelper::SetToastSink(std::shared_ptr<ToastSink> sink) {
     toasts_ = sink ? std::move(sink) : std::make_shared<ToastQueue>();
 }
 
 void DesktopNativeHelper::SetRumbleSink(std::shared_ptr<RumbleSink> sink) {
-    rumble_ = sink ? std::move(sink) : std::make_shared<NoPadRumble>();
+    rumble_ = sink ? std::move(sink) : std::make_shared<PadRumble>();
 }
 
 void DesktopNativeHelper::ToastsShow(std::string_view text, int /*length*/) {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/core/Vector2.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiMesh.h"
+
+namespace tr {
+
+/// The top of a UI tree: put it on a root object (at the origin) and the widgets on objects below.
+/// UI units are y up with the origin at the screen centre; the root is `ReferenceHeight()` units
+/// tall (720 by default) and as wide as the window's aspect gives, so a layout fills any window.
+///
+/// Every frame the root
+/// - in Update, sends the touches of the frame (the mouse acts as one) to the widgets under them
+///   (PointerReceiver), using the rectangles drawn last frame;
+/// - before rendering (an engine system), brings anchors up to date and builds its UiDrawList:
+///   panels by depth, widgets by depth within them (ties in hierarchy order), in window pixels.
+/// The renderer draws `UiRoot::FrameDrawList()` after the 3D scene.
+class UiRoot : public Panel {
+public:
+    static constexpr int kDefaultReferenceHeight = 720;
+
+    UiRoot();
+    ~UiRoot() override;
+    /// Whether a UI root sits on this object (widgets measure their place up to it).
+    static bool IsRootObject(const SceneObject& object);
+
+    int ReferenceHeight() const { return referenceHeight_; }
+    /// UI units the screen is tall, 90..8640.
+    void SetReferenceHeight(int height);
+    /// UI units per window pixel: reference height ÷ window height.
+    float PixelSizeAdjustment() const;
+    Vector2 ScreenToUi(Vector2 pixel) const;
+    Vector2 UiToScreen(Vector2 ui) const;
+    /// Roots draw in ascending order of this (the Depth of other widgets is within a panel).
+    int RootOrder() const { return rootOrder_; }
+    void SetRootOrder(int order) { rootOrder_ = order; }
+
+    /// Anchors, then the draw list, now (the engine does this every frame before rendering).
+    void Build();
+    /// This root's list from its last build.
+    const UiDrawList& DrawList() const { return drawList_; }
+    /// Every active root's list from this frame, in root order: what the renderer draws.
+    static const UiDrawList& FrameDrawList();
+    /// Builds every active root and merges them into FrameDrawList (the engine system's job;
+    /// tests may call it directly).
+    static void BuildAll();
+    static const std::vector<UiRoot*>& Roots();
+
+    /// The topmost widget that takes events under the window pixel, from the last build; null
+    /// when none.
+    Widget* WidgetAt(Vector2 pixel) const;
+    /// Whether a pixel, or any current touch, is over a widget of any root that takes events.
+    static bool IsPointerOverUI(Vector2 pixel);
+    static bool IsPointerOverUI();
+
+    /// The whole screen in UI units, centred on the origin.
+    UiRect AnchorRect() const override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    struct Drawn {
+        Handle<Widget> widget;
+        UiRect pixels;  // clipped
+    };
+    struct Press {
+        Handle<Widget> target;
+        float startTime = 0.0f;
+        Vector2 lastUi;
+    };
+    void SyncToScreen();
+    void DispatchPointers();
+
+    int referenceHeight_ = kDefaultReferenceHeight;
+    int rootOrder_ = 0;
+    UiDrawList drawList_;
+    UiMesh mesh_;
+    /// Widgets that take events, topmost first, as last drawn.
+    std::vector<Drawn> hitList_;
+    std::map<int, Press> presses_;
+    std::uint64_t buildStamp_ = 0;
+};
+
+}  // namespace tr

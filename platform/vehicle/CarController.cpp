@@ -1,0 +1,166 @@
+#include "platform/vehicle/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+
+namespace tr {
+
+namespace {
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+constexpr float kRadPerSecToRpm = 60.0f / (2.0f * Mathf::kPi);
+}  // namespace
+
+float CarEngine::TorqueAt(float rpm) const {
+    if (torqueCurve.empty() || !(rpm >= 0.0f) || rpm >= maxRpm) return 0.0f;
+    if (torqueCurve.size() == 1) return torqueCurve.front();
+    float at = rpm / maxRpm * static_cast<float>(torqueCurve.size() - 1);
+    std::size_t i = std::min(static_cast<std::size_t>(at), torqueCurve.size() - 2);
+    float t = at - static_cast<float>(i);
+    return torqueCurve[i] + (torqueCurve[i + 1] - torqueCurve[i]) * t;
+}
+
+void CarController::AddWheel(WheelCollider& wheel, bool steers, bool drives, bool handbrake) {
+    CarWheel entry;
+    entry.collider = &wheel;
+    entry.steers = steers;
+    entry.drives = drives;
+    entry.handbrake = handbrake;
+    entry.baseSideways = wheel.SidewaysFriction();
+    wheels_.push_back(entry);
+}
+
+void CarController::SetSteering(float steering) { steering_ = Mathf::Clamp(Finite(steering), -1.0f, 1.0f); }
+void CarController::SetThrottle(float throttle) { throttle_ = Mathf::Clamp(Finite(throttle), -1.0f, 1.0f); }
+void CarController::SetBrake(float brake) { brake_ = Mathf::Clamp01(Finite(brake)); }
+void CarController::SetHandbrake(float handbrake) { handbrake_ = Mathf::Clamp01(Finite(handbrake)); }
+
+void CarController::Awake() { body_ = GetObject().GetComponentInParent<Rigidbody>(); }
+
+float CarController::ForwardSpeed() const {
+    if (!body_) return 0.0f;
+    return Vector3::Dot(body_->Velocity(), GetTransform().Forward());
+}
+
+void CarController::ResetState() {
+    steering_ = throttle_ = brake_ = handbrake_ = 0.0f;
+    gear_ = 1;
+    engineRpm_ = engine.idleRpm;
+    lastShift_ = -1000.0f;
+    for (CarWheel& wheel : wheels_) {
+        if (WheelCollider* collider = wheel.collider.Get()) {
+            collider->ResetSpin();
+            collider->SetMotorTorque(0.0f);
+            collider->SetBrakeTorque(0.0f);
+            collider->SetSteerAngle(0.0f);
+            collider->SetSidewaysFriction(wheel.baseSideways);
+        }
+    }
+}
+
+float CarController::DrivenWheelOmega() const {
+    float sum = 0.0f;
+    int count = 0;
+    for (const CarWheel& wheel : wheels_) {
+        WheelCollider* collider = wheel.collider.Get();
+        if (!wheel.drives || !collider) continue;
+        sum += collider->AngularSpeed();
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+void CarController::FixedUpdate() {
+    if (!body_) body_ = GetObject().GetComponentInParent<Rigidbody>();
+    const float dt = Time::FixedDeltaTime();
+    const float now = Time::GameTime();
+    const float speed = ForwardSpeed();
+    const int forwardGears = static_cast<int>(gearbox.ratios.size());
+
+    // Direction: a reverse request near standstill selects reverse, a forward one first gear.
+    if (throttle_ < -0.05f && speed < 1.0f && gear_ > 0) {
+        gear_ = -1;
+        lastShift_ = now;
+    } else if (throttle_ > 0.05f && speed > -1.0f && gear_ < 0) {
+        gear_ = 1;
+        lastShift_ = now;
+    }
+    if (forwardGears == 0) gear_ = gear_ < 0 ? -1 : 0;
+
+    auto ratioOf = [&](int gear) {
+        if (gear < 0) return gearbox.reverseRatio;
+        if (gear == 0 || gear > forwardGears) return 0.0f;
+        return gearbox.ratios[static_cast<std::size_t>(gear - 1)];
+    };
+    const float omega = std::fabs(DrivenWheelOmega());
+    auto rpmIn = [&](int gear) { return omega * ratioOf(gear) * gearbox.finalDrive * kRadPerSecToRpm; };
+    // The box shifts on road speed (as a real automatic does), so wheelspin does not run it up.
+    float radius = 0.0f;
+    int radii = 0;
+    for (const CarWheel& wheel : wheels_) {
+        if (WheelCollider* collider = wheel.collider.Get(); collider && wheel.drives) {
+            radius += collider->Radius();
+            ++radii;
+        }
+    }
+    radius = radii > 0 ? radius / static_cast<float>(radii) : 0.35f;
+    auto roadRpm = [&](int gear) {
+        return std::fabs(speed) / radius * ratioOf(gear) * gearbox.finalDrive * kRadPerSecToRpm;
+    };
+
+    // Automatic changes between the forward gears.
+    if (gear_ > 0 && now - lastShift_ >= gearbox.shiftDelay) {
+        if (roadRpm(gear_) > gearbox.shiftUpRpm && gear_ < forwardGears && throttle_ > 0.0f) {
+            ++gear_;
+            lastShift_ = now;
+        } else if (roadRpm(gear_) < gearbox.shiftDownRpm && gear_ > 1) {
+            --gear_;
+            lastShift_ = now;
+        }
+    }
+
+    // Engine speed follows the wheels through the box, never below idle.
+    const float wheelRpm = rpmIn(gear_);
+    const float target = std::max(engine.idleRpm, wheelRpm);
+    engineRpm_ = Mathf::Lerp(engineRpm_, target, std::min(1.0f, dt * 10.0f));
+
+    float driveTorque = 0.0f;
+    const float demand = std::fabs(throttle_);
+    const bool wantsForward = throttle_ > 0.0f && gear_ > 0;
+    const bool wantsReverse = throttle_ < 0.0f && gear_ < 0;
+    if (canDrive_ && (wantsForward || wantsReverse) && wheelRpm < engine.maxRpm) {
+        bool underLimit = wantsForward ? speed < topSpeed : -speed < topReverseSpeed;
+        if (underLimit) {
+            driveTorque = demand * engine.TorqueAt(std::max(engine.idleRpm, wheelRpm)) * ratioOf(gear_) *
+                          gearbox.finalDrive * drivetrainEfficiency;
+            if (wantsReverse) driveTorque = -driveTorque;
+        }
+    }
+
+    int driven = 0;
+    for (const CarWheel& wheel : wheels_)
+        driven += wheel.drives && wheel.collider ? 1 : 0;
+    const float speedFactor =
+        Mathf::Lerp(1.0f, highSpeedSteerFactor, std::fabs(speed) / std::max(topSpeed, 1.0f));
+    for (CarWheel& wheel : wheels_) {
+        WheelCollider* collider = wheel.collider.Get();
+        if (!collider) continue;
+        collider->SetMotorTorque(wheel.drives && driven > 0 ? driveTorque / static_cast<float>(driven)
+                                                            : 0.0f);
+        float brake = brake_ * maxBrakeTorque;
+        WheelFrictionCurve sideways = wheel.baseSideways;
+        if (wheel.handbrake) {
+            brake = std::max(brake, handbrake_ * handbrakeTorque);
+            sideways.stiffness *= Mathf::Lerp(1.0f, handbrakeGrip, handbrake_);
+        }
+        collider->SetBrakeTorque(brake);
+        collider->SetSidewaysFriction(sideways);
+        collider->SetSteerAngle(wheel.steers ? steering_ * maxSteerAngle * speedFactor : 0.0f);
+    }
+}
+
+}  // namespace tr
