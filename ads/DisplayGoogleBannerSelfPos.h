@@ -1,11 +1,12 @@
 #pragma once
 
-#include <memory>
 #include <optional>
+#include <utility>
 
-#include "ads/BannerWidget.h"
 #include "platform/core/Vector2.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Widget.h"
 
 namespace tr {
 
@@ -18,13 +19,16 @@ public:
     static constexpr int kBannerWidthDp = 300;
     static constexpr int kBannerHeightDp = 250;
 
-    std::shared_ptr<BannerWidget> SelfWidget;
+    /// The placeholder; the object's own widget unless the scene sets another.
+    Handle<Widget> SelfWidget;
     /// Screen height, pixels (read on creation).
     float ScrHeight = 0.0f;
     /// Screen density, dots per inch (from the density query on creation).
     float ScrDPI = 0.0f;
     /// The widget's left and top anchor offsets as the scene set them (read on creation).
     Vector2 StoredAlignmentAnchors;
+    /// Scale of the camera that draws the UI; our UI root maps its units straight to pixels, so 1.
+    float anchorCameraOrthographicSize = 1.0f;
 
     /// Widget size in UI units for the banner: root adjustment × dp × (dpi ÷ 160) × orthographic
     /// size, rounded to an integer.

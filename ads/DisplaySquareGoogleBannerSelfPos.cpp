@@ -6,6 +6,7 @@
 #include "ads/AdMob_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/scene/SceneObject.h"
 #include "services/JarLoader.h"
 
 namespace tr {
@@ -98,23 +99,23 @@ std::pair<float, float> DisplaySquareGoogleBannerSelfPos::GetPivotOffsets(float 
     const float centreX = rw / 2.0f - aw / 2.0f;
     const float centreY = rh / 2.0f - ah / 2.0f;
     switch (adAlignment) {
-        case WidgetPivot::TopLeft:
+        case Pivot::TopLeft:
             return {0.0f, 0.0f};
-        case WidgetPivot::Top:
+        case Pivot::Top:
             return {0.0f, centreX};
-        case WidgetPivot::TopRight:
+        case Pivot::TopRight:
             return {0.0f, rw - aw};
-        case WidgetPivot::Left:
+        case Pivot::Left:
             return {centreY, 0.0f};
-        case WidgetPivot::Center:
+        case Pivot::Center:
             return {centreY, centreX};
-        case WidgetPivot::Right:
+        case Pivot::Right:
             return {centreY, rw - aw};
-        case WidgetPivot::BottomLeft:
+        case Pivot::BottomLeft:
             return {rh - ah, 0.0f};
-        case WidgetPivot::Bottom:
+        case Pivot::Bottom:
             return {rh - ah, centreX};
-        case WidgetPivot::BottomRight:
+        case Pivot::BottomRight:
             return {rh - ah, rw - aw};
     }
     return {centreY, centreX};
@@ -126,15 +127,16 @@ void DisplaySquareGoogleBannerSelfPos::CaptureReservedRectangle() {
         Log::Warning("DisplaySquareGoogleBannerSelfPos has no widget or panel; no banner is placed");
         return;
     }
-    scaledTargetScreenWidth = targetScreenPanel->ClipWidth();
-    scaledTargetScreenHeight = targetScreenPanel->ClipHeight();
+    const Vector2 clip = targetScreenPanel->ClipSize();
+    scaledTargetScreenWidth = clip.x;
+    scaledTargetScreenHeight = clip.y;
     if (!(scaledTargetScreenWidth > 0.0f) || !(scaledTargetScreenHeight > 0.0f)) {
         // why: an empty clip region would divide by zero and send a banner to nowhere.
         Log::Warning("DisplaySquareGoogleBannerSelfPos: the target panel has an empty clip region");
         return;
     }
-    const WidgetAnchorSide leftAnchor = selfWidget->LeftAnchor();
-    const WidgetAnchorSide topAnchor = selfWidget->TopAnchor();
+    const WidgetAnchor& leftAnchor = selfWidget->LeftAnchor();
+    const WidgetAnchor& topAnchor = selfWidget->TopAnchor();
     originalScaledAnchors.left = leftAnchor.relative + leftAnchor.absolute / scaledTargetScreenWidth;
     originalScaledAnchors.top = 1.0f - (topAnchor.relative + topAnchor.absolute / scaledTargetScreenHeight);
     originalScaledAnchors.width = selfWidget->Width() / scaledTargetScreenWidth;
@@ -145,7 +147,9 @@ void DisplaySquareGoogleBannerSelfPos::CaptureReservedRectangle() {
 }
 
 void DisplaySquareGoogleBannerSelfPos::UpdateBannerScaling() {
-    if (!captured_ || !selfWidget) return;
+    Widget* widget = selfWidget.Get();
+    Panel* panel = targetScreenPanel.Get();
+    if (!captured_ || !widget || !panel) return;
     const float screenWidth = storedScreenPixelSize.x;
     const float screenHeight = storedScreenPixelSize.y;
     if (!(screenWidth > 0.0f) || !(screenHeight > 0.0f)) return;
@@ -161,7 +165,13 @@ void DisplaySquareGoogleBannerSelfPos::UpdateBannerScaling() {
     const float left = std::fabs(originalScaledAnchors.left) + leftOffset;
     const float top = std::fabs(originalScaledAnchors.top) + topOffset;
 
-    selfWidget->AnchorToPanel(left, 1.0f - (heightPercent + top), widthPercent + left, 1.0f - top);
+    // The widget now covers exactly the banner.
+    widget->LeftAnchor().Set(panel, left, 0.0f);
+    widget->RightAnchor().Set(panel, widthPercent + left, 0.0f);
+    widget->BottomAnchor().Set(panel, 1.0f - (heightPercent + top), 0.0f);
+    widget->TopAnchor().Set(panel, 1.0f - top, 0.0f);
+    widget->ResetAnchors();
+    widget->UpdateAnchors();
 
     Request request;
     request.width = dpWidth;
@@ -173,7 +183,10 @@ void DisplaySquareGoogleBannerSelfPos::UpdateBannerScaling() {
         manager->LoadBannerAd(request.width, request.height, request.xPos, request.yPos, true);
 }
 
-void DisplaySquareGoogleBannerSelfPos::Awake() { CaptureReservedRectangle(); }
+void DisplaySquareGoogleBannerSelfPos::Awake() {
+    if (!selfWidget) selfWidget = GetObject().GetComponent<Widget>();
+    CaptureReservedRectangle();
+}
 
 void DisplaySquareGoogleBannerSelfPos::OnEnable() { UpdateBannerScaling(); }
 

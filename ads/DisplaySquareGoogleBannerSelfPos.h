@@ -6,9 +6,11 @@
 
 #include "ads/AnchorStore.h"
 #include "ads/BannerSizeType.h"
-#include "ads/BannerWidget.h"
 #include "platform/core/Vector2.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Widget.h"
 
 namespace tr {
 
@@ -21,10 +23,10 @@ public:
     /// Density assumed when the query answers nothing usable, dots per inch (1 dp = 1 pixel).
     static constexpr float kBaseDpi = 160.0f;
 
-    /// The reserved rectangle (the component's own widget).
-    std::shared_ptr<BannerWidget> selfWidget;
+    /// The reserved rectangle; the object's own widget unless the scene sets another.
+    Handle<Widget> selfWidget;
     /// The full-screen panel the anchors refer to.
-    std::shared_ptr<BannerPanel> targetScreenPanel;
+    Handle<Panel> targetScreenPanel;
     /// Screen density, dots per inch, from the density query on creation; ≤ 0 becomes 160 at
     /// first use.
     float dpi = 0.0f;
@@ -36,7 +38,7 @@ public:
     /// The reserved rectangle as fractions of the panel (computed on creation).
     AnchorStore originalScaledAnchors;
     /// Where a smaller banner sits inside the rectangle.
-    WidgetPivot adAlignment = WidgetPivot::Center;
+    Pivot adAlignment = Pivot::Center;
     BannerSizeType bannerSizeType = BannerSizeType::LargestStandardBannerWhichFits;
     /// Falls back to a banner of the rectangle's own size when a forced size does not fit.
     bool fallbackToDynamicIfNoFit = true;

@@ -1,64 +1,31 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "ads/AdsTest.h"
 #include "ads/DisplayGoogleBannerSelfPos.h"
 #include "ads/DisplaySquareGoogleBannerSelfPos.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/UiRoot.h"
+#include "platform/ui/Widget.h"
 #include "services/JarLoader.h"
 
 namespace tr::test {
 namespace {
-
-/// A widget with plain values, recording how it was re-anchored.
-class PlainWidget : public BannerWidget {
-public:
-    WidgetAnchorSide leftAnchor, topAnchor;
-    float width = 0.0f, height = 0.0f;
-    float screenLeft = 0.0f, screenTop = 0.0f;
-    float adjustment = 1.0f, orthographic = 1.0f;
-    struct Anchors {
-        float left, bottom, right, top;
-    };
-    std::optional<Anchors> anchored;
-    std::optional<std::pair<float, float>> offsets;
-    int updates = 0;
-
-    WidgetAnchorSide LeftAnchor() const override { return leftAnchor; }
-    WidgetAnchorSide TopAnchor() const override { return topAnchor; }
-    float Width() const override { return width; }
-    float Height() const override { return height; }
-    void AnchorToPanel(float left, float bottom, float right, float top) override {
-        anchored = Anchors{left, bottom, right, top};
-    }
-    void SetLeftTopOffsets(float left, float top) override { offsets = std::pair{left, top}; }
-    void UpdateAnchors() override { ++updates; }
-    float ScreenLeft() const override { return screenLeft; }
-    float ScreenTop() const override { return screenTop; }
-    void SetSize(float w, float h) override {
-        width = w;
-        height = h;
-    }
-    float RootPixelSizeAdjustment() const override { return adjustment; }
-    float AnchorCameraOrthographicSize() const override { return orthographic; }
-};
-
-class PlainPanel : public BannerPanel {
-public:
-    PlainPanel(float w, float h) : w_(w), h_(h) {}
-    float ClipWidth() const override { return w_; }
-    float ClipHeight() const override { return h_; }
-
-private:
-    float w_, h_;
-};
 
 class BannerPlacementTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
         JarLoader::ResetSharedState();
+        // A 1400 × 1200 pixel screen with one UI unit per pixel.
         Screen::SetSize(1400, 1200);
+        rootObject = &world->Create("UI Root");
+        root = &rootObject->AddComponent<UiRoot>();
+        root->SetReferenceHeight(1200);
+        panel = &Add<Panel>("Screen");
     }
     void TearDown() override {
         Screen::SetSize(1280, 720);
@@ -68,27 +35,42 @@ protected:
         AdsTest::TearDown();
     }
 
-    /// A 700 × 600 pixel rectangle at (350, 300) pixels on a 1400 × 1200 screen, with the panel's
-    /// UI units equal to pixels.
+    template <typename T>
+    T& Add(const std::string& name, bool active = true) {
+        SceneObject& object = world->Create(name, &rootObject->GetTransform());
+        object.SetActive(active);
+        return object.AddComponent<T>();
+    }
+
+    /// The widget's rectangle in pixels from the screen's top-left corner: left, top, right, bottom.
+    std::array<float, 4> PixelRect(const Widget& widget) const {
+        const UiRect rect = widget.UiRectNow();
+        const Vector2 topLeft = root->UiToScreen({rect.left, rect.top});
+        const Vector2 bottomRight = root->UiToScreen({rect.right, rect.bottom});
+        return {topLeft.x, 1200.0f - topLeft.y, bottomRight.x, 1200.0f - bottomRight.y};
+    }
+
+    /// A 700 × 600 pixel rectangle whose top-left corner is at (350, 300) pixels.
     DisplaySquareGoogleBannerSelfPos& AddSquare(float density,
                                                 const std::function<void(DisplaySquareGoogleBannerSelfPos&)>& configure = {}) {
         Screen::SetDpi(density);
-        widget = std::make_shared<PlainWidget>();
-        widget->leftAnchor = {0.25f, 0.0f};
-        widget->topAnchor = {0.5f, 300.0f};  // top edge at 0.75 of the panel from its bottom
-        widget->width = 700.0f;
-        widget->height = 600.0f;
-        SceneObject& object = world->Create("BannerSlot");
-        object.SetActive(false);
-        auto& square = object.AddComponent<DisplaySquareGoogleBannerSelfPos>();
-        square.selfWidget = widget;
-        square.targetScreenPanel = std::make_shared<PlainPanel>(1400.0f, 1200.0f);
+        widget = &Add<Widget>("BannerSlot", false);
+        widget->SetSize(700.0f, 600.0f);
+        widget->SetPivot(Pivot::TopLeft);
+        widget->LeftAnchor().Set(panel, 0.25f, 0.0f);
+        widget->TopAnchor().Set(panel, 0.5f, 300.0f);  // top edge at 0.75 of the panel from its bottom
+        widget->UpdateAnchors();
+        auto& square = widget->GetObject().AddComponent<DisplaySquareGoogleBannerSelfPos>();
+        square.targetScreenPanel = panel;
         if (configure) configure(square);
-        object.SetActive(true);
+        widget->GetObject().SetActive(true);
         return square;
     }
 
-    std::shared_ptr<PlainWidget> widget;
+    SceneObject* rootObject = nullptr;
+    UiRoot* root = nullptr;
+    Panel* panel = nullptr;
+    Widget* widget = nullptr;
 };
 
 TEST_F(BannerPlacementTest, MediumRectangleFitsAt320DpiAndIsCentred) {
@@ -106,11 +88,13 @@ TEST_F(BannerPlacementTest, MediumRectangleFitsAt320DpiAndIsCentred) {
     // 50 pixels in from the rectangle's left (350) and top (300): 400 × 350 pixels, 200 × 175 dp.
     EXPECT_EQ(request.xPos, 200);
     EXPECT_EQ(request.yPos, 175);
-    ASSERT_TRUE(widget->anchored.has_value());
-    EXPECT_NEAR(widget->anchored->left * 1400.0f, 400.0f, 1e-3f);
-    EXPECT_NEAR(widget->anchored->right * 1400.0f, 1000.0f, 1e-3f);
-    EXPECT_NEAR((1.0f - widget->anchored->top) * 1200.0f, 350.0f, 1e-3f);
-    EXPECT_NEAR((1.0f - widget->anchored->bottom) * 1200.0f, 850.0f, 1e-3f);
+    // The widget now covers exactly the banner.
+    const auto rect = PixelRect(*widget);
+    EXPECT_NEAR(rect[0], 400.0f, 1e-2f);
+    EXPECT_NEAR(rect[1], 350.0f, 1e-2f);
+    EXPECT_NEAR(rect[2], 1000.0f, 1e-2f);
+    EXPECT_NEAR(rect[3], 850.0f, 1e-2f);
+    EXPECT_EQ(widget->LeftAnchor().target.Get(), panel);
     EXPECT_EQ(square.bannerSizeType, BannerSizeType::LargestStandardBannerWhichFits);
 
     ASSERT_EQ(fake->Banners().size(), 1u);
@@ -192,14 +176,14 @@ TEST_F(BannerPlacementTest, AlignmentInsideTheRectangle) {
     DisplaySquareGoogleBannerSelfPos square;
     square.originalScaledAnchors = AnchorStore{0.1f, 0.1f, 0.5f, 0.4f};
     struct Case {
-        WidgetPivot pivot;
+        Pivot pivot;
         float left, top;
     };
     const float cx = 0.25f - 0.1f, cy = 0.2f - 0.05f;
     const Case cases[] = {
-        {WidgetPivot::TopLeft, 0, 0},        {WidgetPivot::Top, cx, 0},         {WidgetPivot::TopRight, 0.3f, 0},
-        {WidgetPivot::Left, 0, cy},          {WidgetPivot::Center, cx, cy},     {WidgetPivot::Right, 0.3f, cy},
-        {WidgetPivot::BottomLeft, 0, 0.3f},  {WidgetPivot::Bottom, cx, 0.3f},   {WidgetPivot::BottomRight, 0.3f, 0.3f},
+        {Pivot::TopLeft, 0, 0},        {Pivot::Top, cx, 0},         {Pivot::TopRight, 0.3f, 0},
+        {Pivot::Left, 0, cy},          {Pivot::Center, cx, cy},     {Pivot::Right, 0.3f, cy},
+        {Pivot::BottomLeft, 0, 0.3f},  {Pivot::Bottom, cx, 0.3f},   {Pivot::BottomRight, 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
         square.adAlignment = c.pivot;
@@ -211,12 +195,12 @@ TEST_F(BannerPlacementTest, AlignmentInsideTheRectangle) {
 
 TEST_F(BannerPlacementTest, EmptyPanelPlacesNothing) {
     Screen::SetDpi(320.0f);
-    SceneObject& object = world->Create("BannerSlot");
-    object.SetActive(false);
-    auto& square = object.AddComponent<DisplaySquareGoogleBannerSelfPos>();
-    square.selfWidget = std::make_shared<PlainWidget>();
-    square.targetScreenPanel = std::make_shared<PlainPanel>(0.0f, 720.0f);
-    object.SetActive(true);
+    panel->SetClipping(true);
+    panel->SetSize(0.0f, 720.0f);
+    auto& slot = Add<Widget>("BannerSlot", false);
+    auto& square = slot.GetObject().AddComponent<DisplaySquareGoogleBannerSelfPos>();
+    square.targetScreenPanel = panel;
+    slot.GetObject().SetActive(true);
     EXPECT_FALSE(square.LastRequest().has_value());
     EXPECT_TRUE(world->LogContains("empty clip region"));
 }
@@ -231,28 +215,22 @@ TEST_F(BannerPlacementTest, PlaceholderSizesItsWidgetAndGivesBackTheOverlayLevel
         SCOPED_TRACE(density);
         Screen::SetDpi(density);
         JarLoader::ResetSharedState();
-        auto placeholder = std::make_shared<PlainWidget>();
-        placeholder->leftAnchor = {0.0f, 10.4f};
-        placeholder->topAnchor = {1.0f, -20.6f};
-        placeholder->screenLeft = 100.0f;
-        placeholder->screenTop = 700.0f;
-        SceneObject& object = world->Create("Placeholder");
-        object.SetActive(false);
-        auto& display = object.AddComponent<DisplayGoogleBannerSelfPos>();
-        display.SelfWidget = placeholder;
-        object.SetActive(true);
+        auto& placeholder = Add<Widget>("Placeholder", false);
+        placeholder.SetPivot(Pivot::TopLeft);
+        placeholder.LeftAnchor().Set(panel, 0.0f, 10.4f);
+        placeholder.TopAnchor().Set(panel, 1.0f, -20.6f);
+        auto& display = placeholder.GetObject().AddComponent<DisplayGoogleBannerSelfPos>();
+        placeholder.GetObject().SetActive(true);
 
-        ASSERT_TRUE(placeholder->offsets.has_value());
-        EXPECT_FLOAT_EQ(placeholder->offsets->first, 10.0f);
-        EXPECT_FLOAT_EQ(placeholder->offsets->second, -21.0f);
-        EXPECT_EQ(placeholder->updates, 2);
+        EXPECT_FLOAT_EQ(placeholder.LeftAnchor().absolute, 10.0f);
+        EXPECT_FLOAT_EQ(placeholder.TopAnchor().absolute, -21.0f);
         const float scale = density > 0.0f ? 2.0f : 1.0f;
-        EXPECT_FLOAT_EQ(placeholder->width, 300.0f * scale);
-        EXPECT_FLOAT_EQ(placeholder->height, 250.0f * scale);
+        EXPECT_FLOAT_EQ(placeholder.Width(), 300.0f * scale);
+        EXPECT_FLOAT_EQ(placeholder.Height(), 250.0f * scale);
         EXPECT_FALSE(display.MeasuredTopLeft().has_value()) << "measured after the physics step and frame end";
         world->Step(2);
         ASSERT_TRUE(display.MeasuredTopLeft().has_value());
-        EXPECT_EQ(*display.MeasuredTopLeft(), (std::pair{100, 500}));
+        EXPECT_EQ(*display.MeasuredTopLeft(), (std::pair{10, 21}));
     }
     EXPECT_EQ(manager.bannerOverlayDepth, 0);
     world->Step(2);
