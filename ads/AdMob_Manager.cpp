@@ -29,7 +29,7 @@ const std::string kRule(39, '=');
 
 // --- shared state --------------------------------------------------------------------------------
 
-#define TR_AD_EVENT(Name, ...)        \
+#define TR_AD_EVENT(Name, ...)                  \
     Event<__VA_ARGS__>& AdMob_Manager::Name() { \
         static Event<__VA_ARGS__> event;        \
         return event;                           \
@@ -120,11 +120,14 @@ void AdMob_Manager::Awake() {
     initialisedToken_ = OnInitializationComplete().Add(
         [this](std::shared_ptr<const InitializationStatus> status) { OnInitialised(std::move(status)); });
     sdk_->Initialize(relay_.OnMainThread<std::shared_ptr<const InitializationStatus>>(
-        [](std::shared_ptr<const InitializationStatus> status) { OnInitializationComplete().Raise(status); }));
+        [](std::shared_ptr<const InitializationStatus> status) {
+            OnInitializationComplete().Raise(status);
+        }));
 
     sdk_->StartMediationNetwork(data ? data->mediationMoPubAdUnitId : std::string());
     sdk_->StartMediationNetwork();
-    sdk_->TestSuite().SetDismissedHandler(relay_.OnMainThread([] { Log::Info("Mediation test suite closed."); }));
+    sdk_->TestSuite().SetDismissedHandler(
+        relay_.OnMainThread([] { Log::Info("Mediation test suite closed."); }));
 }
 
 void AdMob_Manager::OnDestroy() {
@@ -218,7 +221,8 @@ AdRequest AdMob_Manager::GenerateAdRequest() {
         }
     }
     if (sdk_) {
-        const std::string userId = FirebaseManager::instance ? FirebaseManager::instance->persistantUserId : "";
+        const std::string userId =
+            FirebaseManager::instance ? FirebaseManager::instance->persistantUserId : "";
         sdk_->SetMediationAppOptions(true, granted ? "1" : "0", enableTestMode, userId);
         sdk_->SetMediationConsentMetadata(granted);
         sdk_->SetMediationConsentFlag(granted);
@@ -416,7 +420,8 @@ void AdMob_Manager::ShowBannerAd(bool forceShow) {
 
     if (bannerIsVisible) return;
     if (bannerIsReady) {
-        if (isAdMobInitialized) Queue([](AdMob_Manager& self) {
+        if (isAdMobInitialized)
+            Queue([](AdMob_Manager& self) {
                 if (self.adMobBanner) self.adMobBanner->Show();
             });
     } else if (!bannerIsLoading) {
@@ -434,7 +439,8 @@ void AdMob_Manager::HideBannerAd(bool isOverlay) {
     bannerIsVisible = false;
     bannerWantedVisible = false;
     StopBannerReload();
-    if (adMobBanner && isAdMobInitialized) Queue([](AdMob_Manager& self) {
+    if (adMobBanner && isAdMobInitialized)
+        Queue([](AdMob_Manager& self) {
             if (self.adMobBanner) self.adMobBanner->Hide();
         });
 }
@@ -503,7 +509,8 @@ void AdMob_Manager::BannerAdFailedToLoad(const std::string& message) {
 
 void AdMob_Manager::LoadInterstitialAd(bool displayImmediately, bool useWaitScreen) {
     if (!enableAdMob || !isAdMobInitialized) return;
-    Trace(fmt::format("AdMob Debug - LoadInterstitialAd({}, {})", Bool(displayImmediately), Bool(useWaitScreen)));
+    Trace(fmt::format("AdMob Debug - LoadInterstitialAd({}, {})", Bool(displayImmediately),
+                      Bool(useWaitScreen)));
     if (intIsLoading || intIsReady || intIsVisible) {
         if (displayImmediately) ShowInterstitialAd(useWaitScreen);
         return;
@@ -564,7 +571,8 @@ void AdMob_Manager::ShowInterstitialAd(bool useWaitScreen) {
     }
     if (useWaitScreen && useInterstitialWaitScreen) {
         // why: a second request while the wait screen runs would show the same advert twice.
-        if (waitScreenRoutine_ && Engine::Instance() && Engine::Instance()->Routines().IsRunning(waitScreenRoutine_))
+        if (waitScreenRoutine_ && Engine::Instance() &&
+            Engine::Instance()->Routines().IsRunning(waitScreenRoutine_))
             return;
         interstitialWaitScreen = Callouts().WaitScreen();
         if (interstitialWaitScreen) {

@@ -11,7 +11,8 @@
 
 namespace tr {
 
-int DisplayGoogleBannerSelfPos::ScaledSize(float pixelSizeAdjustment, int dp, float dpi, float orthographicSize) {
+int DisplayGoogleBannerSelfPos::ScaledSize(float pixelSizeAdjustment, int dp, float dpi,
+                                           float orthographicSize) {
     return static_cast<int>(
         std::nearbyint(pixelSizeAdjustment * static_cast<float>(dp) * (dpi / kBaseDpi) * orthographicSize));
 }
@@ -41,7 +42,8 @@ Routine DisplayGoogleBannerSelfPos::Place() {
         const float adjustment = root ? root->PixelSizeAdjustment() : 1.0f;
         widget->SetSize(
             static_cast<float>(ScaledSize(adjustment, kBannerWidthDp, ScrDPI, anchorCameraOrthographicSize)),
-            static_cast<float>(ScaledSize(adjustment, kBannerHeightDp, ScrDPI, anchorCameraOrthographicSize)));
+            static_cast<float>(
+                ScaledSize(adjustment, kBannerHeightDp, ScrDPI, anchorCameraOrthographicSize)));
     }
 
     co_await WaitFixedStep();

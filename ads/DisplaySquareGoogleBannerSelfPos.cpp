@@ -47,7 +47,9 @@ float DisplaySquareGoogleBannerSelfPos::PxToDp(float pixels) {
     return pixels * kBaseDpi / dpi;
 }
 
-int DisplaySquareGoogleBannerSelfPos::PxToDp(int pixels) { return RoundToInt(PxToDp(static_cast<float>(pixels))); }
+int DisplaySquareGoogleBannerSelfPos::PxToDp(int pixels) {
+    return RoundToInt(PxToDp(static_cast<float>(pixels)));
+}
 
 float DisplaySquareGoogleBannerSelfPos::DpToPx(float dp) {
     FixDpi();
@@ -56,13 +58,12 @@ float DisplaySquareGoogleBannerSelfPos::DpToPx(float dp) {
 
 int DisplaySquareGoogleBannerSelfPos::DpToPx(int dp) { return RoundToInt(DpToPx(static_cast<float>(dp))); }
 
-std::pair<int, int> DisplaySquareGoogleBannerSelfPos::GetAdSize(int availablePixelWidth, int availablePixelHeight) {
+std::pair<int, int> DisplaySquareGoogleBannerSelfPos::GetAdSize(int availablePixelWidth,
+                                                                int availablePixelHeight) {
     const auto fits = [&](DpSize size) {
         return availablePixelWidth >= DpToPx(size.width) && availablePixelHeight >= DpToPx(size.height);
     };
-    const auto dynamic = [&] {
-        return std::pair{PxToDp(availablePixelWidth), PxToDp(availablePixelHeight)};
-    };
+    const auto dynamic = [&] { return std::pair{PxToDp(availablePixelWidth), PxToDp(availablePixelHeight)}; };
     const auto becomeDynamic = [&] {
         // note: once nothing fitted, later placements of this component stay dynamic.
         bannerSizeType = BannerSizeType::DynamicFillAvailableSpace;
@@ -91,7 +92,7 @@ std::pair<int, int> DisplaySquareGoogleBannerSelfPos::GetAdSize(int availablePix
 }
 
 std::pair<float, float> DisplaySquareGoogleBannerSelfPos::GetPivotOffsets(float adWidthPercent,
-                                                                         float adHeightPercent) const {
+                                                                          float adHeightPercent) const {
     const float rw = originalScaledAnchors.width;
     const float rh = originalScaledAnchors.height;
     const float aw = adWidthPercent;
@@ -141,7 +142,8 @@ void DisplaySquareGoogleBannerSelfPos::CaptureReservedRectangle() {
     originalScaledAnchors.top = 1.0f - (topAnchor.relative + topAnchor.absolute / scaledTargetScreenHeight);
     originalScaledAnchors.width = selfWidget->Width() / scaledTargetScreenWidth;
     originalScaledAnchors.height = selfWidget->Height() / scaledTargetScreenHeight;
-    storedScreenPixelSize = Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    storedScreenPixelSize =
+        Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     dpi = static_cast<float>(JarLoader::GetDensity());
     captured_ = true;
 }

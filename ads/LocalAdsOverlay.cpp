@@ -129,7 +129,8 @@ void LocalAdsOverlay::Sync(const LocalAdsView& view) {
         const LocalBannerCreative& creative = view.banners[i];
         BannerSlot& slot = Slot(i);
         Place(*slot.background, creative.rect);
-        slot.label->SetText("Local test ad · " + creative.sizeName + " · " + Personalisation(creative.personalised));
+        slot.label->SetText("Local test ad · " + creative.sizeName + " · " +
+                            Personalisation(creative.personalised));
         slot.background->GetObject().SetActive(true);
     }
     for (std::size_t i = view.banners.size(); i < banners_.size(); ++i)

@@ -23,7 +23,8 @@ public:
 
     /// A handler that may be called from any thread and runs `handler` on the main thread.
     template <typename... Args>
-    std::function<void(Args...)> OnMainThread(std::type_identity_t<std::function<void(Args...)>> handler) const {
+    std::function<void(Args...)> OnMainThread(
+        std::type_identity_t<std::function<void(Args...)>> handler) const {
         return [attached = attached_, handler = std::move(handler)](Args... args) {
             MainThreadQueue::Post([attached, handler, args...] {
                 if (attached->load()) handler(args...);

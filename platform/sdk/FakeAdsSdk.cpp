@@ -27,7 +27,8 @@ std::optional<InitializationStatus::AdapterMap> FakeAdsSdk::Status::AdapterStatu
     return adapters_;
 }
 
-void FakeAdsSdk::Status::SetAdapter(const std::string& name, AdapterStatus::State state, std::string description) {
+void FakeAdsSdk::Status::SetAdapter(const std::string& name, AdapterStatus::State state,
+                                    std::string description) {
     std::lock_guard lock(mutex_);
     for (auto& [existing, status] : adapters_) {
         if (existing == name) {
@@ -367,11 +368,13 @@ std::shared_ptr<BannerView> FakeAdsSdk::CreateBannerView(const std::string& unit
         banner->position_ = position;
         banners_.push_back(banner);
     }
-    Record({"banner", banner->Id(), "create", fmt::format("{} {} {}", unitId, ToString(size), ToString(position))});
+    Record({"banner", banner->Id(), "create",
+            fmt::format("{} {} {}", unitId, ToString(size), ToString(position))});
     return banner;
 }
 
-std::shared_ptr<BannerView> FakeAdsSdk::CreateBannerView(const std::string& unitId, AdSize size, int x, int y) {
+std::shared_ptr<BannerView> FakeAdsSdk::CreateBannerView(const std::string& unitId, AdSize size, int x,
+                                                         int y) {
     std::shared_ptr<Banner> banner;
     {
         std::lock_guard lock(mutex_);

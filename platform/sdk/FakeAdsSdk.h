@@ -53,7 +53,8 @@ public:
 
     class Banner : public BannerView {
     public:
-        Banner(FakeAdsSdk& sdk, int id, std::string unitId, AdSize size) : sdk_(sdk), id_(id), unitId_(std::move(unitId)), size_(size) {}
+        Banner(FakeAdsSdk& sdk, int id, std::string unitId, AdSize size)
+            : sdk_(sdk), id_(id), unitId_(std::move(unitId)), size_(size) {}
         void SetHandlers(BannerViewHandlers handlers) override;
         void Load(const AdRequest& request) override;
         void Show() override;
@@ -104,7 +105,8 @@ public:
 
     class Interstitial : public InterstitialAd {
     public:
-        Interstitial(FakeAdsSdk& sdk, int id, std::string unitId) : sdk_(sdk), id_(id), unitId_(std::move(unitId)) {}
+        Interstitial(FakeAdsSdk& sdk, int id, std::string unitId)
+            : sdk_(sdk), id_(id), unitId_(std::move(unitId)) {}
         void SetHandlers(InterstitialAdHandlers handlers) override;
         void Load(const AdRequest& request) override;
         void Show() override;
@@ -137,7 +139,8 @@ public:
 
     class Rewarded : public RewardedAd {
     public:
-        Rewarded(FakeAdsSdk& sdk, int id, std::string unitId) : sdk_(sdk), id_(id), unitId_(std::move(unitId)) {}
+        Rewarded(FakeAdsSdk& sdk, int id, std::string unitId)
+            : sdk_(sdk), id_(id), unitId_(std::move(unitId)) {}
         void SetHandlers(RewardedAdHandlers handlers) override;
         void Load(const AdRequest& request) override;
         void Show() override;
@@ -191,14 +194,15 @@ public:
     void Initialize(InitializationCallback done) override;
     std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size,
                                                  AdPosition position) override;
-    std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, int x, int y) override;
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, int x,
+                                                 int y) override;
     std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& unitId) override;
     std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId) override;
     void StartMediationNetwork(const std::string& mediationUnitId) override;
     void StartMediationNetwork() override;
     void SetMediationAgeAndConsent(bool ageRestrictedUser, bool hasUserConsent) override;
-    void SetMediationAppOptions(bool consentRegulationRequired, const std::string& consentString, bool testMode,
-                                const std::string& userId) override;
+    void SetMediationAppOptions(bool consentRegulationRequired, const std::string& consentString,
+                                bool testMode, const std::string& userId) override;
     void SetMediationConsentMetadata(bool consent) override;
     void SetMediationConsentFlag(bool consent) override;
     MediationTestSuite& TestSuite() override { return suite_; }

@@ -18,7 +18,8 @@ public:
     static float BannerWidth(AdSize size, float screenWidth, float dpi);
     static float BannerHeight(AdSize size, float dpi);
     /// A banner at a position code: Top and Bottom are centred horizontally, Center on both axes.
-    static AdPixelRect BannerAt(AdSize size, AdPosition position, float screenWidth, float screenHeight, float dpi);
+    static AdPixelRect BannerAt(AdSize size, AdPosition position, float screenWidth, float screenHeight,
+                                float dpi);
     /// A banner whose top-left corner is at (x, y) dp.
     static AdPixelRect BannerAt(AdSize size, int x, int y, float screenWidth, float dpi);
     /// The close control of a full-window creative: a square in the top-right corner.

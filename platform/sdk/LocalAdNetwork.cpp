@@ -101,7 +101,8 @@ LocalAdNetwork::Answer LocalAdNetwork::NextAnswer() {
     Answer answer;
     answer.filled = fillDraw < options_.fillRate;
     answer.latencySeconds = options_.minLatency + (options_.maxLatency - options_.minLatency) * latencyDraw;
-    if (!answer.filled) answer.failureMessage = options_.failureMessages[messageDraw % options_.failureMessages.size()];
+    if (!answer.filled)
+        answer.failureMessage = options_.failureMessages[messageDraw % options_.failureMessages.size()];
     return answer;
 }
 

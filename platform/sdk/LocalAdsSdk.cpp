@@ -417,17 +417,20 @@ void LocalAdsSdk::Initialize(InitializationCallback done) {
     }
     core_->Post(core_->options.initDelay, [core = core_.get(), done = std::move(done)] {
         InitializationStatus::AdapterMap adapters;
-        adapters.emplace_back("LocalTestAds", AdapterStatus{AdapterStatus::State::Ready, "Local test ads network"});
+        adapters.emplace_back("LocalTestAds",
+                              AdapterStatus{AdapterStatus::State::Ready, "Local test ads network"});
         {
             std::lock_guard lock(core->mutex);
             for (const auto& name : core->startedNetworks)
-                adapters.emplace_back(name, AdapterStatus{AdapterStatus::State::Ready, "Simulated mediation adapter"});
+                adapters.emplace_back(
+                    name, AdapterStatus{AdapterStatus::State::Ready, "Simulated mediation adapter"});
         }
         done(std::make_shared<FixedStatus>(std::move(adapters)));
     });
 }
 
-std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string&, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string&, AdSize size,
+                                                          AdPosition position) {
     auto state = std::make_shared<BannerState>();
     state->size = size;
     state->position = position;
@@ -592,10 +595,10 @@ LocalAdsView LocalAdsSdk::View(float screenWidth, float screenHeight) const {
         if (banner->destroyed || !banner->shown || !banner->loaded) continue;
         LocalBannerCreative creative;
         creative.id = banner->id;
-        creative.rect =
-            banner->position
-                ? LocalAdLayout::BannerAt(banner->size, *banner->position, screenWidth, screenHeight, dpi)
-                : LocalAdLayout::BannerAt(banner->size, banner->point.first, banner->point.second, screenWidth, dpi);
+        creative.rect = banner->position ? LocalAdLayout::BannerAt(banner->size, *banner->position,
+                                                                   screenWidth, screenHeight, dpi)
+                                         : LocalAdLayout::BannerAt(banner->size, banner->point.first,
+                                                                   banner->point.second, screenWidth, dpi);
         creative.personalised = banner->personalised;
         creative.sizeName = ToString(banner->size);
         view.banners.push_back(std::move(creative));
@@ -607,7 +610,8 @@ LocalAdsView LocalAdsSdk::View(float screenWidth, float screenHeight) const {
         creative.secondsLeft = overlay.secondsLeft;
         creative.rewardEarned = overlay.rewardEarned;
         creative.personalised = overlay.personalised;
-        creative.canClose = overlay.kind == LocalOverlayCreative::Kind::Rewarded || overlay.secondsLeft <= 0.0f;
+        creative.canClose =
+            overlay.kind == LocalOverlayCreative::Kind::Rewarded || overlay.secondsLeft <= 0.0f;
         creative.closeControl = LocalAdLayout::CloseControl(screenWidth, dpi);
         view.overlay = creative;
     }

@@ -33,14 +33,15 @@ public:
     void Initialize(InitializationCallback done) override;
     std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size,
                                                  AdPosition position) override;
-    std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, int x, int y) override;
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, int x,
+                                                 int y) override;
     std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& unitId) override;
     std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId) override;
     void StartMediationNetwork(const std::string& mediationUnitId) override;
     void StartMediationNetwork() override;
     void SetMediationAgeAndConsent(bool ageRestrictedUser, bool hasUserConsent) override;
-    void SetMediationAppOptions(bool consentRegulationRequired, const std::string& consentString, bool testMode,
-                                const std::string& userId) override;
+    void SetMediationAppOptions(bool consentRegulationRequired, const std::string& consentString,
+                                bool testMode, const std::string& userId) override;
     void SetMediationConsentMetadata(bool consent) override;
     void SetMediationConsentFlag(bool consent) override;
     MediationTestSuite& TestSuite() override;

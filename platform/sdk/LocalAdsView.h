@@ -13,7 +13,9 @@ struct AdPixelRect {
     float width = 0.0f;
     float height = 0.0f;
 
-    bool Contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    bool Contains(float px, float py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
 };
 
 /// One banner the desktop ads SDK has on screen.

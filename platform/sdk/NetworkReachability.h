@@ -5,7 +5,11 @@
 namespace tr {
 
 /// Whether the device can reach the network, and how.
-enum class Reachability : std::uint8_t { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class Reachability : std::uint8_t {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 
 /// The device's network reachability as the platform reports it. Desktop builds report the local
 /// area network; tests (and a platform backend) set what they need. Safe from any thread.

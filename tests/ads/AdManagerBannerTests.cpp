@@ -242,7 +242,8 @@ TEST_F(AdManagerBannerTest, TraceLinesOnlyWithDebugLogging) {
         manager.ShowBannerAd(false);
         EXPECT_EQ(world->LogContains("AdMob Debug - LoadBannerAd(SmartBanner, Top, True)"), debug);
         EXPECT_EQ(world->LogContains("AdMob Debug - HideBannerAd(True)"), debug);
-        EXPECT_EQ(world->LogContains("AdMob Debug - bannerOverlayDepth is now 0 setting wanted visible state to True"),
+        EXPECT_EQ(world->LogContains(
+                      "AdMob Debug - bannerOverlayDepth is now 0 setting wanted visible state to True"),
                   debug);
         EXPECT_EQ(world->LogContains("AdMob Initialization Complete!"), debug);
     }

@@ -5,6 +5,7 @@
 
 #include "ads/AdsTest.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 
 namespace tr::test {
@@ -43,7 +44,7 @@ TEST_F(AdManagerTest, AdaptersGetTenFramesToBecomeReady) {
     AdMob_Manager& manager = AddManager([](AdMob_Manager& m) { m.debugLogging = true; });
     fake->CompleteInitialization();
     world->Step(1 + 15);  // the answer reaches the main thread, then 15 frames
-    world->Step(3);  // looked at after 0, 1, 2 and 3 frames: not ready
+    world->Step(3);       // looked at after 0, 1, 2 and 3 frames: not ready
     fake->InitStatus()->SetAdapter("Slow", AdapterStatus::State::Ready);
     StepUntilInitialised(manager);
 
@@ -121,7 +122,7 @@ TEST_F(AdManagerTest, EventsRaisedOnTheSdkThreadAreHandledOnTheMainThread) {
 TEST_F(AdManagerTest, EventsOfAReplacedAdvertAreIgnored) {
     AdMob_Manager& manager = AddInitialisedManager();
     auto old = fake->LastRewarded();
-    old->RaiseLoaded();  // on its way to the main thread...
+    old->RaiseLoaded();           // on its way to the main thread...
     manager.LoadRewardAd(false);  // ...when the advert is replaced
     world->Step(1);
     EXPECT_FALSE(manager.rewardIsReady);
@@ -129,8 +130,11 @@ TEST_F(AdManagerTest, EventsOfAReplacedAdvertAreIgnored) {
 }
 
 TEST_F(AdManagerTest, UnknownPlatformFindsNoIds) {
-    AdMob_Manager& manager = AddInitialisedManager([](AdMob_Manager& m) { m.runtimePlatform = AdRuntimePlatform::Other; });
-    EXPECT_EQ(world->CountLog(LogSeverity::Error, "Unknown runtime platform! We don't know which admob ids to use!"), 1);
+    AdMob_Manager& manager =
+        AddInitialisedManager([](AdMob_Manager& m) { m.runtimePlatform = AdRuntimePlatform::Other; });
+    EXPECT_EQ(world->CountLog(LogSeverity::Error,
+                              "Unknown runtime platform! We don't know which admob ids to use!"),
+              1);
     manager.LoadBannerAd(AdSize::SmartBanner(), AdPosition::Top, true);
     manager.ShowInterstitialAd(false);
     world->Step(20);
@@ -201,9 +205,10 @@ TEST_F(AdManagerTest, InterstitialRequestedBeforeItLoadedIsShownWhenItLoads) {
     interstitial->RaiseLoaded();
     world->Step(1);
     EXPECT_TRUE(manager.intIsReady);
-    EXPECT_EQ(world->CountLog(LogSeverity::Error,
-                              "Wait screen enabled but no gameobject was set! Interstitial will not be delayed.."),
-              1);
+    EXPECT_EQ(
+        world->CountLog(LogSeverity::Error,
+                        "Wait screen enabled but no gameobject was set! Interstitial will not be delayed.."),
+        1);
     world->Step(1);
     EXPECT_EQ(interstitial->Shows(), 1);
 }
@@ -415,7 +420,8 @@ TEST_F(AdManagerTest, LowMemoryReleasesEveryAdvert) {
     auto banner = fake->LastBanner();
     auto interstitial = fake->LastInterstitial();
     world->GetEngine().NotifyLowMemory();
-    EXPECT_EQ(world->CountLog(LogSeverity::Error, "Low memory! AdMob ads have been unloaded to prevent an app crash!"),
+    EXPECT_EQ(world->CountLog(LogSeverity::Error,
+                              "Low memory! AdMob ads have been unloaded to prevent an app crash!"),
               1);
     world->Step(1);
     EXPECT_TRUE(banner->Destroyed());
@@ -447,6 +453,35 @@ TEST_F(AdManagerTest, PixelToPointFactorMeasuresOnceAndReleasesTheProbe) {
     EXPECT_EQ(fake->LastBanner()->Position(), AdPosition::TopLeft);
     EXPECT_TRUE(fake->LastBanner()->Destroyed());
     EXPECT_EQ(fake->LastBanner()->Loads(), 0);
+}
+
+}  // namespace
+}  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+TEST(PlatformDataTest, IdsComeFromTheSettingsAndBadValuesAreRefused) {
+    Settings::Reset();
+    Settings::SetString("ads.android.banner_id", "ca-app-pub-1234/5678");
+    Settings::SetString("ads.android.reward_id", std::string("bad\x01id"));
+    Settings::SetString("ads.android.interstitial_id", std::string(PlatformData::kMaxIdBytes + 1, 'x'));
+    Settings::SetString("ads.android.test_device_ids", " A1 , B2,,C3 ");
+    Settings::SetBool("ads.android.child_directed", true);
+    Settings::SetString("ads.ios.app_id", "ca-app-pub-ios~1");
+    const PlatformData data = PlatformData::FromSettings();
+    const PlatformAdData defaults;
+    EXPECT_EQ(data.AndroidAdData.bannerId, "ca-app-pub-1234/5678");
+    EXPECT_EQ(data.AndroidAdData.rewardId, defaults.rewardId);
+    EXPECT_EQ(data.AndroidAdData.interstitialId, defaults.interstitialId);
+    EXPECT_THAT(data.AndroidAdData.testDeviceIds, ElementsAre("A1", "B2", "C3"));
+    EXPECT_TRUE(data.AndroidAdData.tagForChildDirectedTreatment);
+    EXPECT_EQ(data.AndroidAdData.appId, defaults.appId);
+    EXPECT_EQ(data.IosAdData.appId, "ca-app-pub-ios~1");
+    EXPECT_EQ(data.Active(AdRuntimePlatform::Desktop), &data.AndroidAdData);
+    EXPECT_EQ(data.Active(AdRuntimePlatform::IPhone), &data.IosAdData);
+    EXPECT_EQ(data.Active(AdRuntimePlatform::Other), nullptr);
+    Settings::Reset();
 }
 
 }  // namespace

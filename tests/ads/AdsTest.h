@@ -26,10 +26,14 @@ namespace tr::test {
 /// Records what the advert manager tells the menu controller.
 class RecordingMenu : public AdMenuListener {
 public:
-    void ShowLoadingAds(bool show) override { calls.push_back(show ? "ShowLoadingAds(true)" : "ShowLoadingAds(false)"); }
+    void ShowLoadingAds(bool show) override {
+        calls.push_back(show ? "ShowLoadingAds(true)" : "ShowLoadingAds(false)");
+    }
     void ShowRewardBtn() override { calls.push_back("ShowRewardBtn"); }
     void GetReward() override { calls.push_back("GetReward"); }
-    void RewardFailed(bool closed) override { calls.push_back(closed ? "RewardFailed(true)" : "RewardFailed(false)"); }
+    void RewardFailed(bool closed) override {
+        calls.push_back(closed ? "RewardFailed(true)" : "RewardFailed(false)");
+    }
     std::vector<std::string> calls;
 };
 

@@ -51,8 +51,8 @@ protected:
     }
 
     /// A 700 × 600 pixel rectangle whose top-left corner is at (350, 300) pixels.
-    DisplaySquareGoogleBannerSelfPos& AddSquare(float density,
-                                                const std::function<void(DisplaySquareGoogleBannerSelfPos&)>& configure = {}) {
+    DisplaySquareGoogleBannerSelfPos& AddSquare(
+        float density, const std::function<void(DisplaySquareGoogleBannerSelfPos&)>& configure = {}) {
         Screen::SetDpi(density);
         widget = &Add<Widget>("BannerSlot", false);
         widget->SetSize(700.0f, 600.0f);
@@ -181,9 +181,9 @@ TEST_F(BannerPlacementTest, AlignmentInsideTheRectangle) {
     };
     const float cx = 0.25f - 0.1f, cy = 0.2f - 0.05f;
     const Case cases[] = {
-        {Pivot::TopLeft, 0, 0},        {Pivot::Top, cx, 0},         {Pivot::TopRight, 0.3f, 0},
-        {Pivot::Left, 0, cy},          {Pivot::Center, cx, cy},     {Pivot::Right, 0.3f, cy},
-        {Pivot::BottomLeft, 0, 0.3f},  {Pivot::Bottom, cx, 0.3f},   {Pivot::BottomRight, 0.3f, 0.3f},
+        {Pivot::TopLeft, 0, 0},       {Pivot::Top, cx, 0},       {Pivot::TopRight, 0.3f, 0},
+        {Pivot::Left, 0, cy},         {Pivot::Center, cx, cy},   {Pivot::Right, 0.3f, cy},
+        {Pivot::BottomLeft, 0, 0.3f}, {Pivot::Bottom, cx, 0.3f}, {Pivot::BottomRight, 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
         square.adAlignment = c.pivot;
@@ -227,7 +227,8 @@ TEST_F(BannerPlacementTest, PlaceholderSizesItsWidgetAndGivesBackTheOverlayLevel
         const float scale = density > 0.0f ? 2.0f : 1.0f;
         EXPECT_FLOAT_EQ(placeholder.Width(), 300.0f * scale);
         EXPECT_FLOAT_EQ(placeholder.Height(), 250.0f * scale);
-        EXPECT_FALSE(display.MeasuredTopLeft().has_value()) << "measured after the physics step and frame end";
+        EXPECT_FALSE(display.MeasuredTopLeft().has_value())
+            << "measured after the physics step and frame end";
         world->Step(2);
         ASSERT_TRUE(display.MeasuredTopLeft().has_value());
         EXPECT_EQ(*display.MeasuredTopLeft(), (std::pair{10, 21}));

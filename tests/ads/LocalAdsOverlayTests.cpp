@@ -59,7 +59,8 @@ TEST_F(LocalAdsOverlayTest, BannerAndRewardedAdvertThroughTheManager) {
     EXPECT_TRUE(manager.bannerIsVisible);
     EXPECT_THAT(overlay->ShownTexts(),
                 ElementsAre("Local test ad · SmartBanner · non-personalised request (npa=1)"));
-    const LocalAdsView view = local->View(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    const LocalAdsView view =
+        local->View(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     ASSERT_EQ(view.banners.size(), 1u);
     EXPECT_FLOAT_EQ(view.banners[0].rect.width, static_cast<float>(Screen::Width()));
     EXPECT_FLOAT_EQ(view.banners[0].rect.height, 50.0f);

@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <cmath>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +24,10 @@ using ::testing::ElementsAre;
 
 TEST(AdRequestBuilderTest, ExtrasDevicesAndLimits) {
     AdRequestBuilder builder;
-    builder.AddExtra("npa", "1").AddExtra("npa", "0").AddTestDevice("SIMULATOR").TagForChildDirectedTreatment(true);
+    builder.AddExtra("npa", "1")
+        .AddExtra("npa", "0")
+        .AddTestDevice("SIMULATOR")
+        .TagForChildDirectedTreatment(true);
     builder.AddExtra("long", std::string(1000, 'x'));
     for (int i = 0; i < 100; ++i)
         builder.AddTestDevice("D" + std::to_string(i));
@@ -116,15 +119,15 @@ TEST(LocalAdNetworkTest, FillRateExtremesAndUnsafeSettings) {
 
 TEST(LocalAdLayoutTest, BannersSitAtTheirPositionAndSize) {
     const float w = 1280.0f, h = 720.0f, dpi = 320.0f;  // 2 pixels per dp
-    const AdSize banner = AdSize::Banner();           // 320 × 50 dp → 640 × 100 px
+    const AdSize banner = AdSize::Banner();             // 320 × 50 dp → 640 × 100 px
     struct Case {
         AdPosition position;
         float x, y;
     };
-    for (const Case c : {Case{AdPosition::Top, 320, 0}, Case{AdPosition::Bottom, 320, 620},
-                         Case{AdPosition::TopLeft, 0, 0}, Case{AdPosition::TopRight, 640, 0},
-                         Case{AdPosition::BottomLeft, 0, 620}, Case{AdPosition::BottomRight, 640, 620},
-                         Case{AdPosition::Center, 320, 310}}) {
+    for (const Case c :
+         {Case{AdPosition::Top, 320, 0}, Case{AdPosition::Bottom, 320, 620}, Case{AdPosition::TopLeft, 0, 0},
+          Case{AdPosition::TopRight, 640, 0}, Case{AdPosition::BottomLeft, 0, 620},
+          Case{AdPosition::BottomRight, 640, 620}, Case{AdPosition::Center, 320, 310}}) {
         const AdPixelRect rect = LocalAdLayout::BannerAt(banner, c.position, w, h, dpi);
         EXPECT_FLOAT_EQ(rect.x, c.x) << ToString(c.position);
         EXPECT_FLOAT_EQ(rect.y, c.y) << ToString(c.position);
@@ -186,7 +189,9 @@ LocalAdsOptions Instant(double fillRate = 1.0) {
     return options;
 }
 
-AdRequest Request(bool personalised) { return AdRequestBuilder().AddExtra("npa", personalised ? "0" : "1").Build(); }
+AdRequest Request(bool personalised) {
+    return AdRequestBuilder().AddExtra("npa", personalised ? "0" : "1").Build();
+}
 
 TEST(LocalAdsSdkTest, InitialisationListsTheStartedAdaptersFromTheWorkerThread) {
     LocalAdsSdk sdk(Instant());
@@ -251,7 +256,8 @@ TEST(LocalAdsSdkTest, BannerLoadsShowsWhereAskedAndTellsWhetherItIsPersonalised)
     placed->Destroy();
     placed->Destroy();  // twice is harmless
     EXPECT_TRUE(sdk.View(800, 600).banners.empty());
-    EXPECT_FLOAT_EQ(top->GetWidthInPixels(), static_cast<float>(Screen::Width())) << "a smart banner spans the screen";
+    EXPECT_FLOAT_EQ(top->GetWidthInPixels(), static_cast<float>(Screen::Width()))
+        << "a smart banner spans the screen";
 }
 
 TEST(LocalAdsSdkTest, UnfilledRequestsFailWithTheConfiguredMessage) {
@@ -342,8 +348,8 @@ TEST(LocalAdsSdkTest, RewardedPaysWhenTheCountdownCompletesAndNotWhenClosedEarly
         }
         EXPECT_TRUE(sdk.Close());
         ASSERT_TRUE(sdk.WaitIdle(10.0));
-        std::vector<std::string> expected = {std::string("failedToShow:") + LocalAdsSdk::kNotReadyMessage, "loaded",
-                                             "opening"};
+        std::vector<std::string> expected = {std::string("failedToShow:") + LocalAdsSdk::kNotReadyMessage,
+                                             "loaded", "opening"};
         if (watchAll) expected.push_back("reward coins");
         expected.push_back("closed");
         EXPECT_EQ(recorder.Events(), expected);
