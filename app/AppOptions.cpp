@@ -27,6 +27,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
+    cli.add_option("--demo", options.demo, "Run a demo scene instead of the game: ui")
+        ->check(CLI::IsMember({"ui"}));
+    cli.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to this file, then exit")
+        ->check([](const std::string& value) {
+            return value.empty() || value.size() > 4096
+                       ? std::string("must be a file name of 1 to 4096 bytes")
+                       : std::string();
+        });
+    cli.add_option("--at-frame", options.atFrame, "Frame the screenshot is taken of (from 1)")
+        ->check(CLI::Range(1LL, 1000000LL));
+    cli.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
     cli.add_option("--catalogue-url", options.catalogueUrl,
                    "Base URL of the advert catalogue server (https://host[:port]) for this run")
         ->check([](const std::string& value) {

@@ -20,6 +20,16 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
+    /// "ui" builds the platform demo scene; empty runs the game.
+    std::string demo;
+    /// Writes a PNG of frame `atFrame` to this file and exits (needs a display).
+    std::string screenshot;
+    /// Frame the screenshot is taken of, counted from 1.
+    long long atFrame = 1;
+    /// Wait for the display's refresh between frames.
+    bool vsync = true;
+    /// Pass measured real frame times to the engine (windowed play) instead of `frameDelta`.
+    bool measuredDelta = false;
     /// Base URL of the advert catalogue server for this run (empty: the configured one).
     std::string catalogueUrl;
     /// PEM file of certificate authorities trusted for downloads (empty: the configured one).

@@ -1,5 +1,6 @@
 #include "app/FrameLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -13,9 +14,18 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     const double gameTimeAtStart = Time::GameTimePrecise();
     const auto step = std::chrono::duration<double>(options.frameDelta);
     RunSummary summary;
+    auto last = start;
+    float delta = options.frameDelta;
     while ((options.frames == 0 || summary.frames < options.frames) && !engine.QuitRequested() &&
            !stopSignal) {
-        engine.Tick(options.frameDelta);
+        engine.Tick(delta);
+        if (options.measuredDelta) {
+            const auto now = Clock::now();
+            // note: the first frame and stalls (a dragged window) are kept to sane values.
+            delta = std::clamp(static_cast<float>(std::chrono::duration<double>(now - last).count()), 1e-4f,
+                               1.0f);
+            last = now;
+        }
         ++summary.frames;
         if (options.realtime) {
             std::this_thread::sleep_until(start +
@@ -24,6 +34,7 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     }
     summary.simulatedSeconds = Time::GameTimePrecise() - gameTimeAtStart;
     summary.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    summary.averageFrameMs = summary.frames > 0 ? summary.wallSeconds * 1000.0 / summary.frames : 0.0;
     return summary;
 }
 

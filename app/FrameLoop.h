@@ -12,10 +12,13 @@ struct RunSummary {
     long long frames = 0;
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
+    /// Wall-clock milliseconds per frame, averaged over the run.
+    double averageFrameMs = 0.0;
 };
 
 /// Drives the engine frame by frame until the frame count is reached or a quit is asked for.
-/// Headless frames use the fixed delta; with `realtime` they are paced to the wall clock.
+/// Frames use the fixed delta unless `measuredDelta` is set (then the previous frame's real
+/// length); with `realtime` headless frames are paced to the wall clock.
 RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomic<bool>& stopSignal);
 
 }  // namespace tr

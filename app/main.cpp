@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "app/AppOptions.h"
+#include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
+#include "content/demo/DemoScene.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -52,24 +53,57 @@ int main(int argc, char** argv) {
     auto audio = tr::CreateAudioSystem(options->headless);
     audio->Attach(engine);
 
-    tr::HeadlessBackend headless;
-    if (!options->headless) tr::Log::Info("No display backend in this build: running headless");
-    engine.SetBackend(&headless);
-    if (!options->inputScript.empty() && !tr::LoadInputScript(options->inputScript, headless.Script()))
-        return 2;
+    tr::BackendChoice backends;
+    tr::ChooseBackend(*options, backends);
+    engine.SetBackend(&backends.Active());
+    if (!options->screenshot.empty()) {
+        if (!backends.window) {
+            std::fprintf(stderr, "torusrider: --screenshot needs a display (none is available)\n");
+            return 3;
+        }
+        backends.window->RequestScreenshot(options->screenshot, options->atFrame);
+    } else if (backends.window) {
+        // Windowed play follows the wall clock; screenshots keep the fixed step so that frame N
+        // always shows the same moment.
+        options->measuredDelta = true;
+    }
+    if (!options->inputScript.empty()) {
+        // note: the script drives the headless device; a windowed run reads the real devices.
+        if (backends.window)
+            tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
+        if (!tr::LoadInputScript(options->inputScript, backends.headless.Script())) return 2;
+    }
 
-    engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
-        tr::AddServiceObjects(scene);
-        tr::AddCrossPromoObjects(scene);
-    });
+    if (options->demo == "ui") {
+        engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::DemoScene::Build(scene);
+        });
+    } else {
+        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::AddCrossPromoObjects(scene);
+        });
+    }
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
     tr::RunSummary summary = tr::RunFrames(engine, *options, gStop);
     engine.Shutdown();
+    engine.SetBackend(nullptr);
     tr::Prefs::Save();
     tr::Prefs::Close();
     std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
                 summary.simulatedSeconds, summary.wallSeconds);
+    if (!options->demo.empty()) {
+        std::printf("torusrider: demo frame time %.3f ms on average over %lld frames (%s backend)\n",
+                    summary.averageFrameMs, summary.frames, backends.Active().Name());
+    }
+    if (!options->screenshot.empty() && !backends.window->ScreenshotWritten()) {
+        std::fprintf(stderr, "torusrider: no screenshot written: %s\n",
+                     backends.window->ScreenshotPending() ? "the run ended before that frame"
+                                                          : backends.window->ScreenshotError().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -120,6 +120,9 @@ inline auto WaitFixedStep() { return detail::WaitAwaiter{RoutineWait{RoutineWait
 
 /// Resumes in the first frame whose per-frame pass finds `predicate` true; no wait at all when it
 /// already holds.
+/// note: g++ 12 destroys the captures of a lambda written inside a `co_await` expression twice.
+/// Capture only by reference there, or name the predicate first:
+/// `auto done = [request] { return request->Done(); }; co_await WaitUntil(done);`
 inline auto WaitUntil(std::function<bool()> predicate) {
     RoutineWait wait{RoutineWait::Kind::Until};
     bool ready = predicate && predicate();

@@ -229,3 +229,30 @@ TEST(Routines, ARoutineMayStopItself) {
 
 }  // namespace
 }  // namespace tr
+
+namespace tr {
+namespace {
+
+// Guards the written-down way around g++ 12's double destruction of lambda captures inside a
+// co_await expression: a named predicate that owns a shared object.
+TEST(Routines, WaitUntilWithANamedPredicateThatOwnsItsState) {
+    test::TestWorld world;
+    Host& host = world.Create("host").AddComponent<Host>();
+    auto flag = std::make_shared<bool>(false);
+    bool finished = false;
+    auto routine = [&finished](std::shared_ptr<bool> shared) -> Routine {
+        auto done = [shared] { return *shared; };
+        co_await WaitUntil(done);
+        finished = true;
+    };
+    host.StartRoutine(routine(flag));
+    world.Step(2);
+    EXPECT_FALSE(finished);
+    *flag = true;
+    world.Step();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(flag.use_count(), 1);  // the routine let go of its copies
+}
+
+}  // namespace
+}  // namespace tr

@@ -1,0 +1,488 @@
+#include "platform/backend/sdl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend/sdl/DriverLeakScope.h"
+#include "platform/backend/sdl/GlShaders.h"
+#include "platform/core/Log.h"
+#include "platform/render/DebugLines.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiRoot.h"
+
+namespace tr {
+namespace {
+
+// Interleaved mesh vertex: position, normal, colour, UV.
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float color[4];
+    float uv[2];
+};
+
+struct LineVertex {
+    float position[3];
+    float color[4];
+};
+
+// why: stale GPU copies of meshes and pictures that were freed are dropped after this many frames unused.
+constexpr std::uint64_t kEvictAfterFrames = 120;
+
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    std::uint64_t version = 0;
+    bool drawable = false;
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    std::uint64_t lastUsed = 0;
+    ~GpuMesh() {
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+struct GlRenderer::GpuTexture {
+    GLuint texture = 0;
+    std::uint64_t version = 0;
+    int width = 0, height = 0;
+    std::uint64_t lastUsed = 0;
+    ~GpuTexture() { glDeleteTextures(1, &texture); }
+};
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    meshes_.clear();
+    textures_.clear();
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(uiProgram_);
+    glDeleteProgram(linesProgram_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteVertexArrays(1, &linesVao_);
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &uiVertexBuffer_);
+    glDeleteBuffers(1, &uiIndexBuffer_);
+    glDeleteBuffers(1, &linesBuffer_);
+    glDeleteTextures(1, &whiteTexture_);
+}
+
+bool GlRenderer::Initialise(std::string* outError) {
+    const DriverLeakScope driverCompiles;  // the GL driver keeps compiler state for the process
+    struct Wanted {
+        const ShaderSource& source;
+        unsigned* program;
+    };
+    for (const Wanted& w :
+         {Wanted{GlShaders::Mesh(), &meshProgram_}, Wanted{GlShaders::Sky(), &skyProgram_},
+          Wanted{GlShaders::Ui(), &uiProgram_}, Wanted{GlShaders::Lines(), &linesProgram_}}) {
+        std::string log;
+        *w.program = GlShaders::Build(w.source, GlslDialect::Core330, &log);
+        if (!*w.program) {
+            if (outError) *outError = std::string("shader '") + w.source.name + "' failed: " + log;
+            return false;
+        }
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVertexBuffer_);
+    glGenBuffers(1, &uiIndexBuffer_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    // 0xAABBGGRR in a little-endian word is the bytes R, G, B, A.
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
+
+    glGenVertexArrays(1, &linesVao_);
+    glGenBuffers(1, &linesBuffer_);
+    glBindVertexArray(linesVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, linesBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+int GlRenderer::Uniform(unsigned program, const char* name) {
+    // note: names are string literals, so their addresses identify them.
+    const auto key = std::make_pair(program, name);
+    auto it = uniforms_.find(key);
+    if (it == uniforms_.end()) it = uniforms_.emplace(key, glGetUniformLocation(program, name)).first;
+    return it->second;
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    if (slot && slot->owner.lock() != mesh) slot.reset();  // a new mesh at a freed one's address
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        slot->owner = mesh;
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vertexBuffer);
+        glGenBuffers(1, &slot->indexBuffer);
+        glBindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indexBuffer);
+        const GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (int column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(4 + column);
+            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                  reinterpret_cast<void*>(sizeof(float) * 4 * column));
+            glVertexAttribDivisor(4 + column, 1);
+        }
+        glBindVertexArray(0);
+    }
+    slot->lastUsed = frameNumber_;
+    if (slot->version != mesh->Version()) {
+        slot->version = mesh->Version();
+        std::string problem;
+        slot->drawable = mesh->Validate(&problem);
+        if (!slot->drawable) {
+            // The mesh stays as it is; it is skipped until an edit makes it whole again.
+            Log::Errorf("Mesh '{}' cannot be drawn: {}", mesh->name, problem);
+            return slot.get();
+        }
+        std::vector<MeshVertex> vertices(mesh->positions.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            MeshVertex& v = vertices[i];
+            const Vector3& p = mesh->positions[i];
+            const Vector3 n = mesh->normals.empty() ? Vector3::Up() : mesh->normals[i];
+            const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
+            const Vector2 uv = mesh->uvs.empty() ? Vector2{} : mesh->uvs[i];
+            v = MeshVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+        }
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+    }
+    return slot.get();
+}
+
+unsigned GlRenderer::TextureFor(const Image* image) {
+    if (!image || image->Empty() ||
+        image->pixels.size() != static_cast<std::size_t>(image->width) * image->height * 4)
+        return whiteTexture_;
+    auto& slot = textures_[image];
+    if (!slot) {
+        slot = std::make_unique<GpuTexture>();
+        glGenTextures(1, &slot->texture);
+        slot->version = image->version + 1;  // force the first upload
+    }
+    slot->lastUsed = frameNumber_;
+    glBindTexture(GL_TEXTURE_2D, slot->texture);
+    if (slot->version != image->version || slot->width != image->width || slot->height != image->height) {
+        slot->version = image->version;
+        slot->width = image->width;
+        slot->height = image->height;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return slot->texture;
+}
+
+void GlRenderer::RenderFrame(int width, int height) {
+    ++frameNumber_;
+    drawCalls_ = 0;
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    collector_.Collect(width_, height_, frame_, collectOptions_);
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraView& view : frame_.views)
+        DrawView(view);
+
+    // The widget toolkit's pages, then any other overlay (drawn on top).
+    DrawUi(UiRoot::FrameDrawList(), width_, height_);
+    Renderer::ForEachUiList([&](const UiDrawList& list) { DrawUi(list, width_, height_); });
+    DebugLines::ExpireDrawn();
+    if (frameNumber_ % 60 == 0) EvictStale();
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawView(const CameraView& view) {
+    if (view.viewportWidth <= 0 || view.viewportHeight <= 0) return;
+    glViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
+    glDepthMask(GL_TRUE);
+    switch (view.clear) {
+        case CameraClear::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(view);
+            break;
+        case CameraClear::SolidColor:
+            glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
+    }
+
+    const RenderSettings& s = frame_.settings;
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(Uniform(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
+    glUniform3f(Uniform(meshProgram_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(Uniform(meshProgram_, "uLightDirection"), frame_.lightDirection.x, frame_.lightDirection.y,
+                frame_.lightDirection.z);
+    glUniform3f(Uniform(meshProgram_, "uLightColor"), frame_.lightColor.r, frame_.lightColor.g,
+                frame_.lightColor.b);
+    glUniform3f(Uniform(meshProgram_, "uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+    glUniform3f(Uniform(meshProgram_, "uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    const float fogMode = !s.fog                              ? 0.0f
+                          : s.fogMode == FogMode::Linear      ? 1.0f
+                          : s.fogMode == FogMode::Exponential ? 2.0f
+                                                              : 3.0f;
+    glUniform4f(Uniform(meshProgram_, "uFog"), fogMode, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+    glUniform1i(Uniform(meshProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    // note: the left-handed world's front faces are clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (const DrawBatch& batch : view.opaque)
+        DrawOne(batch);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawBatch& batch : view.transparent)
+        DrawOne(batch);
+    glDepthMask(GL_TRUE);
+
+    DrawLines(view);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawSky(const CameraView& view) {
+    const RenderSettings& s = frame_.settings;
+    const Matrix4x4 inverse = (view.projection * view.view).Inverse();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, inverse.Data());
+    glUniform3f(Uniform(skyProgram_, "uTop"), s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
+    glUniform3f(Uniform(skyProgram_, "uHorizon"), s.skyHorizonColor.r, s.skyHorizonColor.g,
+                s.skyHorizonColor.b);
+    glUniform3f(Uniform(skyProgram_, "uBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
+    glUniform1f(Uniform(skyProgram_, "uExponent"), s.skyExponent);
+    glBindVertexArray(emptyVao_);
+    {
+        const DriverLeakScope driverDraws;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawOne(const DrawBatch& batch) {
+    if (!batch.mesh || !batch.material || batch.instances.empty()) return;
+    GpuMesh* gpu = Upload(batch.mesh);
+    if (!gpu->drawable) return;
+    const Mesh::Submesh range = batch.mesh->GetSubmesh(batch.submesh);
+    if (range.indexCount == 0 ||
+        static_cast<std::size_t>(range.firstIndex) + range.indexCount > batch.mesh->indices.size())
+        return;
+    const Material& m = *batch.material;
+    glUseProgram(meshProgram_);
+    glUniform4f(Uniform(meshProgram_, "uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(Uniform(meshProgram_, "uLit"), m.lit ? 1.0f : 0.0f);
+    glUniform1f(Uniform(meshProgram_, "uFogged"), m.fogged ? 1.0f : 0.0f);
+    glUniform1f(Uniform(meshProgram_, "uUseTexture"), m.texture ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(m.texture.get()) : whiteTexture_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Matrix4x4)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(gpu->vao);
+    {
+        const DriverLeakScope driverDraws;  // llvmpipe builds per-state code on first use
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.firstIndex) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(batch.instances.size()));
+    }
+    ++drawCalls_;
+}
+
+void GlRenderer::DrawLines(const CameraView& view) {
+    if (frame_.lines.empty()) return;
+    std::vector<LineVertex> vertices;
+    vertices.reserve(frame_.lines.size() * 2);
+    for (const DebugLines::Line& line : frame_.lines) {
+        const float c[4] = {line.color.r, line.color.g, line.color.b, line.color.a};
+        vertices.push_back({{line.from.x, line.from.y, line.from.z}, {c[0], c[1], c[2], c[3]}});
+        vertices.push_back({{line.to.x, line.to.y, line.to.z}, {c[0], c[1], c[2], c[3]}});
+    }
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    glUseProgram(linesProgram_);
+    glUniformMatrix4fv(Uniform(linesProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
+    glBindVertexArray(linesVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, linesBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    {
+        const DriverLeakScope driverDraws;
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+    }
+    ++drawCalls_;
+}
+
+void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
+    if (list.vertices.empty() || list.indices.empty() || list.commands.empty()) return;
+    const std::size_t vertexCount = list.vertices.size();
+    for (std::uint32_t index : list.indices) {
+        if (index >= vertexCount) {
+            Log::Error("UI draw list has an index past its vertices; the list is skipped");
+            return;
+        }
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    // note: the list is laid out in its own target size; the window may have changed since.
+    const float tw = static_cast<float>(list.targetWidth > 0 ? list.targetWidth : width);
+    const float th = static_cast<float>(list.targetHeight > 0 ? list.targetHeight : height);
+    glUniform2f(Uniform(uiProgram_, "uTarget"), tw, th);
+    glUniform1i(Uniform(uiProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(UiVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)), list.indices.data(),
+                 GL_STREAM_DRAW);
+    const float sx = static_cast<float>(width) / tw, sy = static_cast<float>(height) / th;
+    for (const UiDrawCommand& command : list.commands) {
+        if (command.indexCount == 0 ||
+            static_cast<std::size_t>(command.firstIndex) + command.indexCount > list.indices.size())
+            continue;
+        if (command.clip) {
+            if (command.clipWidth <= 0 || command.clipHeight <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(command.clipX * sx), static_cast<GLint>(command.clipY * sy),
+                      static_cast<GLsizei>(command.clipWidth * sx + 0.5f),
+                      static_cast<GLsizei>(command.clipHeight * sy + 0.5f));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glUniform1f(Uniform(uiProgram_, "uUseTexture"), command.texture ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, command.texture ? TextureFor(command.texture) : whiteTexture_);
+        {
+            const DriverLeakScope driverDraws;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) *
+                                                   sizeof(std::uint32_t)));
+        }
+        ++drawCalls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+bool GlRenderer::ReadPixels(Image& out) {
+    if (width_ <= 0 || height_ <= 0) return false;
+    Image image(width_, height_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    {
+        const DriverLeakScope driverDraws;
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    }
+    if (glGetError() != GL_NO_ERROR) return false;
+    // A window picture is opaque, whatever blending left in the alpha channel.
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    image.name = "Screenshot";
+    image.Touch();
+    out = std::move(image);
+    return true;
+}
+
+void GlRenderer::EvictStale() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        const bool gone = it->second->owner.expired();
+        if (gone || frameNumber_ - it->second->lastUsed > kEvictAfterFrames) {
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frameNumber_ - it->second->lastUsed > kEvictAfterFrames) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace tr

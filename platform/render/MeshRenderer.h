@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/Bounds.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/Component.h"
+
+namespace tr {
+
+/// Draws a mesh at its object's transform, one material per submesh slot. Slots can be replaced
+/// at run time; a slot without a material (or beyond the list) draws with the last material,
+/// and a renderer with no material at all draws magenta so that the gap is seen.
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+
+    const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+
+    /// The material of slot 0 (null when there is none).
+    std::shared_ptr<Material> GetMaterial() const { return GetMaterial(0); }
+    std::shared_ptr<Material> GetMaterial(int slot) const;
+    /// Replaces slot 0.
+    void SetMaterial(std::shared_ptr<Material> material) { SetMaterial(0, std::move(material)); }
+    /// Replaces one slot, growing the list when `slot` is past its end (0..63; others are ignored).
+    void SetMaterial(int slot, std::shared_ptr<Material> material);
+    const std::vector<std::shared_ptr<Material>>& Materials() const { return materials_; }
+    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) { materials_ = std::move(materials); }
+    /// The material a submesh slot draws with (see the class note for the fallbacks).
+    std::shared_ptr<Material> MaterialForSlot(int slot) const;
+
+    /// Drawn also at the world's shifted copies (static scenery of the wrapping map).
+    bool repeatsAcrossWorldEdges = false;
+
+    /// Mesh bounds moved by the object's transform; empty box at the object when there is no mesh.
+    Bounds WorldBounds() const;
+
+    /// True while some camera drew this renderer in the last rendered frame. Headless runs draw
+    /// nothing, so there no renderer becomes visible.
+    bool IsVisible() const { return visible_; }
+    /// Renderer side: records this frame's visibility, sending OnBecameVisible/OnBecameInvisible
+    /// to every component of the object when it changes.
+    void SetVisible(bool visible);
+
+    /// Every enabled renderer on an active object, in enabling order.
+    static const std::vector<MeshRenderer*>& All();
+
+    ~MeshRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Most slots a renderer keeps.
+    static constexpr int kMaxSlots = 64;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<std::shared_ptr<Material>> materials_;
+    bool visible_ = false;
+};
+
+}  // namespace tr

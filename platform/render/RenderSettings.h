@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/core/Color.h"
+
+namespace tr {
+
+/// How distance fog thickens.
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+/// The scene-wide look: ambient light, distance fog and the sky gradient. One record is current;
+/// scenes set it when they are built.
+struct RenderSettings {
+    /// Light that reaches every lit surface regardless of its facing.
+    Color ambientColor{0.35f, 0.37f, 0.42f, 1.0f};
+
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.62f, 0.70f, 0.78f, 1.0f};
+    /// Linear fog: no fog nearer than start, full fog at end (metres).
+    float fogStartDistance = 50.0f;
+    float fogEndDistance = 400.0f;
+    /// Exponential fog density, per metre.
+    float fogDensity = 0.01f;
+
+    /// Sky gradient: straight up, at the horizon, straight down.
+    Color skyTopColor{0.16f, 0.36f, 0.70f, 1.0f};
+    Color skyHorizonColor{0.66f, 0.78f, 0.90f, 1.0f};
+    Color skyBottomColor{0.30f, 0.30f, 0.32f, 1.0f};
+    /// Shapes the blend from horizon to top: 1 linear, higher keeps the horizon colour lower.
+    float skyExponent = 1.5f;
+
+    /// The current record (mutable: scenes and components change it).
+    static RenderSettings& Current();
+    /// Fog amount 0..1 at a distance, as the shaders compute it.
+    float FogFactor(float distance) const;
+};
+
+}  // namespace tr

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "content/demo/DemoScene.h"
+#include "content/demo/DemoWidgets.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/render/PngFile.h"
+
+namespace tr {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameOutput {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Starts the game with `arguments` (and `environment` prefixed, as for `env`), collecting its
+// standard output and error.
+GameOutput RunGame(const std::string& environment, const std::string& arguments, const fs::path& folder) {
+    const fs::path log = folder / "output.txt";
+    const std::string command = "env " + environment + " '" TR_GAME_BINARY "' --data-dir '" +
+                                folder.string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
+    GameOutput run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+int CountLines(const std::string& text, const std::string& needle) {
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(needle) != std::string::npos) ++count;
+    return count;
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() / ("tr_game_run_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST_F(GameRun, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
+    const GameOutput run =
+        RunGame("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--demo ui --frames 5", folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountLines(run.output, "No display available: running headless"), 1) << run.output;
+    EXPECT_NE(run.output.find("headless backend"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("5 frames"), std::string::npos) << run.output;
+}
+
+TEST_F(GameRun, AskedForHeadlessItLogsNoMissingDisplay) {
+    const GameOutput run = RunGame("", "--headless --frames 2", folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountLines(run.output, "No display available"), 0) << run.output;
+}
+
+TEST_F(GameRun, ScreenshotWithoutADisplayIsAClearError) {
+    const fs::path png = folder / "never.png";
+    const GameOutput run = RunGame("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                   "--demo ui --screenshot '" + png.string() + "' --at-frame 3", folder);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("--screenshot needs a display"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(GameRun, BadScreenshotOptionsAreRefused) {
+    EXPECT_NE(RunGame("", "--headless --demo ui --screenshot x.png --at-frame 0", folder).exitCode, 0);
+    EXPECT_NE(RunGame("", "--headless --demo nonsense --frames 1", folder).exitCode, 0);
+}
+
+// Window pixel (x right, y up from the bottom) of a world point in the demo's camera.
+Vector2 DemoPixel(const Vector3& world, int width, int height) {
+    const Quaternion rotation =
+        Quaternion::LookRotation(DemoScene::kCameraTarget - DemoScene::kCameraPosition);
+    const Matrix4x4 vp = Matrix4x4::Perspective(DemoScene::kCameraFieldOfView,
+                                                static_cast<float>(width) / height, 0.1f, 200.0f) *
+                         Matrix4x4::WorldToCamera(DemoScene::kCameraPosition, rotation);
+    const Vector3 ndc = vp.MultiplyPoint(world);
+    return {(ndc.x * 0.5f + 0.5f) * width, (ndc.y * 0.5f + 0.5f) * height};
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(const Image& image, const Vector2& at) {
+    const int x = std::clamp(static_cast<int>(at.x), 0, image.width - 1);
+    const int y = std::clamp(static_cast<int>(at.y), 0, image.height - 1);
+    const std::uint8_t* p = image.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(GameRun, DemoScreenshotShowsSkyLitShapesAndTheUi) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(display && *display) && !(wayland && *wayland))
+        GTEST_SKIP() << "No display server (DISPLAY is unset); run under xvfb-run, as scripts/test.sh does";
+    const fs::path png = folder / "demo.png";
+    const GameOutput run = RunGame("LIBGL_ALWAYS_SOFTWARE=1",
+                                   "--demo ui --screenshot '" + png.string() + "' --at-frame 60", folder);
+    if (run.exitCode == 3) GTEST_SKIP() << "The display server could not be used: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Screenshot of frame 60 written"), std::string::npos) << run.output;
+
+    Image shot;
+    std::string error;
+    ASSERT_TRUE(PngFile::Read(png.string(), shot, &error)) << error;
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+
+    // Sky at the top, above the shapes and right of the UI panel: the blue of the gradient.
+    const Pixel sky = At(shot, {900, 715});
+    EXPECT_GT(sky.b, 150);
+    EXPECT_GT(sky.b, sky.r + 40);
+
+    // Each primitive's centre shows its own colour.
+    const Pixel box = At(shot, DemoPixel(DemoScene::kBoxPosition, 1280, 720));
+    EXPECT_GT(box.r, 120);
+    EXPECT_GT(box.r, 2 * box.g);
+    const Pixel sphere = At(shot, DemoPixel(DemoScene::kSpherePosition, 1280, 720));
+    EXPECT_GT(sphere.b, 120);
+    EXPECT_GT(sphere.b, 2 * sphere.r);
+    const Pixel cylinder =
+        At(shot, DemoPixel(DemoScene::kCylinderPosition + Vector3{0, -0.3f, -0.55f}, 1280, 720));
+    EXPECT_GT(cylinder.g, 100);
+    EXPECT_GT(cylinder.g, 2 * cylinder.r);
+
+    // Lit: the sunlight comes from the upper right behind the camera, so the sphere's upper right
+    // is brighter than its lower left.
+    const float radius = 0.8f * 0.7f;
+    const Pixel litSide =
+        At(shot, DemoPixel(DemoScene::kSpherePosition + Vector3{radius, radius, -0.3f}, 1280, 720));
+    const Pixel shadeSide =
+        At(shot, DemoPixel(DemoScene::kSpherePosition + Vector3{-radius, -radius, -0.3f}, 1280, 720));
+    EXPECT_GT(litSide.b, shadeSide.b + 40);
+
+    // The UI's yellow title bar.
+    const Pixel title = At(shot, {DemoScene::kTitleX + DemoScene::kTitleWidth / 2.0f,
+                                  DemoScene::kTitleY + DemoScene::kTitleHeight / 2.0f});
+    EXPECT_GT(title.r, 230);
+    EXPECT_GT(title.g, 230);
+    EXPECT_LT(title.b, 40);
+
+    // The widget page's title label: "[FFFF00]Torus Rider[-] demo" centred at UI (400, 300),
+    // one UI unit per pixel at 720 rows. Its yellow run gives many yellow glyph pixels left of
+    // the centre, and the white rest none.
+    const int centreX = 640 + static_cast<int>(DemoWidgets::kTitleX);
+    const int centreY = 360 + static_cast<int>(DemoWidgets::kTitleY);
+    auto yellowIn = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = centreY - 22; y <= centreY + 22; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Pixel p = At(shot, {static_cast<float>(x), static_cast<float>(y)});
+                if (p.r > 200 && p.g > 200 && p.b < 90) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(yellowIn(centreX - 180, centreX + 40), 300);
+    EXPECT_LT(yellowIn(centreX + 60, centreX + 180), 10);
+}
+
+}  // namespace
+}  // namespace tr
