@@ -7,6 +7,8 @@
 #include "ads/AdMob_Manager.h"
 #include "ads/LocalAdsOverlay.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Settings.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -75,6 +77,25 @@ void AdsDemoPanel::Awake() {
     }
 }
 
+void AdsDemoPanel::Start() { StartRoutine(StartAdverts()); }
+
+Routine AdsDemoPanel::StartAdverts() {
+    const auto initialised = [] {
+        const AdMob_Manager* m = AdMob_Manager::instance.Get();
+        return m && m->isAdMobInitialized;
+    };
+    co_await WaitUntil(initialised);
+    if (AdMob_Manager* m = AdMob_Manager::instance.Get())
+        m->LoadBannerAd(AdSize::SmartBanner(), AdPosition::Top, true);
+    if (!Settings::GetBool(kStartRewardedSetting, false)) co_return;
+    const auto rewardReady = [] {
+        const AdMob_Manager* m = AdMob_Manager::instance.Get();
+        return m && m->rewardIsReady;
+    };
+    co_await WaitUntil(rewardReady);
+    if (AdMob_Manager* m = AdMob_Manager::instance.Get()) m->ShowRewardAd();
+}
+
 void AdsDemoPanel::AddButton(const char* action, const char* caption, int row) {
     Scene& scene = GetObject().GetScene();
     SceneObject& object = scene.Create(action, &root_->GetTransform());
@@ -87,6 +108,8 @@ void AdsDemoPanel::AddButton(const char* action, const char* caption, int row) {
     sprite.LeftAnchor().Set(root_, 0.0f, 40.0f);
     sprite.TopAnchor().Set(root_, 0.5f, 230.0f - 66.0f * static_cast<float>(row));
     auto& button = object.AddComponent<Button>();
+    button.normalColor = Color(0.2f, 0.45f, 0.85f, 1.0f);
+    button.pressedColor = Color(0.12f, 0.3f, 0.6f, 1.0f);
     button.SetTintTarget(&sprite);
 
     SceneObject& text = scene.Create("Caption", &object.GetTransform());
@@ -128,6 +151,11 @@ Button* AdsDemoPanel::ButtonFor(std::string_view action) const {
 const std::string& AdsDemoPanel::StatusText() const { return status_->Text(); }
 
 void BuildAdsDemoScene(Scene& scene) {
+    SceneObject& cameraObject = scene.Create("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.clear = CameraClear::SolidColor;
+    camera.backgroundColor = Color(0.32f, 0.36f, 0.42f, 1.0f);
     SceneObject& managerObject = scene.Create("AdMob");
     managerObject.SetActive(false);
     auto& manager = managerObject.AddComponent<AdMob_Manager>();

@@ -29,7 +29,11 @@ public:
     static constexpr const char* kShowMediationTestSuite = "DoShowMediationTestSuite";
     static constexpr const char* kTogglePersonalisation = "TogglePersonalisation";
 
+    /// Setting that makes the page ask for a rewarded advert at start.
+    static constexpr const char* kStartRewardedSetting = "ads.demo.start_rewarded";
+
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     /// The button of an action; null for an unknown name.
@@ -38,6 +42,7 @@ public:
     const std::string& StatusText() const;
 
 private:
+    Routine StartAdverts();
     void AddButton(const char* action, const char* caption, int row);
 
     UiRoot* root_ = nullptr;
@@ -45,8 +50,10 @@ private:
     Label* status_ = nullptr;
 };
 
-/// Builds the `--demo ads` scene: the advert manager (with trace lines), the desktop creatives'
-/// overlay and the check page.
+/// Builds the `--demo ads` scene: a camera, the advert manager (with trace lines), the desktop
+/// creatives' overlay and the check page. The page asks for the smart banner at the top when it
+/// starts; with the setting "ads.demo.start_rewarded" on it also asks for a rewarded advert (so a
+/// screenshot can show one without clicks).
 void BuildAdsDemoScene(Scene& scene);
 
 }  // namespace tr

@@ -59,11 +59,13 @@ void LocalAdsOverlay::Awake() {
     overlayCountdown_ = &AddLabel(scene, "Countdown", frame, *overlay_, 0.22f, 0.40f, 44, 101);
     closeHint_ = &AddLabel(scene, "Close Hint", frame, *overlay_, 0.04f, 0.14f, 24, 101);
 
-    SceneObject& closeObject = scene.Create("Close", &frame);
+    // note: on the root, not the overlay, so that its place is in screen terms like the overlay's.
+    SceneObject& closeObject = scene.Create("Close", &rootObject.GetTransform());
     close_ = &closeObject.AddComponent<Sprite>();
     close_->SetSpriteName("Cross");
     close_->SetDepth(102);
     overlayObject.SetActive(false);
+    closeObject.SetActive(false);
 }
 
 LocalAdsOverlay::BannerSlot& LocalAdsOverlay::Slot(std::size_t index) {
@@ -138,7 +140,10 @@ void LocalAdsOverlay::Sync(const LocalAdsView& view) {
 
     const bool covered = view.overlay.has_value() || view.testSuiteOpen;
     overlay_->GetObject().SetActive(covered);
-    if (!covered) return;
+    if (!covered) {
+        close_->GetObject().SetActive(false);
+        return;
+    }
     const float width = static_cast<float>(Screen::Width());
     const float height = static_cast<float>(Screen::Height());
     Place(*overlay_, AdPixelRect{0.0f, 0.0f, width, height});

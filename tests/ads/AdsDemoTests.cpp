@@ -31,15 +31,18 @@ TEST_F(AdsDemoTest, EachButtonQueuesItsRequestForTheNextFrame) {
     world->Step(1);
     EXPECT_THAT(panel.StatusText(), ::testing::HasSubstr("SDK initialised: yes"));
 
-    panel.ButtonFor(AdsDemoPanel::kShowSmartBanner)->onClick.Raise();
-    EXPECT_FALSE(manager.bannerWantedVisible) << "queued, not yet run";
-    world->Step(1);
+    // The page asks for the smart banner at the top once the SDK is ready.
     EXPECT_TRUE(manager.bannerWantedVisible);
     EXPECT_EQ(manager.bannerInMemoryPosition, AdPosition::Top);
 
     panel.ButtonFor(AdsDemoPanel::kHideBanner)->onClick.Raise();
+    EXPECT_TRUE(manager.bannerWantedVisible) << "queued, not yet run";
     world->Step(1);
     EXPECT_FALSE(manager.bannerWantedVisible);
+
+    panel.ButtonFor(AdsDemoPanel::kShowSmartBanner)->onClick.Raise();
+    world->Step(1);
+    EXPECT_TRUE(manager.bannerWantedVisible);
 
     panel.ButtonFor(AdsDemoPanel::kDestroyBanner)->onClick.Raise();
     world->Step(2);
@@ -70,6 +73,7 @@ TEST_F(AdsDemoTest, AMouseClickOnAButtonReachesIt) {
     Button* button = panel.ButtonFor(AdsDemoPanel::kShowSmartBanner);
     int clicks = 0;
     button->onClick.Add([&clicks] { ++clicks; });
+    AdMob_Manager::instance->HideBannerAd(false);
     const Widget* widget = button->GetObject().GetComponent<Widget>();
     const Vector2 pixel = widget->Root()->UiToScreen(widget->UiRectNow().Center());
     InputFeed::MouseMoved(pixel);
