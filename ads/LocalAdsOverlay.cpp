@@ -51,7 +51,8 @@ void LocalAdsOverlay::Awake() {
     overlay_->SetSpriteName("White");
     overlay_->SetColor(Color(0.08f, 0.1f, 0.16f, 0.96f));
     overlay_->SetDepth(100);
-    // why: the overlay covers the game; its widget takes the pointer so buttons below stay untouched.
+    // note: takes the pointer within this root (and counts for IsPointerOverUI); each UI root
+    // dispatches on its own, so the game's own roots below still see a click.
     overlay_->SetTakesEvents(true);
     Transform& frame = overlayObject.GetTransform();
     overlayTitle_ = &AddLabel(scene, "Title", frame, *overlay_, 0.58f, 0.78f, 56, 101);
