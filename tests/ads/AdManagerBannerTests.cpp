@@ -154,6 +154,20 @@ TEST_F(AdManagerBannerTest, ForcedDestroyForgetsTheBannerUntilASizeIsRequested) 
     EXPECT_EQ(fake->Banners().size(), 2u);
 }
 
+TEST_F(AdManagerBannerTest, AQueuedReleaseLeavesAViewMadeBeforeItRuns) {
+    AdMob_Manager& manager = AddInitialisedManager();
+    ShowPreloadedBanner(manager);
+    auto old = fake->LastBanner();
+    manager.DestroyBannerAd(true);
+    manager.LoadBannerAd(AdSize::Banner(), AdPosition::Bottom, true);  // same frame
+    auto replacement = fake->LastBanner();
+    ASSERT_NE(old, replacement);
+    world->Step(1);
+    EXPECT_TRUE(old->Destroyed());
+    EXPECT_FALSE(replacement->Destroyed());
+    EXPECT_EQ(replacement->Loads(), 1);
+}
+
 TEST_F(AdManagerBannerTest, ANewSizeReleasesTheViewAndLoadsTenFramesLater) {
     AdMob_Manager& manager = AddInitialisedManager();
     ShowPreloadedBanner(manager);

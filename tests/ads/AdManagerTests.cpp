@@ -252,6 +252,21 @@ TEST_F(AdManagerTest, WaitScreenComesFirstAndGoesWhenTheInterstitialCloses) {
     EXPECT_TRUE(manager.intIsLoading);
 }
 
+TEST_F(AdManagerTest, ASecondShowWhileTheWaitScreenRunsShowsTheAdvertOnce) {
+    SceneObject& screen = world->Create("adLoading");
+    AdMob_Manager::Callouts().waitScreen = [&screen] { return &screen; };
+    AdMob_Manager& manager = AddInitialisedManager();
+    auto interstitial = fake->LastInterstitial();
+    interstitial->RaiseLoaded();
+    world->Step(1);
+    manager.ShowInterstitialAd(true);
+    world->Step(2);
+    manager.ShowInterstitialAd(true);
+    world->StepSeconds(1.5f);
+    EXPECT_EQ(interstitial->Shows(), 1);
+    EXPECT_EQ(manager.bannerOverlayDepth, 1);
+}
+
 TEST_F(AdManagerTest, WaitScreenGivesUpAfterThreeSeconds) {
     SceneObject& screen = world->Create("adLoading");
     AdMob_Manager::Callouts().waitScreen = [&screen] { return &screen; };
