@@ -5,6 +5,7 @@
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
+#include "ads/AdsDemoPanel.h"
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
 #include "crosspromo/CrossPromoScene.h"
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
         engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
             tr::AddServiceObjects(scene);
             tr::DemoScene::Build(scene);
+        });
+    } else if (options->demo == "ads") {
+        engine.Scenes().RegisterScene(0, "Ads Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::BuildAdsDemoScene(scene);
         });
     } else {
         engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
