@@ -2,10 +2,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include "ads/AdsDemoPanel.h"
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
-#include "ads/AdsDemoPanel.h"
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
 #include "crosspromo/CrossPromoScene.h"
