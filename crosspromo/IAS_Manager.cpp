@@ -355,6 +355,39 @@ std::string IAS_Manager::ConvertToSecureProtocol(std::string_view url) {
 
 // ---- catalogue download -------------------------------------------------------------------------
 
+namespace {
+
+// The picture state an advert keeps when a new catalogue lists it unchanged.
+void CopyPictureState(AdData& to, const AdData& from) {
+    to.adTextureId = from.adTextureId;
+    to.isTextureReady = from.isTextureReady;
+    to.lastUpdated = from.lastUpdated;
+    to.isTextureFileCached = from.isTextureFileCached;
+    to.isDownloading = from.isDownloading;
+}
+
+// Copies the current picture state again, by position, into every advert of `fresh` that carries
+// it over (the current advert's update time is set and not older).
+void RefreshCarriedPictureState(std::vector<AdJsonFileData>& fresh,
+                                const std::vector<AdJsonFileData>& current) {
+    for (std::size_t file = 0; file < fresh.size() && file < current.size(); ++file) {
+        auto& freshSlots = fresh[file].slotInts;
+        const auto& currentSlots = current[file].slotInts;
+        for (std::size_t slot = 0; slot < freshSlots.size() && slot < currentSlots.size(); ++slot) {
+            auto& freshAds = freshSlots[slot].advert;
+            const auto& currentAds = currentSlots[slot].advert;
+            for (std::size_t ad = 0; ad < freshAds.size() && ad < currentAds.size(); ++ad) {
+                const AdData& was = currentAds[ad];
+                if (was.newUpdateTime != 0 && was.newUpdateTime >= freshAds[ad].newUpdateTime) {
+                    CopyPictureState(freshAds[ad], was);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 Routine IAS_Manager::DownloadIASData(bool cachedDataLoaded) {
     Trace("DownloadIASData started!");
     Trace("IAS downloading data..");
@@ -479,11 +512,7 @@ Routine IAS_Manager::DownloadIASData(bool cachedDataLoaded) {
                     current = &currentSlot.advert[static_cast<std::size_t>(adIndex)];
             }
             if (current && current->newUpdateTime != 0 && current->newUpdateTime >= entry.updatetime) {
-                ad.adTextureId = current->adTextureId;
-                ad.isTextureReady = current->isTextureReady;
-                ad.lastUpdated = current->lastUpdated;
-                ad.isTextureFileCached = current->isTextureFileCached;
-                ad.isDownloading = current->isDownloading;
+                CopyPictureState(ad, *current);
             } else {
                 needToDownload[file] = true;
             }
@@ -497,6 +526,10 @@ Routine IAS_Manager::DownloadIASData(bool cachedDataLoaded) {
         }
     }
 
+    // why: the loop above waits a frame per entry, and picture routines go on meanwhile; take their
+    // latest state now, or a picture that finished during the walk would be installed as still
+    // downloading and never be shown.
+    RefreshCarriedPictureState(newData, advertData);
     advertData = DeepCopyAsJsonFileData(newData);
     for (std::size_t file = 0; file < needToDownload.size(); ++file) {
         if (needToDownload[file]) RefreshActiveAdSlots(static_cast<int>(file), nullptr);

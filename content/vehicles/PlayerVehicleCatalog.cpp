@@ -1,0 +1,528 @@
+#include "content/vehicles/PlayerVehicleCatalog.h"
+
+#include <string>
+
+#include "content/vehicles/AudioSourceSoundSlot.h"
+#include "content/vehicles/PoliceLivery.h"
+#include "content/vehicles/RiderRig.h"
+#include "content/vehicles/SirenLightTiming.h"
+#include "content/vehicles/VehicleBuild.h"
+#include "content/vehicles/VehicleModel.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Layers.h"
+#include "platform/vehicle/CarAudio.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarDamage.h"
+#include "platform/vehicle/TireEffects.h"
+
+namespace tr {
+namespace {
+
+// Material slots of a body model. Slot 3 is the second paint that one car's police version
+// repaints as well.
+constexpr int kPaint = 0;
+constexpr int kTrim = 1;
+constexpr int kChrome = 2;
+constexpr int kAccent = 3;
+constexpr int kGlass = 4;
+constexpr int kLamp = 5;
+
+// Slots of wheels and light bars.
+constexpr int kTyre = 0;
+constexpr int kRim = 1;
+constexpr int kRed = 0;
+constexpr int kBlue = 1;
+constexpr int kBar = 2;
+
+const VehicleMaterial kPolicePaint{"PoliceLivery", {0.93f, 0.94f, 0.96f}, 0.7f, false};
+const VehicleMaterial kPoliceStripe{"PoliceStripe", {0.05f, 0.12f, 0.45f}, 0.7f, false};
+
+std::vector<VehicleMaterial> BodyMaterials(const std::string& key, const Color& paint, const Color& accent) {
+    return {{key + "Paint", paint, 0.7f, false},
+            {"Trim", {0.08f, 0.08f, 0.09f}, 0.2f, false},
+            {"Chrome", {0.75f, 0.76f, 0.78f}, 0.95f, false},
+            {key + "Accent", accent, 0.7f, false},
+            {"Glass", {0.15f, 0.22f, 0.28f, 0.7f}, 0.9f, false},
+            {"Lamp", {1.0f, 0.96f, 0.8f}, 0.5f, true}};
+}
+
+std::vector<VehicleMaterial> WheelMaterials() {
+    return {{"Tyre", {0.06f, 0.06f, 0.06f}, 0.05f, false}, {"Rim", {0.6f, 0.62f, 0.65f}, 0.8f, false}};
+}
+
+std::vector<VehicleMaterial> LightBarMaterials() {
+    return {{"SirenRed", {1.0f, 0.1f, 0.1f}, 0.5f, true},
+            {"SirenBlue", {0.1f, 0.3f, 1.0f}, 0.5f, true},
+            {"SirenBar", {0.1f, 0.1f, 0.12f}, 0.3f, false}};
+}
+
+int LayerOr(std::string_view name, int fallback) {
+    int layer = Layers::NameToLayer(name);
+    return layer >= 0 ? layer : fallback;
+}
+
+/// The light bar with its lights and the three siren sources; hidden until the police version.
+SceneObject& BuildLightBar(Transform& parent, const Vector3& position, float width, SoundBank& bank) {
+    SceneObject& siren = VehicleBuild::Child(parent, std::string(PlayerVehicleCatalog::kSiren), position);
+    VehicleModel& bar = VehicleBuild::Model(siren, LightBarMaterials());
+    bar.AddPart(VehicleBuild::Box({width, 0.06f, 0.18f}, Vector3::Zero(), kBar));
+    const int lights = 4;
+    for (int i = 0; i < lights; ++i) {
+        float x = (static_cast<float>(i) + 0.5f) / lights * width - width * 0.5f;
+        SceneObject& light =
+            VehicleBuild::Child(siren.GetTransform(), "SirenLight" + std::to_string(i), {x, 0.06f, 0.0f});
+        VehicleModel& lamp = VehicleBuild::Model(light, LightBarMaterials());
+        lamp.AddPart(
+            VehicleBuild::Box({width / lights * 0.8f, 0.07f, 0.14f}, Vector3::Zero(), i < 2 ? kRed : kBlue));
+        // Red and blue take turns, a quarter second each.
+        auto& timing = light.AddComponent<SirenLightTiming>();
+        timing.start = i < 2 ? 0.0f : 0.25f;
+        timing.end = 0.25f;
+        timing.wait = i < 2 ? 0.25f : 0.0f;
+    }
+    VehicleBuild::Sound(siren.GetTransform(), "StingerSiren", bank, GameSound::SirenStinger, true);
+    VehicleBuild::Sound(siren.GetTransform(), "WailSiren", bank, GameSound::SirenWail, true);
+    VehicleBuild::Sound(siren.GetTransform(), "YelpSiren", bank, GameSound::SirenYelp, true);
+    siren.SetActive(false);
+    return siren;
+}
+
+void AddPoliceLivery(SceneObject& root, VehicleModel& body, SceneObject& siren, bool extraSlot) {
+    auto& livery = root.AddComponent<PoliceLivery>();
+    livery.body = &body;
+    livery.materialNumber = kPaint;
+    livery.policeMaterial = kPolicePaint;
+    livery.standartMat = *body.Material(kPaint);
+    livery.buggati = extraSlot;
+    livery.buggatiExtraMat = kPoliceStripe;
+    livery.siren = &siren;
+}
+
+// --- bikes ---------------------------------------------------------------------------------------
+
+enum class BikeStyle { Street, Dirt, Tourer };
+
+struct BikeSpec {
+    const char* name;
+    const char* key;
+    int money;
+    float miles;
+    BikeStyle style;
+    /// Bike and rider, kg.
+    float mass;
+    float wheelRadius;
+    float wheelbase;
+    Color paint;
+    Color accent;
+};
+
+constexpr BikeSpec kBikes[] = {
+    {"Street Hornet",
+     "Bike_StreetHornet",
+     0,
+     0.0f,
+     BikeStyle::Street,
+     210.0f,
+     0.3f,
+     1.4f,
+     {0.95f, 0.75f, 0.05f},
+     {0.1f, 0.1f, 0.1f}},
+    {"Dune Runner",
+     "Bike_DuneRunner",
+     15000,
+     25.0f,
+     BikeStyle::Dirt,
+     180.0f,
+     0.34f,
+     1.5f,
+     {0.9f, 0.35f, 0.05f},
+     {0.95f, 0.95f, 0.95f}},
+    {"Torus GT",
+     "Bike_TorusGT",
+     60000,
+     100.0f,
+     BikeStyle::Tourer,
+     260.0f,
+     0.31f,
+     1.55f,
+     {0.1f, 0.25f, 0.6f},
+     {0.8f, 0.8f, 0.85f}},
+};
+
+// Suspension of the bikes' physics wheels (the riding code tunes them further).
+constexpr float kBikeTravel = 0.2f;
+constexpr float kBikeSpring = 3500.0f;
+constexpr float kBikeDamper = 4000.0f;
+constexpr float kBikeWheelMass = 1000.0f;
+
+void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
+    root.SetLayer(LayerOr("Bike", 0));
+    root.SetTag("Player");
+    Transform& rootT = root.GetTransform();
+    float half = spec.wheelbase * 0.5f;
+    float r = spec.wheelRadius;
+    // The root sits where the physics wheels are mounted; at rest the axles hang half the travel
+    // below it and the ground is one radius lower still.
+    float axleY = -kBikeTravel * 0.5f;
+    float ground = axleY - r;
+
+    // Body shell for knocks against the world, clear of the ground.
+    SceneObject& colliderObj =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
+    auto& shell = colliderObj.AddComponent<BoxCollider>();
+    shell.SetSize({0.4f, 0.55f, spec.wheelbase * 0.9f});
+    shell.SetCenter({0.0f, 0.25f, 0.0f});
+
+    auto& body = root.AddComponent<Rigidbody>();
+    body.SetMass(spec.mass);
+    body.SetCenterOfMass({0.0f, -0.1f, 0.0f});
+    // The rider balances the bike: its roll is frozen and the lean is written by the riding code.
+    body.SetConstraints(kFreezeRotationZ);
+    body.SetInterpolate(true);
+
+    // Visual body, pitched as one in a wheelie.
+    SceneObject& mainBody =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kMainBody), Vector3::Zero());
+    VehicleModel& shape = VehicleBuild::Model(mainBody, BodyMaterials(spec.key, spec.paint, spec.accent));
+    float seatY = ground + (spec.style == BikeStyle::Dirt ? 0.92f : 0.82f);
+    shape.AddPart(VehicleBuild::Box({0.3f, 0.3f, 0.45f}, {0.0f, ground + 0.45f, 0.0f}, kTrim));  // engine
+    shape.AddPart(
+        VehicleBuild::Box({0.34f, 0.22f, 0.5f}, {0.0f, seatY - 0.02f, 0.18f}, kPaint, {-8.0f, 0.0f, 0.0f}));
+    shape.AddPart(VehicleBuild::Box({0.28f, 0.1f, 0.55f}, {0.0f, seatY, -0.3f}, kTrim));  // seat
+    shape.AddPart(VehicleBuild::Box({0.22f, 0.12f, 0.45f}, {0.0f, seatY - 0.05f, -half + 0.15f}, kAccent,
+                                    {-12.0f, 0.0f, 0.0f}));  // tail
+    shape.AddPart(
+        VehicleBuild::Cylinder(0.09f, 0.7f, 2, {0.16f, ground + 0.3f, -0.35f}, kChrome));  // exhaust
+    shape.AddPart(VehicleBuild::Box({0.08f, 0.08f, half * 1.6f}, {0.0f, axleY + 0.1f, -half * 0.5f}, kTrim,
+                                    {-6.0f, 0.0f, 0.0f}));  // swing arm
+    if (spec.style != BikeStyle::Dirt) {
+        float fairingHeight = spec.style == BikeStyle::Tourer ? 0.5f : 0.38f;
+        shape.AddPart(VehicleBuild::Box({0.42f, fairingHeight, 0.3f}, {0.0f, seatY + 0.05f, half - 0.35f},
+                                        kPaint, {-25.0f, 0.0f, 0.0f}));
+        shape.AddPart(VehicleBuild::Box({0.32f, 0.22f, 0.02f}, {0.0f, seatY + 0.3f, half - 0.42f}, kGlass,
+                                        {-35.0f, 0.0f, 0.0f}));
+    }
+    if (spec.style == BikeStyle::Tourer) {
+        for (int side = -1; side <= 1; side += 2)
+            shape.AddPart(VehicleBuild::Box({0.18f, 0.3f, 0.45f},
+                                            {0.28f * static_cast<float>(side), seatY - 0.2f, -half + 0.35f},
+                                            kAccent));
+    }
+    shape.AddPart(
+        VehicleBuild::Box({0.12f, 0.08f, 0.04f}, {0.0f, seatY + 0.02f, half - 0.2f}, kLamp));  // headlamp
+
+    // Steering head, fork and bars; the front axle hangs from it.
+    Vector3 head{0.0f, seatY + 0.1f, half - 0.3f};
+    SceneObject& steer =
+        VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kBikeSteer), head);
+    VehicleModel& fork = VehicleBuild::Model(steer, BodyMaterials(spec.key, spec.paint, spec.accent));
+    Vector3 frontAxle{0.0f, axleY, half};
+    Vector3 forkCentre = (frontAxle - head) * 0.5f;
+    float forkLength = (frontAxle - head).Magnitude();
+    for (int side = -1; side <= 1; side += 2)
+        fork.AddPart({PrimitiveKind::Cylinder,
+                      {0.05f, forkLength, 0.05f},
+                      forkCentre + Vector3{0.09f * static_cast<float>(side), 0.0f, 0.0f},
+                      {-20.0f, 0.0f, 0.0f},
+                      kChrome});
+    fork.AddPart(VehicleBuild::Cylinder(0.035f, 0.7f, 0, {0.0f, 0.12f, 0.05f}, kTrim));  // handlebar
+    if (spec.style == BikeStyle::Dirt)
+        fork.AddPart(VehicleBuild::Box({0.2f, 0.03f, 0.4f}, {0.0f, axleY + r + 0.05f - head.y, half - head.z},
+                                       kPaint));
+    VehicleBuild::Child(steer.GetTransform(), std::string(PlayerVehicleCatalog::kGripLeft),
+                        {-0.32f, 0.12f, 0.05f});
+    VehicleBuild::Child(steer.GetTransform(), std::string(PlayerVehicleCatalog::kGripRight),
+                        {0.32f, 0.12f, 0.05f});
+
+    SceneObject& axleFront = VehicleBuild::Child(
+        steer.GetTransform(), std::string(PlayerVehicleCatalog::kAxleFront), frontAxle - head);
+    SceneObject& wheelFront = VehicleBuild::Child(
+        axleFront.GetTransform(), std::string(PlayerVehicleCatalog::kWheelFront), Vector3::Zero());
+    VehicleBuild::AddWheelParts(VehicleBuild::Model(wheelFront, WheelMaterials()), r, 0.12f, kTyre, kRim);
+    SceneObject& axleBack = VehicleBuild::Child(
+        mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kAxleBack), {0.0f, axleY, -half});
+    SceneObject& wheelBack = VehicleBuild::Child(
+        axleBack.GetTransform(), std::string(PlayerVehicleCatalog::kWheelBack), Vector3::Zero());
+    VehicleBuild::AddWheelParts(VehicleBuild::Model(wheelBack, WheelMaterials()), r, 0.16f, kTyre, kRim);
+
+    Vector3 pegLeft{-0.2f, ground + 0.35f, -0.1f};
+    Vector3 pegRight{0.2f, ground + 0.35f, -0.1f};
+    VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kPegLeft), pegLeft);
+    VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kPegRight), pegRight);
+
+    // The rider reaches for the grips and pegs where they are in the main body's space.
+    RiderPose pose;
+    pose.seat = {0.0f, seatY + 0.05f, -0.3f};
+    pose.leftGrip = head + Vector3{-0.32f, 0.12f, 0.05f};
+    pose.rightGrip = head + Vector3{0.32f, 0.12f, 0.05f};
+    pose.leftPeg = pegLeft;
+    pose.rightPeg = pegRight;
+    pose.helmet = spec.paint;
+    RiderRig::Build(mainBody.GetTransform(), pose);
+
+    // Physics wheels: front steers, rear drives; both directly under the root.
+    for (int i = 0; i < 2; ++i) {
+        bool front = i == 0;
+        std::string name =
+            std::string(front ? PlayerVehicleCatalog::kWheelFront : PlayerVehicleCatalog::kWheelBack) +
+            std::string(PlayerVehicleCatalog::kPhysicsWheelSuffix);
+        SceneObject& mount = VehicleBuild::Child(rootT, name, {0.0f, 0.0f, front ? half : -half});
+        auto& wheel = mount.AddComponent<WheelCollider>();
+        wheel.SetRadius(r);
+        wheel.SetMass(kBikeWheelMass);
+        wheel.SetSuspensionDistance(kBikeTravel);
+        SuspensionSpring spring;
+        spring.spring = kBikeSpring;
+        spring.damper = kBikeDamper;
+        wheel.SetSuspensionSpring(spring);
+        WheelFrictionCurve forward = WheelFrictionCurve::DefaultForward();
+        forward.asymptoteValue = 0.5f;
+        forward.extremumSlip = 0.4f;
+        forward.asymptoteSlip = 0.8f;
+        WheelFrictionCurve sideways = WheelFrictionCurve::DefaultSideways();
+        sideways.asymptoteValue = 0.75f;
+        sideways.extremumSlip = 0.2f;
+        sideways.asymptoteSlip = 0.5f;
+        wheel.SetForwardFriction(forward);
+        wheel.SetSidewaysFriction(sideways);
+    }
+
+    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera3rdPerson),
+                        {0.0f, seatY + 0.3f, 0.0f});
+    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera1stPerson),
+                        {0.0f, seatY + 0.75f, 0.0f});
+
+    SceneObject& sounds =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
+    VehicleBuild::Sound(sounds.GetTransform(), "IdleEngine", bank, GameSound::EngineIdle, true);
+    VehicleBuild::Sound(sounds.GetTransform(), "LowEngine", bank, GameSound::EngineLow, true);
+    VehicleBuild::Sound(sounds.GetTransform(), "HighEngine", bank, GameSound::EngineHigh, true);
+    VehicleBuild::Sound(sounds.GetTransform(), "LowCrash", bank, GameSound::ImpactLight, false);
+    VehicleBuild::Sound(sounds.GetTransform(), "Nitro", bank, GameSound::NitroBurn, true);
+    VehicleBuild::Sound(sounds.GetTransform(), "SwitchGear", bank, GameSound::GearClick, false);
+
+    SceneObject& siren =
+        BuildLightBar(mainBody.GetTransform(), {0.0f, seatY + 0.25f, -half + 0.1f}, 0.3f, bank);
+    AddPoliceLivery(root, shape, siren, false);
+    VehicleBuild::AttachRenderers(root);
+}
+
+// --- cars ----------------------------------------------------------------------------------------
+
+struct CarSpec {
+    const char* name;
+    const char* key;
+    int money;
+    float miles;
+    bool extraPoliceSlot;
+    float mass;
+    float length;
+    float width;
+    float height;
+    float wheelRadius;
+    float halfTrack;
+    float halfBase;
+    float topSpeed;
+    float torqueScale;
+    Color paint;
+    Color accent;
+};
+
+constexpr CarSpec kCars[] = {
+    {"Metro Coupe",
+     "Car_MetroCoupe",
+     25000,
+     40.0f,
+     false,
+     1250.0f,
+     4.3f,
+     1.8f,
+     1.35f,
+     0.33f,
+     0.78f,
+     1.3f,
+     55.0f,
+     1.0f,
+     {0.75f, 0.1f, 0.12f},
+     {0.1f, 0.1f, 0.1f}},
+    {"Vortex Hyper",
+     "Car_VortexHyper",
+     150000,
+     250.0f,
+     true,
+     1450.0f,
+     4.5f,
+     2.0f,
+     1.15f,
+     0.35f,
+     0.85f,
+     1.35f,
+     85.0f,
+     1.9f,
+     {0.05f, 0.2f, 0.55f},
+     {0.03f, 0.03f, 0.04f}},
+};
+
+// Wheel mounts hang below the body origin; the body's underside stays clear of the ground.
+constexpr float kCarMountY = -0.35f;
+constexpr float kCarTravel = 0.25f;
+
+void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
+    root.SetLayer(LayerOr("Player", 0));
+    root.SetTag("Player");
+    Transform& rootT = root.GetTransform();
+    float r = spec.wheelRadius;
+    float ground = kCarMountY - kCarTravel * 0.5f - r;
+    float sill = ground + 0.18f;
+    float beltline = sill + spec.height * 0.5f;
+    float roof = ground + spec.height;
+
+    SceneObject& colliderObj =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
+    auto& shell = colliderObj.AddComponent<BoxCollider>();
+    shell.SetSize({spec.width, beltline - sill, spec.length});
+    shell.SetCenter({0.0f, (beltline + sill) * 0.5f, 0.0f});
+
+    auto& body = root.AddComponent<Rigidbody>();
+    body.SetMass(spec.mass);
+    body.SetCenterOfMass({0.0f, kCarMountY, 0.0f});
+    body.SetInterpolate(true);
+
+    SceneObject& bodyObj =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kBody), Vector3::Zero());
+    VehicleModel& shape = VehicleBuild::Model(bodyObj, BodyMaterials(spec.key, spec.paint, spec.accent));
+    float lower = beltline - sill;
+    shape.AddPart(
+        VehicleBuild::Box({spec.width, lower, spec.length}, {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
+    float cabinLength = spec.length * (spec.extraPoliceSlot ? 0.4f : 0.5f);
+    float cabinZ = spec.extraPoliceSlot ? -0.1f : -0.15f;
+    shape.AddPart(VehicleBuild::Box(
+        {spec.width * 0.82f, roof - beltline, cabinLength}, {0.0f, (roof + beltline) * 0.5f, cabinZ},
+        spec.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
+    shape.AddPart(VehicleBuild::Box({spec.width * 0.84f, (roof - beltline) * 0.7f, cabinLength * 0.9f},
+                                    {0.0f, (roof + beltline) * 0.5f, cabinZ}, kGlass));
+    shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
+                                    {0.0f, sill + 0.1f, spec.length * 0.5f}, kTrim));
+    shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
+                                    {0.0f, sill + 0.1f, -spec.length * 0.5f}, kTrim));
+    for (int side = -1; side <= 1; side += 2) {
+        float x = static_cast<float>(side) * spec.width * 0.35f;
+        shape.AddPart(
+            VehicleBuild::Box({0.3f, 0.1f, 0.04f}, {x, beltline - 0.12f, spec.length * 0.5f + 0.02f}, kLamp));
+        shape.AddPart(VehicleBuild::Box({0.3f, 0.08f, 0.04f},
+                                        {x, beltline - 0.1f, -spec.length * 0.5f - 0.02f}, kTrim));
+    }
+    if (spec.extraPoliceSlot) {
+        // Side intakes and a rear wing in the second paint.
+        for (int side = -1; side <= 1; side += 2)
+            shape.AddPart(VehicleBuild::Box(
+                {0.06f, lower * 0.6f, spec.length * 0.25f},
+                {static_cast<float>(side) * spec.width * 0.5f, (beltline + sill) * 0.5f, -0.4f}, kAccent));
+        shape.AddPart(VehicleBuild::Box({spec.width * 0.9f, 0.04f, 0.3f},
+                                        {0.0f, beltline + 0.25f, -spec.length * 0.5f + 0.15f}, kAccent));
+    }
+
+    auto& controller = root.AddComponent<CarController>();
+    controller.topSpeed = spec.topSpeed;
+    for (float& torque : controller.engine.torqueCurve)
+        torque *= spec.torqueScale;
+    const char* wheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
+    for (int i = 0; i < 4; ++i) {
+        bool front = i < 2;
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * spec.halfTrack;
+        float z = front ? spec.halfBase : -spec.halfBase;
+        SceneObject& mount =
+            VehicleBuild::Child(rootT, std::string("WheelCollider") + wheelNames[i], {x, kCarMountY, z});
+        auto& wheel = mount.AddComponent<WheelCollider>();
+        wheel.SetRadius(r);
+        wheel.SetSuspensionDistance(kCarTravel);
+        SuspensionSpring spring;
+        spring.spring = 35000.0f;
+        spring.damper = 4000.0f;
+        wheel.SetSuspensionSpring(spring);
+        controller.AddWheel(wheel, front, !front, !front);
+
+        SceneObject& visual = VehicleBuild::Child(rootT, std::string("Wheel") + wheelNames[i],
+                                                  {x, kCarMountY - kCarTravel * 0.5f, z});
+        VehicleBuild::AddWheelParts(VehicleBuild::Model(visual, WheelMaterials()), r, 0.22f, kTyre, kRim);
+    }
+    root.AddComponent<TireEffects>();
+    auto& damage = root.AddComponent<CarDamage>();
+    damage.SetBodyVertices(shape.CornerVertices());
+
+    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera3rdPerson), {0.0f, roof, 0.0f});
+    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera1stPerson),
+                        {-spec.halfTrack * 0.45f, roof - 0.2f, cabinZ + cabinLength * 0.1f});
+
+    SceneObject& siren = BuildLightBar(rootT, {0.0f, roof + 0.04f, cabinZ}, spec.width * 0.6f, bank);
+    AddPoliceLivery(root, shape, siren, spec.extraPoliceSlot);
+
+    SceneObject& sounds =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
+    AudioSource& engine =
+        VehicleBuild::Sound(sounds.GetTransform(), "Engine", bank, GameSound::EngineLow, true);
+    AudioSource& skid = VehicleBuild::Sound(sounds.GetTransform(), "Skid", bank, GameSound::NitroBurn, true);
+    auto slotOn = [](AudioSource& source) -> CarSoundSlot* {
+        auto& slot = source.GetObject().AddComponent<AudioSourceSoundSlot>();
+        slot.source = &source;
+        return &slot;
+    };
+    auto& audio = root.AddComponent<CarAudio>();
+    audio.EngineSound = slotOn(engine);
+    audio.SkidSound = slotOn(skid);
+    audio.StingerSiren = slotOn(*siren.FindChild("StingerSiren")->GetComponent<AudioSource>());
+    audio.WailSiren = slotOn(*siren.FindChild("WailSiren")->GetComponent<AudioSource>());
+    audio.YelpSiren = slotOn(*siren.FindChild("YelpSiren")->GetComponent<AudioSource>());
+    VehicleBuild::AttachRenderers(root);
+}
+
+}  // namespace
+
+std::vector<PlayerVehicleEntry> PlayerVehicleCatalog::Build(std::shared_ptr<SoundBank> sounds) {
+    if (!sounds) sounds = std::make_shared<SoundBank>();
+    std::vector<PlayerVehicleEntry> entries;
+    for (const BikeSpec& spec : kBikes) {
+        PlayerVehicleEntry entry;
+        entry.name = spec.name;
+        entry.key = spec.key;
+        entry.moneyToUnlock = spec.money;
+        entry.milesToUnlock = spec.miles;
+        entry.strength = 1.0f;
+        entry.isCar = false;
+        entry.recipe.name = spec.key;
+        entry.recipe.build = [spec, sounds](SceneObject& root) { BuildBike(root, spec, *sounds); };
+        entries.push_back(std::move(entry));
+    }
+    for (const CarSpec& spec : kCars) {
+        PlayerVehicleEntry entry;
+        entry.name = spec.name;
+        entry.key = spec.key;
+        entry.moneyToUnlock = spec.money;
+        entry.milesToUnlock = spec.miles;
+        entry.strength = 2.0f;
+        entry.isCar = true;
+        entry.extraPoliceSlot = spec.extraPoliceSlot;
+        entry.recipe.name = spec.key;
+        entry.recipe.build = [spec, sounds](SceneObject& root) { BuildCar(root, spec, *sounds); };
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+VehicleData PlayerVehicleCatalog::MakeVehicleData(const PlayerVehicleEntry& entry, SceneObject& root) {
+    VehicleData data;
+    data.BikeName = entry.name;
+    data.Container = &root;
+    data.SelfRigidbody = root.GetComponent<Rigidbody>();
+    data.Camera3rdPersonTransform = root.FindChild(kCamera3rdPerson);
+    data.Camera1stPersonTransform = root.FindChild(kCamera1stPerson);
+    data.MilageNeededToUse = entry.milesToUnlock;
+    data.moneyToUnlock = entry.moneyToUnlock;
+    data.Strength = entry.strength;
+    data.carID = entry.key;
+    return data;
+}
+
+}  // namespace tr
