@@ -20,7 +20,7 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "log";
-    /// "ui" builds the platform demo scene; empty runs the game.
+    /// "ui" builds the platform demo scene, "ads" the advert check page; empty runs the game.
     std::string demo;
     /// Writes a PNG of frame `atFrame` to this file and exits (needs a display).
     std::string screenshot;

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "ads/AdsDemoPanel.h"
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
         engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
             tr::AddServiceObjects(scene);
             tr::DemoScene::Build(scene);
+        });
+    } else if (options->demo == "ads") {
+        engine.Scenes().RegisterScene(0, "Ads Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::BuildAdsDemoScene(scene);
         });
     } else {
         engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "content/sounds/SoundBank.h"
 #include "platform/audio/AudioSource.h"
@@ -11,9 +12,15 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NumberFormat.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ProgressBar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiRoot.h"
+#include "platform/ui/UiTexture.h"
 
 namespace tr {
 namespace {
@@ -37,6 +44,96 @@ Label& AddLabel(Scene& scene, const char* name, Transform& parent, float x, floa
 
 float PitchFor(float sliderValue) { return 0.5f + 1.5f * sliderValue; }
 
+// A run-time picture for the texture widget: a small sunset gradient with a road stripe.
+std::shared_ptr<Image> MakeDemoPicture() {
+    auto image = std::make_shared<Image>(64, 40);
+    image->name = "demo picture";
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            std::uint8_t* p = image->At(x, y);
+            const bool road = y < 12 && std::abs(x - 32) < 14 - y;
+            p[0] = road ? 60 : static_cast<std::uint8_t>(250 - y * 3);
+            p[1] = road ? 60 : static_cast<std::uint8_t>(120 + y * 2);
+            p[2] = road ? 70 : static_cast<std::uint8_t>(60 + y * 4);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// The lower panel: the remaining widget kinds (sprites, toggle, progress bar, text field, texture)
+// inside a clipping panel.
+void BuildMoreWidgets(Scene& scene, Transform& root) {
+    constexpr float kX = DemoWidgets::kTitleX, kY = -190.0f;
+    Panel& panel = AddWidget<Panel>(scene, "More widgets", root, kX, kY);
+    panel.SetSize(420.0f, 250.0f);
+    panel.SetClipping(true);
+    Transform& area = panel.GetTransform();
+    Sprite& back = AddWidget<Sprite>(scene, "More widgets back", area, 0.0f, 0.0f);
+    back.SetSpriteName("Panel");
+    back.SetType(SpriteType::Sliced);
+    back.SetSize(420.0f, 250.0f);
+    back.SetColor({0.10f, 0.12f, 0.18f, 0.85f});
+
+    const char* icons[] = {"Gas Station", "Motorbike", "Star", "Coin", "Lock"};
+    for (int i = 0; i < 5; ++i) {
+        Sprite& icon = AddWidget<Sprite>(scene, icons[i], area, -160.0f + 80.0f * i, 85.0f);
+        icon.SetSpriteName(icons[i]);
+        icon.SetSize(48.0f, 48.0f);
+        icon.SetDepth(3);
+    }
+
+    Sprite& box = AddWidget<Sprite>(scene, "Siren toggle", area, -170.0f, 20.0f);
+    box.SetSpriteName("Frame");
+    box.SetSize(36.0f, 36.0f);
+    box.SetDepth(3);
+    Sprite& check = AddWidget<Sprite>(scene, "Siren check", box.GetTransform(), 0.0f, 0.0f);
+    check.SetSpriteName("Check");
+    check.SetSize(30.0f, 30.0f);
+    check.SetColor({0.3f, 0.9f, 0.4f, 1.0f});
+    check.SetDepth(4);
+    Toggle& toggle = box.GetObject().AddComponent<Toggle>();
+    toggle.SetCheckmark(&check);
+    AddLabel(scene, "Siren label", area, -95.0f, 20.0f, "Siren", 22);
+
+    Sprite& bar = AddWidget<Sprite>(scene, "Fuel bar", area, 90.0f, 20.0f);
+    bar.SetSpriteName("Bar");
+    bar.SetSize(200.0f, 22.0f);
+    bar.SetColor({0.30f, 0.30f, 0.34f, 1.0f});
+    bar.SetDepth(3);
+    Sprite& fuel = AddWidget<Sprite>(scene, "Fuel", bar.GetTransform(), 0.0f, 0.0f);
+    fuel.SetSpriteName("Bar");
+    fuel.SetType(SpriteType::Filled);
+    fuel.SetSize(200.0f, 22.0f);
+    fuel.SetColor({0.95f, 0.35f, 0.25f, 1.0f});
+    fuel.SetDepth(4);
+    ProgressBar& progress = bar.GetObject().AddComponent<ProgressBar>();
+    progress.SetForeground(&fuel);
+    progress.SetValue(0.7f);
+
+    Sprite& fieldBack = AddWidget<Sprite>(scene, "Name field", area, -60.0f, -50.0f);
+    fieldBack.SetSpriteName("Frame");
+    fieldBack.SetType(SpriteType::Sliced);
+    fieldBack.SetSize(260.0f, 40.0f);
+    fieldBack.SetDepth(3);
+    Label& fieldText = AddLabel(scene, "Name text", fieldBack.GetTransform(), 0.0f, 0.0f, "", 20);
+    fieldText.SetSupportMarkup(false);
+    TextField& field = fieldBack.GetObject().AddComponent<TextField>();
+    field.SetLabel(&fieldText);
+    field.SetPlaceholder("Type a rider name");
+    field.SetMaxLength(24);
+
+    UiTexture& picture = AddWidget<UiTexture>(scene, "Picture", area, 140.0f, -50.0f);
+    picture.SetImage(MakeDemoPicture());
+    picture.SetSize(96.0f, 60.0f);
+    picture.SetDepth(3);
+
+    AddLabel(scene, "Formats", area, 0.0f, -100.0f,
+             fmt::format("n0 {}   F2 {}   time {}", FormatN0(1234567), FormatF2(3.14159f),
+                         FormatMinutesSeconds(2, 5)),
+             18);
+}
+
 }  // namespace
 
 void DemoWidgets::Build(Scene& scene) {
@@ -51,6 +148,7 @@ void DemoWidgets::Build(Scene& scene) {
     back.SetColor({0.10f, 0.12f, 0.18f, 0.85f});
 
     AddLabel(scene, "Title", root, kTitleX, kTitleY, kTitleText, 36);
+    BuildMoreWidgets(scene, root);
 
     Sprite& buttonSprite = AddWidget<Sprite>(scene, "Button", root, kTitleX - 90.0f, 225.0f);
     buttonSprite.SetSpriteName("Button");

@@ -91,6 +91,20 @@ struct PropBlueprint {
     float Mass = 5.0f;
 };
 
+/// A building: a box `Size` (width across, height, depth) standing on `Base`, turned by
+/// `HeadingDegrees`.
+struct BuildingBlueprint {
+    Vector3 Base;
+    float HeadingDegrees = 0.0f;
+    Vector3 Size{10.0f, 10.0f, 10.0f};
+};
+
+/// A tree standing at `Base`, `Scale` times the standard tree.
+struct TreeBlueprint {
+    Vector3 Base;
+    float Scale = 1.0f;
+};
+
 /// A checkpoint gate of a course: only the first one of a chain starts active.
 struct CheckpointBlueprint {
     Vector3 Position;
@@ -143,6 +157,8 @@ struct MapBlueprint {
     std::vector<AreaBlueprint> SandAreas;
     std::vector<RampBlueprint> Ramps;
     std::vector<PropBlueprint> Props;
+    std::vector<BuildingBlueprint> Buildings;
+    std::vector<TreeBlueprint> Trees;
     std::vector<MissionPointBlueprint> MissionPoints;
     Vector3 SpawnPosition;
     float SpawnHeadingDegrees = 0.0f;

@@ -5,11 +5,13 @@
 #include "content/world/CheckpointLink.h"
 #include "content/world/MapColliders.h"
 #include "content/world/MapGenerator.h"
+#include "content/world/MapMeshes.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
 #include "content/world/RoadSurfaceMesh.h"
 #include "content/world/WorldVolume.h"
 #include "platform/core/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/Layers.h"
 #include "traffic/LaneBezierHandler.h"
 #include "traffic/LaneNetworkValidator.h"
@@ -39,6 +41,7 @@ SceneObject& MakeRamp(Scene& scene, const std::string& name, Transform* parent, 
     volume.IsTrigger = false;
     volume.IsWedge = true;
     MapColliders::AddWedge(object, ramp.Width, ramp.Height, ramp.Length);
+    MapMeshes::AddRamp(object, ramp);
     return object;
 }
 
@@ -49,6 +52,7 @@ SceneObject& MakeProp(Scene& scene, const std::string& name, Transform* parent, 
     info.Kind = prop.Kind;
     info.Mass = prop.Mass;
     MapColliders::AddProp(object, prop.Kind, prop.Mass);
+    MapMeshes::AddProp(object, prop.Kind);
     return object;
 }
 
@@ -131,6 +135,7 @@ Recipe MapSceneBuilder::CourseRecipe(const MissionPointBlueprint& point) {
             object.GetTransform().SetPositionAndRotation(gate.Position, Heading(gate.HeadingDegrees));
             object.AddComponent<WorldVolume>().Size = gate.Size;
             MapColliders::AddBox(object, gate.Size, true);
+            MapMeshes::AddCheckpointGate(object, gate.Size.x);
             object.AddComponent<CheckpointLink>().Index = static_cast<int>(c);
             gates.push_back(&object);
         }
@@ -158,14 +163,19 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
     std::vector<SceneObject*> roadObjects;
     for (const Road& road : built.Network.RoadData)
         roadObjects.push_back(road.RoadObj.Get());
-    MapColliders::AddRoadSurface(RoadSurfaceMesh(map), roadObjects);
+    const RoadSurfaceMesh surface(map);
+    MapColliders::AddRoadSurface(surface, roadObjects);
+    MapMeshes::AddRoads(map, surface, roadObjects);
     SceneObject& ground = scene.Create("Terrain", rootTransform);
     MapColliders::AddTerrain(scene, *map.Terrain, &ground.GetTransform());
+    MapMeshes::AddTerrain(*map.Terrain, ground);
 
     SceneObject& water = scene.Create("Water", rootTransform);
-    for (std::size_t i = 0; i < map.WaterAreas.size(); ++i)
-        MakeVolume(scene, "Water " + std::to_string(i), &water.GetTransform(), map.WaterAreas[i], "Water",
-                   Layers::NameToLayer("Water"));
+    for (std::size_t i = 0; i < map.WaterAreas.size(); ++i) {
+        SceneObject& lake = MakeVolume(scene, "Water " + std::to_string(i), &water.GetTransform(),
+                                       map.WaterAreas[i], "Water", Layers::NameToLayer("Water"));
+        MapMeshes::AddWater(lake, map.WaterAreas[i]);
+    }
     SceneObject& sand = scene.Create("Sand", rootTransform);
     for (std::size_t i = 0; i < map.SandAreas.size(); ++i)
         MakeVolume(scene, "Sand " + std::to_string(i), &sand.GetTransform(), map.SandAreas[i], "Sand", -1);
@@ -176,6 +186,27 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
     SceneObject& props = scene.Create("Props", rootTransform);
     for (std::size_t i = 0; i < map.Props.size(); ++i)
         MakeProp(scene, "Prop " + std::to_string(i), &props.GetTransform(), map.Props[i]);
+
+    SceneObject& buildings = scene.Create("Buildings", rootTransform);
+    for (std::size_t i = 0; i < map.Buildings.size(); ++i) {
+        const BuildingBlueprint& blueprint = map.Buildings[i];
+        SceneObject& building = scene.Create("Building " + std::to_string(i), &buildings.GetTransform());
+        building.GetTransform().SetPositionAndRotation(blueprint.Base, Heading(blueprint.HeadingDegrees));
+        building.GetTransform().SetLocalScale(blueprint.Size);
+        // note: the collider is a unit box scaled with the object, lifted to stand on the base.
+        MapColliders::AddBox(building, Vector3::One(), false);
+        building.GetComponent<BoxCollider>()->SetCenter({0.0f, 0.5f, 0.0f});
+        MapMeshes::Attach(building, MapMeshes::Building());
+    }
+    SceneObject& trees = scene.Create("Trees", rootTransform);
+    for (std::size_t i = 0; i < map.Trees.size(); ++i) {
+        SceneObject& tree = scene.Create("Tree " + std::to_string(i), &trees.GetTransform());
+        tree.GetTransform().SetPosition(map.Trees[i].Base);
+        tree.GetTransform().SetLocalScale(Vector3::One() * map.Trees[i].Scale);
+        MapColliders::AddBox(tree, {0.5f, 2.0f, 0.5f}, false);
+        tree.GetComponent<BoxCollider>()->SetCenter({0.0f, 1.0f, 0.0f});
+        MapMeshes::Attach(tree, MapMeshes::Tree());
+    }
 
     SceneObject& group = scene.Create(MissionGroupName(map.MapIndex), rootTransform);
     built.MissionGroup = &group;
@@ -196,10 +227,12 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
         if (point.Kind != MissionKind::SpeedCheck) info.prefabToSpawn = CourseRecipe(point);
         SceneObject& look = scene.Create("LookObject", &trigger.GetTransform());
         look.GetTransform().SetLocalPosition({0.0f, 2.5f, 0.0f});
+        SceneObject* ring = nullptr;
         if (point.HasRing) {
-            SceneObject& ring = scene.Create("checkPoint", &trigger.GetTransform());
-            ring.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+            ring = &scene.Create("checkPoint", &trigger.GetTransform());
+            ring->GetTransform().SetLocalPosition({0.0f, -1.9f, 0.0f});
         }
+        MapMeshes::AddMissionMarker(look, ring, point.Kind);
     }
 
     SceneObject& spawn = scene.Create("Spawn Point", rootTransform);

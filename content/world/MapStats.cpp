@@ -71,6 +71,8 @@ MapStats MapStats::Measure(int mapIndex, std::uint64_t seed) {
     stats.SandAreas = static_cast<int>(map.SandAreas.size());
     stats.Ramps = static_cast<int>(map.Ramps.size());
     stats.Props = static_cast<int>(map.Props.size());
+    stats.Buildings = static_cast<int>(map.Buildings.size());
+    stats.Trees = static_cast<int>(map.Trees.size());
     return stats;
 }
 

@@ -25,6 +25,8 @@ struct MapStats {
     int SandAreas = 0;
     int Ramps = 0;
     int Props = 0;
+    int Buildings = 0;
+    int Trees = 0;
     /// Steepest rise of an ordinary lane from its start to its end, percent.
     double SteepestGrade = 0.0;
     /// Paved road surface triangles (the road colliders).

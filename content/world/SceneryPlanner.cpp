@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 #include "content/world/WorldConstants.h"
 #include "traffic/Bezier.h"
@@ -91,6 +92,97 @@ AreaBlueprint SceneryPlanner::WaterArea(const TerrainField::Lake& lake) {
     return area;
 }
 
+namespace {
+
+/// Ground cells (8 m) taken by buildings, so that they do not overlap one another or the trees.
+class Footprints {
+public:
+    static std::int64_t Key(int i, int j) {
+        return (static_cast<std::int64_t>(i) << 32) ^ static_cast<std::uint32_t>(j);
+    }
+    static int Cell(float v) { return static_cast<int>(std::floor(v / 8.0f)); }
+    bool Free(float x0, float z0, float x1, float z1) const {
+        for (int i = Cell(x0); i <= Cell(x1); ++i)
+            for (int j = Cell(z0); j <= Cell(z1); ++j)
+                if (taken_.count(Key(i, j))) return false;
+        return true;
+    }
+    void Take(float x0, float z0, float x1, float z1) {
+        for (int i = Cell(x0); i <= Cell(x1); ++i)
+            for (int j = Cell(z0); j <= Cell(z1); ++j)
+                taken_.insert(Key(i, j));
+    }
+
+private:
+    std::unordered_set<std::int64_t> taken_;
+};
+
+bool InWater(const MapBlueprint& map, float x, float z, float margin) {
+    for (const AreaBlueprint& water : map.WaterAreas) {
+        const float reach = water.Size.x / 0.7f + margin;
+        if (std::fabs(x - water.Centre.x) < reach && std::fabs(z - water.Centre.z) < reach) return true;
+    }
+    return false;
+}
+
+void PlanBuildingsAndTrees(MapBlueprint& map, RandomStream& random) {
+    const TerrainField& terrain = *map.Terrain;
+    Footprints footprints;
+    for (const RoadBlueprint& road : map.Roads) {
+        if (road.Kind != RoadKind::Street && road.Kind != RoadKind::Avenue) continue;
+        const float length = Vector3::Distance(road.CentreStart, road.CentreEnd);
+        const Vector3 dir =
+            Vector3{road.CentreEnd.x - road.CentreStart.x, 0.0f, road.CentreEnd.z - road.CentreStart.z}
+                .Normalized();
+        const Vector3 right{dir.z, 0.0f, -dir.x};
+        for (float along = 12.0f; along < length - 12.0f; along += random.Range(24.0f, 34.0f)) {
+            for (float side : {-1.0f, 1.0f}) {
+                BuildingBlueprint building;
+                const float width = random.Range(12.0f, 22.0f);
+                const float depth = random.Range(10.0f, 18.0f);
+                const float fromCentre =
+                    Vector3::Distance({}, {road.CentreStart.x, 0.0f, road.CentreStart.z}) / 2248.0f;
+                const float height =
+                    map.MapIndex == 0 ? random.Range(8.0f, 18.0f) +
+                                            30.0f * std::max(0.0f, 1.0f - fromCentre * 1.6f) * random.Value()
+                                      : random.Range(6.0f, 13.0f);
+                const Vector3 centre =
+                    road.CentreStart + dir * along + right * (side * (road.HalfWidth + 5.0f + depth * 0.5f));
+                const float reach = 0.5f * std::max(width, depth) + 1.0f;
+                const float x0 = centre.x - reach, x1 = centre.x + reach, z0 = centre.z - reach,
+                            z1 = centre.z + reach;
+                bool clear = footprints.Free(x0, z0, x1, z1) && !InWater(map, centre.x, centre.z, 10.0f);
+                double low = 1e9;
+                for (float fx : {x0, x1}) {
+                    for (float fz : {z0, z1}) {
+                        clear = clear && terrain.RoadClearance(fx, fz) >= 3.0;
+                        low = std::min(low, terrain.TerrainHeight(fx, fz));
+                    }
+                }
+                if (!clear) continue;
+                footprints.Take(x0, z0, x1, z1);
+                building.Base = {centre.x, static_cast<float>(low) - 0.5f, centre.z};
+                building.HeadingDegrees = HeadingOf(dir);
+                building.Size = {width, height + 0.5f, depth};
+                map.Buildings.push_back(building);
+            }
+        }
+    }
+    const int treeAttempts = map.MapIndex == 0 ? 3000 : 6000;
+    for (int attempt = 0; attempt < treeAttempts; ++attempt) {
+        const float x = random.Range(-2240.0f, 2240.0f);
+        const float z = random.Range(-2240.0f, 2240.0f);
+        if (terrain.RoadClearance(x, z) < 8.0 || InWater(map, x, z, 4.0f) ||
+            !footprints.Free(x - 2, z - 2, x + 2, z + 2))
+            continue;
+        const double height = terrain.TerrainHeight(x, z);
+        if (height > 95.0) continue;  // above the tree line
+        map.Trees.push_back({{x, static_cast<float>(height), z}, random.Range(0.7f, 1.4f)});
+    }
+}
+
+}  // namespace
+
 void SceneryPlanner::PlanScenery(MapBlueprint& map, RandomStream& random) {
     const TerrainField& terrain = *map.Terrain;
     const int sandCount = map.MapIndex == 0 ? 6 : 12;
@@ -160,6 +252,7 @@ void SceneryPlanner::PlanScenery(MapBlueprint& map, RandomStream& random) {
             map.Props.push_back(prop);
         }
     }
+    PlanBuildingsAndTrees(map, random);
 }
 
 }  // namespace tr

@@ -27,7 +27,10 @@ public:
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length);
     void SetLabel(Label* label);
-    void SetPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    void SetPlaceholder(std::string placeholder) {
+        placeholder_ = std::move(placeholder);
+        ShowText();
+    }
     bool Focused() const { return focused_; }
     void SetFocused(bool focused);
 

@@ -182,3 +182,55 @@ TEST_F(GameRun, DemoScreenshotShowsSkyLitShapesAndTheUi) {
 
 }  // namespace
 }  // namespace tr
+
+namespace tr {
+namespace {
+
+// The advert check page under a display: the desktop ads SDK's smart banner across the top, and
+// with a rewarded advert asked for at start, the full-window overlay over everything.
+TEST_F(GameRun, AdsDemoScreenshotsShowTheBannerAndTheRewardedOverlay) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(display && *display) && !(wayland && *wayland))
+        GTEST_SKIP() << "No display server (DISPLAY is unset); run under xvfb-run, as scripts/test.sh does";
+    struct Case {
+        const char* name;
+        bool startRewarded;
+    };
+    for (const Case c : {Case{"banner", false}, Case{"rewarded", true}}) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream settings(folder / "settings.ini");
+            settings << "ads.local.seed = 5\nads.local.fill_rate = 1\nads.local.init_delay = 0\n"
+                        "ads.local.min_latency = 0.02\nads.local.max_latency = 0.05\n"
+                     << "ads.demo.start_rewarded = " << (c.startRewarded ? "true" : "false") << "\n";
+        }
+        const fs::path png = folder / (std::string(c.name) + ".png");
+        const GameOutput run =
+            RunGame("LIBGL_ALWAYS_SOFTWARE=1",
+                    "--demo ads --screenshot '" + png.string() + "' --at-frame 300", folder);
+        if (run.exitCode == 3) GTEST_SKIP() << "The display server could not be used: " << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Image shot;
+        std::string error;
+        ASSERT_TRUE(PngFile::Read(png.string(), shot, &error)) << error;
+        ASSERT_EQ(shot.width, 1280);
+        ASSERT_EQ(shot.height, 720);
+
+        const Pixel topCentre = At(shot, {640, 716});
+        const Pixel page = At(shot, {900, 600});
+        const bool gold = topCentre.r > 200 && topCentre.g > 150 && topCentre.b < 100;
+        if (!c.startRewarded) {
+            EXPECT_TRUE(gold) << topCentre.r << "," << topCentre.g << "," << topCentre.b;
+            EXPECT_LT(std::abs(page.r - page.b), 60) << "the page's grey background below the banner";
+            EXPECT_GT(page.r, 50);
+        } else {
+            EXPECT_FALSE(gold) << "the banner hides under the rewarded advert";
+            EXPECT_LT(page.r, 60);
+            EXPECT_GT(page.b, page.r) << "the overlay's dark blue covers the page";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tr

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/backend/sdl/PhysicsDebugView.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -149,6 +151,7 @@ void SdlBackend::PollInput() {
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0)
                     SetFullScreen(!Screen::FullScreen());
+                if (event.key.repeat == 0) PhysicsDebugView::HandleKey(event.key.keysym.sym);
                 break;
             default:
                 break;
@@ -164,6 +167,7 @@ void SdlBackend::PollInput() {
 
 void SdlBackend::Render() {
     RefreshScreenSize(false);
+    PhysicsDebugView::SubmitLines();
     renderer_->RenderFrame(Screen::Width(), Screen::Height());
     ++framesRendered_;
     if (ScreenshotPending() && framesRendered_ >= screenshotFrame_) {

@@ -75,7 +75,12 @@ TEST_P(MapPhysics, TerrainChunksCoverTheMap) {
     const LayerMask ground = Layers::GetMask({"Default"});
     for (float x = -2247.0f; x <= 2247.0f; x += 211.0f) {
         for (float z = -2247.0f; z <= 2247.0f; z += 199.0f) {
-            const auto hit = Physics::Raycast({x, 2000.0f, z}, Vector3::Down(), 4000.0f, ground);
+            // Buildings and trees stand on the same layer; the ground is the terrain collider's hit.
+            std::optional<RaycastHit> hit;
+            for (const RaycastHit& each :
+                 Physics::RaycastAll({x, 2000.0f, z}, Vector3::Down(), 4000.0f, ground)) {
+                if (!hit && dynamic_cast<TerrainCollider*>(each.collider)) hit = each;
+            }
             ASSERT_TRUE(hit.has_value()) << x << ", " << z;
             EXPECT_NEAR(hit->point.y, Map().Terrain->TerrainHeight(x, z), 0.3) << x << ", " << z;
         }

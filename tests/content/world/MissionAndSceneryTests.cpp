@@ -11,8 +11,11 @@
 #include "content/world/MissionPlanner.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
+#include "content/world/WorldViewer.h"
 #include "content/world/WorldVolume.h"
 #include "fixtures/TestWorld.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Layers.h"
 
 namespace tr {
@@ -239,6 +242,70 @@ TEST(MapSceneBuilder, TheWorldHasBothMapsWithOnlyTheFirstActive) {
     maps[1].Root->SetActive(true);
     EXPECT_EQ(world.GetScene().Find("missionPrefabMega"), maps[1].MissionGroup);
     world.Step(2);
+}
+
+}  // namespace
+}  // namespace tr
+
+namespace tr {
+namespace {
+
+class GeneratedLooks : public ::testing::TestWithParam<int> {};
+
+// Everything that is seen has a mesh the renderer accepts; the static scenery repeats across the
+// map edges, and buildings stand clear of the roads.
+TEST_P(GeneratedLooks, EveryPieceOfTheMapHasAValidMesh) {
+    test::TestWorld world;
+    const MapBlueprint& map = test::DefaultMap(GetParam());
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), map);
+    for (const char* group : {"Terrain", "Roads", "Ramps", "Props", "Buildings", "Trees"}) {
+        SceneObject* root = built.Root->FindChild(group);
+        ASSERT_NE(root, nullptr) << group;
+        const auto renderers = root->GetComponentsInChildren<MeshRenderer>();
+        ASSERT_FALSE(renderers.empty()) << group;
+        for (const MeshRenderer* renderer : renderers) {
+            std::string problem;
+            ASSERT_TRUE(renderer->GetMesh() && renderer->GetMesh()->Validate(&problem))
+                << group << ": " << problem;
+            EXPECT_FALSE(renderer->GetMesh()->indices.empty()) << group;
+            EXPECT_TRUE(renderer->repeatsAcrossWorldEdges) << group;
+            EXPECT_NE(renderer->GetMaterial(), nullptr) << group;
+        }
+    }
+    EXPECT_EQ(built.Root->FindChild("Terrain")->GetComponentsInChildren<MeshRenderer>().size(), 81u);
+    EXPECT_GT(map.Buildings.size(), GetParam() == 0 ? 500u : 100u);
+    EXPECT_GT(map.Trees.size(), 500u);
+    for (const BuildingBlueprint& building : map.Buildings)
+        ASSERT_GE(map.Terrain->RoadClearance(building.Base.x, building.Base.z), 3.0);
+    for (Transform* trigger : built.MissionGroup->GetTransform().Children())
+        EXPECT_NE(trigger->GetObject().FindChild("LookObject")->GetComponent<MeshRenderer>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMaps, GeneratedLooks, ::testing::Values(0, 1));
+
+}  // namespace
+}  // namespace tr
+
+namespace tr {
+namespace {
+
+TEST(WorldViewer, FliesOverTheChosenMapAndDrawsItsLanes) {
+    test::TestWorld world;
+    WorldViewer::BuildScene(world.GetScene(), 1);
+    world.Step();
+    SceneObject* eye = world.GetScene().Find("Main Camera");
+    ASSERT_NE(eye, nullptr);
+    auto* viewer = eye->GetComponent<WorldViewer>();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->network, nullptr);
+    EXPECT_GT(viewer->network->RoadCount, 0);
+    EXPECT_EQ(world.GetScene().Find("Map 0"), nullptr) << "only the chosen map is active";
+    EXPECT_NE(world.GetScene().Find("Map 1"), nullptr);
+    DebugLines::Clear();
+    viewer->showLanes = true;
+    world.Step();
+    EXPECT_FALSE(DebugLines::Lines().empty());
+    DebugLines::Clear();
 }
 
 }  // namespace

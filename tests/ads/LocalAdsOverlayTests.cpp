@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ads/AdsTest.h"
+#include "ads/LocalAdsOverlay.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputFeed.h"
+#include "platform/sdk/LocalAdsSdk.h"
+#include "platform/ui/UiRoot.h"
+
+namespace tr::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+/// The advert manager on the desktop SDK, with the overlay drawing it.
+class LocalAdsOverlayTest : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        LocalAdsOptions options;
+        options.seed = 3;
+        options.fillRate = 1.0;
+        options.minLatency = options.maxLatency = 0.0;
+        options.initDelay = 0.0;
+        options.dpi = 160.0f;
+        local = std::make_shared<LocalAdsSdk>(options);
+        AdsServices::SetAds(local);
+        overlay = &world->Create("Local Ads").AddComponent<LocalAdsOverlay>();
+    }
+
+    /// One frame, after every answer the SDK has scheduled has arrived.
+    void Frame(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_TRUE(local->WaitIdle(10.0));
+            world->Step(1);
+        }
+    }
+
+    std::shared_ptr<LocalAdsSdk> local;
+    LocalAdsOverlay* overlay = nullptr;
+};
+
+TEST_F(LocalAdsOverlayTest, BannerAndRewardedAdvertThroughTheManager) {
+    RecordingGame game;
+    AdMob_Manager::Callouts().gameManager = [&game] { return &game; };
+    AdMob_Manager& manager = AddManager();
+    for (int i = 0; i < 100 && !manager.isAdMobInitialized; ++i)
+        Frame();
+    ASSERT_TRUE(manager.isAdMobInitialized);
+    Frame(3);
+    EXPECT_TRUE(manager.bannerIsReady);
+    EXPECT_TRUE(manager.rewardIsReady);
+    EXPECT_TRUE(overlay->ShownTexts().empty()) << "the preloaded banner is not wanted yet";
+
+    manager.LoadBannerAd(AdSize::SmartBanner(), AdPosition::Top, true);
+    Frame(3);
+    EXPECT_TRUE(manager.bannerIsVisible);
+    EXPECT_THAT(overlay->ShownTexts(),
+                ElementsAre("Local test ad · SmartBanner · non-personalised request (npa=1)"));
+    const LocalAdsView view =
+        local->View(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    ASSERT_EQ(view.banners.size(), 1u);
+    EXPECT_FLOAT_EQ(view.banners[0].rect.width, static_cast<float>(Screen::Width()));
+    EXPECT_FLOAT_EQ(view.banners[0].rect.height, 50.0f);
+    EXPECT_FLOAT_EQ(view.banners[0].rect.y, 0.0f);
+
+    Time::SetTimeScale(0.0f);  // the countdown runs in real time
+    manager.ShowRewardAd();
+    Frame(3);
+    EXPECT_TRUE(manager.rewardIsVisible);
+    EXPECT_EQ(manager.bannerOverlayDepth, 1);
+    EXPECT_THAT(overlay->ShownTexts(), Contains("Local test ad: rewarded"));
+    EXPECT_THAT(overlay->ShownTexts(), Contains("Reward in 10 s"));
+    EXPECT_EQ(local->View(1280, 720).banners.size(), 0u) << "the banner hides under the advert";
+
+    for (int i = 0; i < 700 && game.rewards == 0; ++i)
+        Frame();
+    EXPECT_EQ(game.rewards, 1);
+    EXPECT_THAT(overlay->ShownTexts(), Contains("Reward earned!"));
+    EXPECT_FALSE(UiRoot::FrameDrawList().vertices.empty());
+
+    InputFeed::KeyDown(KeyCode::Escape);
+    Frame();
+    InputFeed::KeyUp(KeyCode::Escape);
+    Frame(3);
+    EXPECT_FALSE(manager.rewardIsVisible);
+    EXPECT_EQ(manager.bannerOverlayDepth, 0);
+    EXPECT_TRUE(manager.bannerWantedVisible);
+    EXPECT_THAT(overlay->ShownTexts(),
+                ElementsAre("Local test ad · SmartBanner · non-personalised request (npa=1)"));
+}
+
+TEST_F(LocalAdsOverlayTest, InterstitialCountsDownBeforeItsCloseControlWorks) {
+    Prefs::SetInt(AdMob_Manager::PREF_PERSONALISATION, 1);
+    AdMob_Manager& manager = AddManager();
+    for (int i = 0; i < 100 && !manager.isAdMobInitialized; ++i)
+        Frame();
+    Frame(3);
+    ASSERT_TRUE(manager.intIsReady);
+    manager.ShowInterstitialAd(false);
+    Frame(3);
+    EXPECT_TRUE(manager.intIsVisible);
+    EXPECT_THAT(overlay->ShownTexts(), Contains("personalised request (npa=0)"));
+    EXPECT_THAT(overlay->ShownTexts(), Contains("Close in 5"));
+
+    InputFeed::KeyDown(KeyCode::Escape);
+    Frame();
+    InputFeed::KeyUp(KeyCode::Escape);
+    Frame(2);
+    EXPECT_TRUE(manager.intIsVisible) << "no close before the countdown ends";
+
+    world->StepSeconds(5.1f);
+    Frame();
+    EXPECT_THAT(overlay->ShownTexts(), Contains("Esc / B or the cross: close"));
+    InputFeed::JoystickAdded(7, "Xbox Wireless Controller");
+    Frame();
+    InputFeed::GamepadButton(7, GamepadButton::East, true);
+    Frame();
+    InputFeed::GamepadButton(7, GamepadButton::East, false);
+    Frame(3);
+    InputFeed::JoystickRemoved(7);
+    Frame();
+    EXPECT_FALSE(manager.intIsVisible);
+    EXPECT_TRUE(overlay->ShownTexts().empty());
+}
+
+}  // namespace
+}  // namespace tr::test
