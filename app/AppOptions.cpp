@@ -65,6 +65,11 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             std::string error;
             return ViewerCameraPose::Parse(value, pose, error) ? std::string() : error;
         });
+    cli.add_flag("--viewer-lanes", options.viewerLanes, "Start the viewer with the lanes shown (L)");
+    cli.add_flag("--viewer-physics", options.viewerPhysics,
+                 "Start the viewer with the physics outlines shown (P)");
+    cli.add_flag("--viewer-drive", options.viewerDrive,
+                 "Start the viewer driving the test car, put down below the camera (C)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

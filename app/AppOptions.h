@@ -43,6 +43,10 @@ struct AppOptions {
     int viewerMap = 0;
     /// Start pose of the viewer's camera, "x,y,z,yaw,pitch" (empty: over the spawn point).
     std::string viewerCamera;
+    /// Viewer start-up: lanes shown, physics outlines shown, driving the car.
+    bool viewerLanes = false;
+    bool viewerPhysics = false;
+    bool viewerDrive = false;
 };
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     if (options->viewer) {
         tr::MapViewer::Setup setup;
         setup.MapIndex = options->viewerMap;
+        setup.ShowLanes = options->viewerLanes;
+        setup.ShowPhysics = options->viewerPhysics;
+        setup.StartDriving = options->viewerDrive;
         if (!options->viewerCamera.empty()) {
             tr::ViewerCameraPose pose;
             std::string error;

@@ -10,7 +10,7 @@
 namespace tr {
 
 /// The lane network as line segments for the debug view: each lane near a point sampled along
-/// its curve, ordinary lanes in yellow, paths through crossings in orange (the ones that do not
+/// its curve, ordinary lanes in cyan, paths through crossings in orange (the ones that do not
 /// wait for others in green), with a short upward tick at each lane's start.
 class LaneDebugLines {
 public:
@@ -23,7 +23,7 @@ public:
     /// Lines are raised this much above the lane so the road surface does not hide them, metres.
     static constexpr float kLift = 0.15f;
 
-    static constexpr Color kLaneColor{1.0f, 0.85f, 0.1f, 1.0f};
+    static constexpr Color kLaneColor{0.1f, 0.8f, 1.0f, 1.0f};
     static constexpr Color kCrossingColor{1.0f, 0.45f, 0.1f, 1.0f};
     static constexpr Color kFreeTurnColor{0.2f, 0.9f, 0.3f, 1.0f};
 

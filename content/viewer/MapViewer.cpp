@@ -17,7 +17,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/DirectionalLight.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Scene.h"
@@ -81,9 +80,6 @@ MapViewer& MapViewer::Build(Scene& scene, const Setup& setup) {
 
     const MapBlueprint blueprint = MapGenerator::Generate(mapIndex, MapGenerator::DefaultSeed(mapIndex));
     MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(scene, blueprint);
-    // The map's shapes are drawn again across the edges so that the wrap shows no seam.
-    for (MeshRenderer* renderer : built.Root->GetComponentsInChildren<MeshRenderer>(true))
-        renderer->repeatsAcrossWorldEdges = true;
 
     SceneObject& sun = scene.Create("Sun");
     sun.GetTransform().SetRotation(Quaternion::Euler(48.0f, -30.0f, 0.0f));
@@ -127,7 +123,30 @@ MapViewer& MapViewer::Build(Scene& scene, const Setup& setup) {
         pose.YawDegrees = 0.0f;
         pose.PitchDegrees = 32.0f;
     }
+    viewer.fogStart_ = RenderSettings::Current().fogStartDistance;
+    viewer.fogEnd_ = RenderSettings::Current().fogEndDistance;
     viewer.SetCameraPose(pose);
+    viewer.showLanes_ = setup.ShowLanes;
+    if (setup.ShowPhysics) PhysicsDebugDraw::SetEnabled(true);
+    viewer.driveOnStart_ = setup.StartDriving;
+    // Where things are, for choosing --viewer-camera poses.
+    auto describe = [](const char* what, const auto& list, auto position) {
+        std::string line = std::string("Map viewer: ") + what + ":";
+        for (const auto& item : list) {
+            const Vector3 at = position(item);
+            line += " (" + std::to_string(static_cast<int>(at.x)) + ", " +
+                    std::to_string(static_cast<int>(at.y)) + ", " + std::to_string(static_cast<int>(at.z)) +
+                    ")";
+        }
+        Log::Info(line);
+    };
+    const Vector3 spawnAt = built.SpawnPoint->GetTransform().Position();
+    describe("spawn point", std::vector<Vector3>{spawnAt}, [](const Vector3& v) { return v; });
+    describe("water", blueprint.WaterAreas, [](const AreaBlueprint& a) { return a.Centre; });
+    describe("sand", blueprint.SandAreas, [](const AreaBlueprint& a) { return a.Centre; });
+    describe("ramps", blueprint.Ramps, [](const RampBlueprint& r) { return r.Base; });
+    describe("mission points", blueprint.MissionPoints,
+             [](const MissionPointBlueprint& m) { return m.Position; });
     Log::Info("Map viewer: map " + std::to_string(mapIndex) +
               " (C drive/fly, L lanes, P physics, WASD/arrows move, Q/E down/up, shift faster)");
     return viewer;
@@ -193,6 +212,11 @@ void MapViewer::PlaceCar(const Vector3& near, float yawDegrees) {
     }
     car->ResetState();
     yaw_ = yawDegrees;
+}
+
+void MapViewer::Start() {
+    // why: the car is put on the ground by a ray, which needs the map's colliders in the world.
+    if (driveOnStart_) SetDriving(true);
 }
 
 void MapViewer::Update() {
@@ -311,7 +335,21 @@ void MapViewer::LateUpdate() {
     } else if (camera) {
         camera->GetTransform().SetPositionAndRotation(flyPosition_, Quaternion::Euler(pitch_, yaw_, 0.0f));
     }
+    FitFog();
     DrawDebug();
+}
+
+void MapViewer::FitFog() {
+    Camera* camera = camera_.Get();
+    if (!camera) return;
+    const float lift = std::max(0.0f, camera->GetTransform().Position().y - kFogClearHeight);
+    // why: a far plane of kilometres leaves little depth precision near the ground far away; a
+    // near plane that moves out as the camera climbs keeps the roads from flickering into the
+    // terrain under them.
+    camera->nearClipPlane = std::clamp(lift * 0.02f, 0.3f, 25.0f);
+    RenderSettings& look = RenderSettings::Current();
+    look.fogStartDistance = fogStart_ + lift;
+    look.fogEndDistance = fogEnd_ + lift * 1.5f;
 }
 
 void MapViewer::DrawDebug() {

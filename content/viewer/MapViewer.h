@@ -30,6 +30,10 @@ public:
         int MapIndex = 0;
         /// Where the fly camera starts; unset: high over the spawn point, looking across the map.
         std::optional<ViewerCameraPose> CameraPose;
+        /// Start with the lane view, the physics outlines or the car driving (for screenshots).
+        bool ShowLanes = false;
+        bool ShowPhysics = false;
+        bool StartDriving = false;
     };
 
     /// Fly speed, m/s, and the factor shift multiplies it by.
@@ -44,6 +48,9 @@ public:
     /// Lanes and physics outlines are drawn within this distance of the camera (or car), metres.
     static constexpr float kLaneRadius = 500.0f;
     static constexpr float kPhysicsRadius = 120.0f;
+    /// Above this height the fog recedes by a metre per metre climbed (and half again at its far
+    /// end), so that an overview still shows the ground, metres.
+    static constexpr float kFogClearHeight = 60.0f;
 
     /// Builds the map, the light, the look, the camera and the car into `scene`, and the viewer
     /// object that runs them.
@@ -68,6 +75,7 @@ public:
     /// Lanes drawn in the last frame with the lane view on.
     int LanesDrawn() const { return lanesDrawn_; }
 
+    void Start() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -78,6 +86,7 @@ private:
     void WrapCar();
     void PlaceCar(const Vector3& near, float yawDegrees);
     void DrawDebug();
+    void FitFog();
 
     int mapIndex_ = 0;
     MapTrafficData network_;
@@ -89,10 +98,13 @@ private:
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
     bool driving_ = false;
+    bool driveOnStart_ = false;
     bool showLanes_ = false;
     bool mouseHeld_ = false;
     Vector2 lastMouse_;
     int lanesDrawn_ = 0;
+    float fogStart_ = 0.0f;
+    float fogEnd_ = 0.0f;
     std::vector<DebugLine> scratch_;
 };
 

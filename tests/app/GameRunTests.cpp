@@ -232,5 +232,50 @@ TEST_F(GameRun, AdsDemoScreenshotsShowTheBannerAndTheRewardedOverlay) {
     }
 }
 
+TEST_F(GameRun, ViewerRunsHeadlessAndRefusesBadPoses) {
+    const GameOutput run = RunGame("", "--headless --viewer --map 1 --frames 3", folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Map viewer: map 1"), std::string::npos) << run.output;
+    EXPECT_EQ(CountLines(run.output, "[error]"), 0) << run.output;
+
+    const GameOutput shortPose = RunGame("", "--headless --viewer --viewer-camera 1,2,3 --frames 1", folder);
+    EXPECT_NE(shortPose.exitCode, 0);
+    EXPECT_NE(shortPose.output.find("exactly 5 numbers"), std::string::npos) << shortPose.output;
+    const GameOutput steep =
+        RunGame("", "--headless --viewer --viewer-camera=0,50,0,0,95 --frames 1", folder);
+    EXPECT_NE(steep.exitCode, 0);
+    EXPECT_NE(steep.output.find("pitch must lie"), std::string::npos) << steep.output;
+    EXPECT_NE(RunGame("", "--headless --viewer --map 2 --frames 1", folder).exitCode, 0);
+}
+
+TEST_F(GameRun, ViewerScreenshotShowsSkyOverTheMap) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(display && *display) && !(wayland && *wayland))
+        GTEST_SKIP() << "No display server (DISPLAY is unset); run under xvfb-run, as scripts/test.sh does";
+    const fs::path png = folder / "viewer.png";
+    // Low over the city, looking level across it: sky above, the ground below.
+    const GameOutput run = RunGame(
+        "LIBGL_ALWAYS_SOFTWARE=1",
+        "--viewer --map 0 --viewer-camera=10,40,-200,0,10 --screenshot '" + png.string() + "' --at-frame 3",
+        folder);
+    if (run.exitCode == 3) GTEST_SKIP() << "The display server could not be used: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image shot;
+    std::string error;
+    ASSERT_TRUE(PngFile::Read(png.string(), shot, &error)) << error;
+    const Pixel sky = At(shot, {640, 715});
+    EXPECT_GT(sky.b, 150);
+    EXPECT_GT(sky.b, sky.r + 30);
+    // The lowest row is ground seen from above: mostly grass, so greener than blue on average.
+    long long green = 0, blue = 0;
+    for (int x = 0; x < shot.width; x += 8) {
+        const Pixel ground = At(shot, {static_cast<float>(x), 2.0f});
+        green += ground.g;
+        blue += ground.b;
+    }
+    EXPECT_GT(green, blue);
+}
+
 }  // namespace
 }  // namespace tr

@@ -30,7 +30,7 @@ TEST(ViewerCameraPose, ParsesFiveNumbersAndRejectsEverythingElse) {
     const PoseCase cases[] = {
         {"10,200,-30,45,30", true, ""},
         {" 1.5 , 2 ,3, -90 , -10 ", true, ""},
-        {"0,0,0,540,0", true, ""},
+        {"0,0,0,450,0", true, ""},
         {"", false, "not a number (x)"},
         {"1,2,3,4", false, "exactly 5 numbers"},
         {"1,2,3,4,5,6", false, "exactly 5 numbers"},
@@ -58,8 +58,12 @@ TEST(ViewerCameraPose, ParsesFiveNumbersAndRejectsEverythingElse) {
     }
     ViewerCameraPose pose;
     std::string error;
-    ASSERT_TRUE(ViewerCameraPose::Parse("0,0,0,540,0", pose, error));
-    EXPECT_FLOAT_EQ(pose.YawDegrees, 180.0f);
+    ASSERT_TRUE(ViewerCameraPose::Parse("0,0,0,450,0", pose, error));
+    EXPECT_FLOAT_EQ(pose.YawDegrees, 90.0f) << "headings are brought into one turn";
+    ASSERT_TRUE(ViewerCameraPose::Parse("1,2,3,-270,-30", pose, error));
+    EXPECT_FLOAT_EQ(pose.YawDegrees, 90.0f);
+    EXPECT_FLOAT_EQ(pose.PitchDegrees, -30.0f);
+    EXPECT_EQ(pose.Position.z, 3.0f);
     EXPECT_FALSE(ViewerCameraPose::Parse(std::string(300, '1'), pose, error));
     EXPECT_NE(error.find("longer than"), std::string::npos);
 }
@@ -73,6 +77,8 @@ protected:
         setup.MapIndex = 0;
         viewer_ = &MapViewer::Build(world_->GetScene(), setup);
         world_->Step(2);
+        startEye_ = viewer_->ViewCamera()->GetTransform().Position();
+        startForward_ = viewer_->ViewCamera()->GetTransform().Forward();
     }
     static void TearDownTestSuite() {
         PhysicsDebugDraw::SetEnabled(false);
@@ -83,10 +89,14 @@ protected:
 
     static std::unique_ptr<test::TestWorld> world_;
     static MapViewer* viewer_;
+    static Vector3 startEye_;
+    static Vector3 startForward_;
 };
 
 std::unique_ptr<test::TestWorld> MapViewerMap0::world_;
 MapViewer* MapViewerMap0::viewer_ = nullptr;
+Vector3 MapViewerMap0::startEye_;
+Vector3 MapViewerMap0::startForward_;
 
 TEST_F(MapViewerMap0, BuildsTheMapWithACameraAndACarAndLogsNoErrors) {
     EXPECT_EQ(world_->CountLog(LogSeverity::Error, ""), 0);
@@ -99,9 +109,8 @@ TEST_F(MapViewerMap0, BuildsTheMapWithACameraAndACarAndLogsNoErrors) {
     ASSERT_NE(viewer_->Car(), nullptr);
     ASSERT_NE(viewer_->SpawnPoint(), nullptr);
     // The default view looks down on the spawn point from high up.
-    const Vector3 eye = viewer_->ViewCamera()->GetTransform().Position();
-    EXPECT_GT(eye.y, viewer_->SpawnPoint()->GetTransform().Position().y + 200.0f);
-    EXPECT_LT(viewer_->ViewCamera()->GetTransform().Forward().y, -0.3f);
+    EXPECT_GT(startEye_.y, viewer_->SpawnPoint()->GetTransform().Position().y + 200.0f);
+    EXPECT_LT(startForward_.y, -0.3f);
 }
 
 TEST_F(MapViewerMap0, FlyCameraMovesWithTheKeysAndWrapsAtTheEdge) {
