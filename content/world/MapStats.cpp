@@ -88,6 +88,7 @@ std::string MapStats::Describe(int mapIndex) const {
                         MissionPoints[0], MissionPoints[1], MissionPoints[2], MissionPoints[3]);
     text += fmt::format("  water areas: {}, sand areas: {}, ramps and jumps: {}, props: {}\n", WaterAreas,
                         SandAreas, Ramps, Props);
+    text += fmt::format("  buildings: {}, trees: {}\n", Buildings, Trees);
     text += fmt::format("  steepest lane:     {:.1f} % grade; road surface: {} triangles\n", SteepestGrade,
                         RoadTriangles);
     text += fmt::format("  network check:     {}\n", NetworkValid ? "passed" : "FAILED");
