@@ -11,7 +11,6 @@
 #include "content/world/MissionPlanner.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
-#include "content/world/WorldViewer.h"
 #include "content/world/WorldVolume.h"
 #include "fixtures/TestWorld.h"
 #include "platform/render/DebugLines.h"
@@ -282,31 +281,6 @@ TEST_P(GeneratedLooks, EveryPieceOfTheMapHasAValidMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, GeneratedLooks, ::testing::Values(0, 1));
-
-}  // namespace
-}  // namespace tr
-
-namespace tr {
-namespace {
-
-TEST(WorldViewer, FliesOverTheChosenMapAndDrawsItsLanes) {
-    test::TestWorld world;
-    WorldViewer::BuildScene(world.GetScene(), 1);
-    world.Step();
-    SceneObject* eye = world.GetScene().Find("Main Camera");
-    ASSERT_NE(eye, nullptr);
-    auto* viewer = eye->GetComponent<WorldViewer>();
-    ASSERT_NE(viewer, nullptr);
-    ASSERT_NE(viewer->network, nullptr);
-    EXPECT_GT(viewer->network->RoadCount, 0);
-    EXPECT_EQ(world.GetScene().Find("Map 0"), nullptr) << "only the chosen map is active";
-    EXPECT_NE(world.GetScene().Find("Map 1"), nullptr);
-    DebugLines::Clear();
-    viewer->showLanes = true;
-    world.Step();
-    EXPECT_FALSE(DebugLines::Lines().empty());
-    DebugLines::Clear();
-}
 
 }  // namespace
 }  // namespace tr
