@@ -315,7 +315,8 @@ void InputState::Apply(const Event& event) {
     }
 }
 
-bool InputState::KeyHeld(int code) const {
+bool InputState::KeyBit(int code, const std::bitset<kKeyCodeCount>& keys,
+                        std::bitset<kGamepadButtonCount> Joystick::*buttons) const {
     if (code <= 0 || code >= kKeyCodeCount) return false;
     if (code >= static_cast<int>(KeyCode::JoystickButton0)) {
         const int offset = code - static_cast<int>(KeyCode::JoystickButton0);
@@ -323,42 +324,16 @@ bool InputState::KeyHeld(int code) const {
         const int button = offset % kJoystickKeyButtons;
         if (button >= kGamepadButtonCount) return false;
         for (int i = 0; i < static_cast<int>(joysticks_.size()); ++i) {
-            if ((slot < 0 || slot == i) && joysticks_[i].held[button]) return true;
+            if ((slot < 0 || slot == i) && (joysticks_[i].*buttons)[button]) return true;
         }
         return false;
     }
-    return held_[code];
+    return keys[code];
 }
 
-bool InputState::KeyPressed(int code) const {
-    if (code <= 0 || code >= kKeyCodeCount) return false;
-    if (code >= static_cast<int>(KeyCode::JoystickButton0)) {
-        const int offset = code - static_cast<int>(KeyCode::JoystickButton0);
-        const int slot = offset / kJoystickKeyButtons - 1;
-        const int button = offset % kJoystickKeyButtons;
-        if (button >= kGamepadButtonCount) return false;
-        for (int i = 0; i < static_cast<int>(joysticks_.size()); ++i) {
-            if ((slot < 0 || slot == i) && joysticks_[i].pressed[button]) return true;
-        }
-        return false;
-    }
-    return pressed_[code];
-}
-
-bool InputState::KeyReleased(int code) const {
-    if (code <= 0 || code >= kKeyCodeCount) return false;
-    if (code >= static_cast<int>(KeyCode::JoystickButton0)) {
-        const int offset = code - static_cast<int>(KeyCode::JoystickButton0);
-        const int slot = offset / kJoystickKeyButtons - 1;
-        const int button = offset % kJoystickKeyButtons;
-        if (button >= kGamepadButtonCount) return false;
-        for (int i = 0; i < static_cast<int>(joysticks_.size()); ++i) {
-            if ((slot < 0 || slot == i) && joysticks_[i].released[button]) return true;
-        }
-        return false;
-    }
-    return released_[code];
-}
+bool InputState::KeyHeld(int code) const { return KeyBit(code, held_, &Joystick::held); }
+bool InputState::KeyPressed(int code) const { return KeyBit(code, pressed_, &Joystick::pressed); }
+bool InputState::KeyReleased(int code) const { return KeyBit(code, released_, &Joystick::released); }
 
 bool InputState::AnyHeld() const {
     return held_.any() ||

@@ -106,6 +106,11 @@ private:
     Joystick* FindJoystick(std::int64_t deviceId);
 
     std::vector<Event> queue_;
+    /// A keyboard key's bit, or for joystick button codes the button's bit on that controller (or
+    /// on any controller).
+    bool KeyBit(int code, const std::bitset<kKeyCodeCount>& keys,
+                std::bitset<kGamepadButtonCount> Joystick::*buttons) const;
+
     std::bitset<kKeyCodeCount> held_, pressed_, released_;
     std::vector<Joystick> joysticks_;
     std::vector<Axis> axes_;

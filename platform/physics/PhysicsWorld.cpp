@@ -933,16 +933,20 @@ void PhysicsWorld::EndPairsOfBody(Rigidbody& body) {
 
 // --- rays --------------------------------------------------------------------------------------
 
-std::optional<RaycastHit> PhysicsWorld::RaycastClosest(const RayQuery& query) {
-    if (!dirtyBodies_.empty() || !pendingStandalone_.empty()) {
-        for (Rigidbody* body : std::vector<Rigidbody*>(dirtyBodies_)) {
-            if (body->shapeDirty_ && body->inWorld_) RebuildBodyShape(*body);
-        }
-        dirtyBodies_.clear();
-        for (Collider* collider : std::vector<Collider*>(pendingStandalone_))
-            SyncStandalone(*collider);
-        pendingStandalone_.clear();
+void PhysicsWorld::FlushPendingShapes() {
+    // Colliders added or changed since the last step must be visible to rays cast now.
+    if (dirtyBodies_.empty() && pendingStandalone_.empty()) return;
+    for (Rigidbody* body : std::vector<Rigidbody*>(dirtyBodies_)) {
+        if (body->shapeDirty_ && body->inWorld_) RebuildBodyShape(*body);
     }
+    dirtyBodies_.clear();
+    for (Collider* collider : std::vector<Collider*>(pendingStandalone_))
+        SyncStandalone(*collider);
+    pendingStandalone_.clear();
+}
+
+std::optional<RaycastHit> PhysicsWorld::RaycastClosest(const RayQuery& query) {
+    FlushPendingShapes();
     btVector3 from = ToBt(query.origin);
     btVector3 to = ToBt(query.origin + query.direction * query.maxDistance);
     RayCallback callback(*this, query, false, from, to);
@@ -952,15 +956,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastClosest(const RayQuery& query) {
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& query) {
-    if (!dirtyBodies_.empty() || !pendingStandalone_.empty()) {
-        for (Rigidbody* body : std::vector<Rigidbody*>(dirtyBodies_)) {
-            if (body->shapeDirty_ && body->inWorld_) RebuildBodyShape(*body);
-        }
-        dirtyBodies_.clear();
-        for (Collider* collider : std::vector<Collider*>(pendingStandalone_))
-            SyncStandalone(*collider);
-        pendingStandalone_.clear();
-    }
+    FlushPendingShapes();
     btVector3 from = ToBt(query.origin);
     btVector3 to = ToBt(query.origin + query.direction * query.maxDistance);
     RayCallback callback(*this, query, true, from, to);

@@ -84,6 +84,8 @@ public:
     Collider* ResolveCollider(const btCollisionObject* object, int childIndex) const;
 
 private:
+    /// Rebuilds changed body shapes and adds pending static colliders before a query.
+    void FlushPendingShapes();
     struct Bullet;
     struct Contact;
     using Pair = std::pair<Collider*, Collider*>;
