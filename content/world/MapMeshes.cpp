@@ -6,11 +6,11 @@
 #include <string>
 
 #include "content/world/MapColliders.h"
+#include "content/world/RoadCentreLine.h"
 #include "content/world/WorldConstants.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "traffic/Bezier.h"
 
 namespace tr {
 
@@ -65,15 +65,6 @@ std::shared_ptr<Mesh> WedgeMesh(float width, float height, float length) {
     const auto r2 = builder.AddVertex({w, 0, length}, Vector3::Right());
     builder.AddTriangle(r0, r1, r2);
     return builder.Build();
-}
-
-Vector3 CentrePoint(const RoadBlueprint& road, float t) {
-    if (road.CentreControlCount >= 2)
-        return Bezier::GetPoint(road.CentreStart, road.CentreControls[0], road.CentreControls[1],
-                                road.CentreEnd, t);
-    if (road.CentreControlCount == 1)
-        return Bezier::GetPoint(road.CentreStart, road.CentreControls[0], road.CentreEnd, t);
-    return Vector3::LerpUnclamped(road.CentreStart, road.CentreEnd, t);
 }
 
 }  // namespace
@@ -157,8 +148,8 @@ void MapMeshes::AddRoads(const MapBlueprint& map, const RoadSurfaceMesh& surface
                 if (o > 0 && s % 3 == 2) continue;  // dashes
                 const float t0 = static_cast<float>(s) / steps;
                 const float t1 = static_cast<float>(s + 1) / steps;
-                const Vector3 a = CentrePoint(blueprint, t0);
-                const Vector3 b = CentrePoint(blueprint, t1);
+                const Vector3 a = RoadCentrePoint(blueprint, t0);
+                const Vector3 b = RoadCentrePoint(blueprint, t1);
                 const Vector3 dir = Vector3{b.x - a.x, 0.0f, b.z - a.z}.Normalized();
                 const Vector3 right{dir.z, 0.0f, -dir.x};
                 const Vector3 lift{0.0f, 0.06f, 0.0f};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "traffic/Bezier.h"
+#include "content/world/RoadCentreLine.h"
 
 namespace tr {
 
@@ -13,15 +13,6 @@ constexpr float kCell = 32.0f;
 constexpr float kSectionSpacing = 4.0f;
 constexpr int kDiscSegments = 24;
 constexpr float kEndOverlap = 1.0f;
-
-Vector3 CentrePoint(const RoadBlueprint& road, float t) {
-    if (road.CentreControlCount >= 2)
-        return Bezier::GetPoint(road.CentreStart, road.CentreControls[0], road.CentreControls[1],
-                                road.CentreEnd, t);
-    if (road.CentreControlCount == 1)
-        return Bezier::GetPoint(road.CentreStart, road.CentreControls[0], road.CentreEnd, t);
-    return Vector3::LerpUnclamped(road.CentreStart, road.CentreEnd, t);
-}
 
 }  // namespace
 
@@ -54,9 +45,9 @@ RoadSurfaceMesh::RoadSurfaceMesh(const MapBlueprint& map) {
             const int sections = std::max(2, static_cast<int>(std::ceil(chord * 1.1f / kSectionSpacing)) + 1);
             for (int s = 0; s < sections; ++s) {
                 const float t = static_cast<float>(s) / static_cast<float>(sections - 1);
-                Vector3 at = CentrePoint(road, t);
-                const Vector3 ahead = CentrePoint(road, std::min(1.0f, t + 0.001f)) -
-                                      CentrePoint(road, std::max(0.0f, t - 0.001f));
+                Vector3 at = RoadCentrePoint(road, t);
+                const Vector3 ahead = RoadCentrePoint(road, std::min(1.0f, t + 0.001f)) -
+                                      RoadCentrePoint(road, std::max(0.0f, t - 0.001f));
                 const Vector3 dir = Vector3{ahead.x, 0.0f, ahead.z}.Normalized();
                 const Vector3 right{dir.z, 0.0f, -dir.x};
                 // note: the strip reaches a metre past the road's ends, so that points on its end

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "content/world/RoadCentreLine.h"
 #include "content/world/WorldConstants.h"
-#include "traffic/Bezier.h"
 
 namespace tr {
 
@@ -25,15 +25,6 @@ constexpr std::array<std::array<double, 2>, 12> kCompass{{{0.0, 1.0},
                                                           {-1.0, 0.0},
                                                           {-0.8660254038, 0.5},
                                                           {-0.5, 0.8660254038}}};
-
-Vector3 CentrePoint(const RoadBlueprint& road, float t) {
-    if (road.CentreControlCount >= 2)
-        return Bezier::GetPoint(road.CentreStart, road.CentreControls[0], road.CentreControls[1],
-                                road.CentreEnd, t);
-    if (road.CentreControlCount == 1)
-        return Bezier::GetPoint(road.CentreStart, road.CentreControls[0], road.CentreEnd, t);
-    return Vector3::Lerp(road.CentreStart, road.CentreEnd, t);
-}
 
 float HeadingOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * Mathf::kRad2Deg; }
 
@@ -235,9 +226,9 @@ void SceneryPlanner::PlanScenery(MapBlueprint& map, RandomStream& random) {
         for (float along = random.Range(20.0f, 60.0f); along < length - 20.0f;
              along += random.Range(90.0f, 160.0f)) {
             const float t = along / length;
-            const Vector3 at = CentrePoint(road, t);
-            const Vector3 ahead =
-                CentrePoint(road, std::min(1.0f, t + 0.01f)) - CentrePoint(road, std::max(0.0f, t - 0.01f));
+            const Vector3 at = RoadCentrePoint(road, t);
+            const Vector3 ahead = RoadCentrePoint(road, std::min(1.0f, t + 0.01f)) -
+                                  RoadCentrePoint(road, std::max(0.0f, t - 0.01f));
             const Vector3 dir = Vector3{ahead.x, 0.0f, ahead.z}.Normalized();
             const Vector3 right{dir.z, 0.0f, -dir.x};
             const float side = (static_cast<int>(along) % 2 == 0 ? 1.0f : -1.0f);
