@@ -13,6 +13,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/net/ImageDecoder.h"
+#include "platform/net/UrlScheme.h"
 
 namespace tr {
 
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int kWorkerCount = 3;
 constexpr long kMaxRedirects = 5;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 long SecondsSettingMs(const char* key, int fallbackSeconds) {
     int seconds = Settings::GetInt(key, fallbackSeconds);
@@ -242,12 +233,12 @@ void HttpClient::DeclareSettings() {
 }
 
 std::string HttpClient::UpgradeToHttps(std::string_view url) {
-    if (StartsWithNoCase(url, "http://")) return "https://" + std::string(url.substr(7));
+    if (HasUrlScheme(url, "http://")) return "https://" + std::string(url.substr(7));
     return std::string(url);
 }
 
 bool HttpClient::IsFetchableUrl(std::string_view url) {
-    if (url.size() > kMaxUrlLength || !StartsWithNoCase(url, "https://") || url.size() == 8) return false;
+    if (url.size() > kMaxUrlLength || !HasUrlScheme(url, "https://") || url.size() == 8) return false;
     return std::none_of(url.begin(), url.end(),
                         [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/net/UrlScheme.h"
 
 namespace tr {
 
@@ -14,16 +15,6 @@ std::shared_ptr<UrlOpener>& CurrentSlot() {
     return current;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool UrlOpener::IsAllowed(std::string_view url, std::string* reason) {
@@ -33,9 +24,9 @@ bool UrlOpener::IsAllowed(std::string_view url, std::string* reason) {
     };
     if (url.size() > kMaxUrlLength) return refuse("the URL is too long");
     std::size_t schemeLength = 0;
-    if (StartsWithNoCase(url, "https://")) {
+    if (HasUrlScheme(url, "https://")) {
         schemeLength = 8;
-    } else if (StartsWithNoCase(url, "market://")) {
+    } else if (HasUrlScheme(url, "market://")) {
         schemeLength = 9;
     } else {
         return refuse("only https and store links are opened");
