@@ -20,6 +20,17 @@ void FakeAnalyticsSdk::AnswerOffThread(const std::function<void()>& work) {
     }).join();
 }
 
+void FakeAnalyticsSdk::AnswerTopicTask(const TaskCallback& done) {
+    SdkTaskResult result;
+    std::string error;
+    {
+        std::lock_guard lock(mutex_);
+        result = topicResult_;
+        error = topicError_;
+    }
+    if (done) AnswerOffThread([&] { done(result, error); });
+}
+
 void FakeAnalyticsSdk::CheckAndFixDependenciesAsync(DependencyCallback done) {
     Add({"dependency_check", "started"});
     Readiness readiness;
@@ -143,26 +154,12 @@ void FakeAnalyticsSdk::SetMessageReceivedHandler(MessageCallback handler) {
 
 void FakeAnalyticsSdk::Subscribe(std::string_view topic, TaskCallback done) {
     Add({"subscribe", std::string(topic)});
-    SdkTaskResult result;
-    std::string error;
-    {
-        std::lock_guard lock(mutex_);
-        result = topicResult_;
-        error = topicError_;
-    }
-    if (done) AnswerOffThread([&] { done(result, error); });
+    AnswerTopicTask(done);
 }
 
 void FakeAnalyticsSdk::Unsubscribe(std::string_view topic, TaskCallback done) {
     Add({"unsubscribe", std::string(topic)});
-    SdkTaskResult result;
-    std::string error;
-    {
-        std::lock_guard lock(mutex_);
-        result = topicResult_;
-        error = topicError_;
-    }
-    if (done) AnswerOffThread([&] { done(result, error); });
+    AnswerTopicTask(done);
 }
 
 }  // namespace tr

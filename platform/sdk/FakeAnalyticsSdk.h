@@ -76,6 +76,8 @@ private:
     void Add(Call call);
     /// Runs `work` on a new thread and waits for it.
     void AnswerOffThread(const std::function<void()>& work);
+    /// Answers a topic subscription task with the result set by `SetTopicResult`, off the main thread.
+    void AnswerTopicTask(const TaskCallback& done);
 
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
