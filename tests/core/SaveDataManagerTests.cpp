@@ -16,6 +16,7 @@
 #include "core/SaveTextCodec.h"
 #include "core/Utf8.h"
 #include "fixtures/NrbfStreamBuilder.h"
+#include "fixtures/TempFolder.h"
 #include "fixtures/TestWorld.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
@@ -35,15 +36,13 @@ class SaveDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Settings::Reset();
-        std::string pattern = (fs::temp_directory_path() / "tr-savedata-XXXXXX").string();
-        folder_ = fs::canonical(mkdtemp(pattern.data()));
+        folder_ = test::TempFolder::Make("tr-savedata");
         ASSERT_TRUE(Prefs::Open(folder_));
     }
     void TearDown() override {
         Prefs::Close();
         Settings::Reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        test::TempFolder::Remove(folder_);
     }
 
     static SaveDataManager& MakeManager(TestWorld& world) {

@@ -7,6 +7,7 @@
 
 #include "core/SaveDataManager.h"
 #include "core/SoundManager.h"
+#include "fixtures/TempFolder.h"
 #include "fixtures/TestWorld.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
@@ -400,15 +401,13 @@ protected:
     void SetUp() override {
         SoundManagerTest::SetUp();
         Settings::Reset();
-        std::string pattern = (fs::temp_directory_path() / "tr-sound-XXXXXX").string();
-        folder_ = fs::canonical(mkdtemp(pattern.data()));
+        folder_ = test::TempFolder::Make("tr-sound");
         ASSERT_TRUE(Prefs::Open(folder_));
     }
     void TearDown() override {
         Prefs::Close();
         Settings::Reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        test::TempFolder::Remove(folder_);
         SoundManagerTest::TearDown();
     }
     fs::path folder_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/SaveRecordCodec.h"
+#include "fixtures/TempFolder.h"
 #include "platform/core/PrefsStore.h"
 #include "platform/core/Settings.h"
 #include "tools/save/SaveJson.h"
@@ -95,8 +96,7 @@ TEST(SaveToolProgram, EncodesJsonIntoTheStoredString) {
 }
 
 TEST(SaveToolProgram, DecodesBothRecordsOfAStoreWrittenByAnotherProcess) {
-    std::string pattern = (fs::temp_directory_path() / "tr-savetool-XXXXXX").string();
-    fs::path folder = fs::canonical(mkdtemp(pattern.data()));
+    fs::path folder = test::TempFolder::Make("tr-savetool");
     {
         std::unique_ptr<PrefsStore> store = PrefsStore::Open(folder);
         ASSERT_TRUE(store->SetString("SavedData_Analytics", Golden("golden_analytics.txt")));

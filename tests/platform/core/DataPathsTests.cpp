@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TempFolder.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 
@@ -15,16 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tr-datapaths-XXXXXX").string();
-        path = fs::canonical(mkdtemp(pattern.data()));
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
+struct TempFolder : test::TempFolder {
+    TempFolder() : test::TempFolder("tr-datapaths") {}
 };
 
 // Sets an environment variable for one scope and puts the old value back.

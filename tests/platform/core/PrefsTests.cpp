@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/PrefsStore.h"
@@ -25,17 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tr-prefs-XXXXXX").string();
-        path = fs::canonical(mkdtemp(pattern.data()));
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path, ignored);
-    }
+struct TempFolder : test::TempFolder {
+    TempFolder() : test::TempFolder("tr-prefs") {}
 };
 
 // Collects log lines of one severity while alive.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/TempFolder.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -21,15 +22,13 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Settings::Reset();
-        std::string pattern = (fs::temp_directory_path() / "tr-settings-XXXXXX").string();
-        folder_ = fs::canonical(mkdtemp(pattern.data()));
+        folder_ = test::TempFolder::Make("tr-settings");
         token_ = Log::AddListener([this](const LogEntry& entry) { log_.push_back(entry); });
     }
     void TearDown() override {
         Log::RemoveListener(token_);
         Settings::Reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        test::TempFolder::Remove(folder_);
     }
 
     fs::path WriteSettings(const std::string& text) {
