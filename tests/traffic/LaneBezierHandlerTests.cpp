@@ -26,6 +26,22 @@ const CurveKind kKinds[] = {
     {"cubic", {{30, 0, 30}, {-10, 2, 70}}},
 };
 
+// One lane of each kind side by side, from start to end, with the quadratic's control point q and
+// the cubic's control points c, for checking each against its own curve.
+struct LaneOfEachKind {
+    explicit LaneOfEachKind(TestWorld& world)
+        : straight(MakeLaneCurve(world, "Straight", start, end)),
+          quadratic(MakeLaneCurve(world, "Quadratic", start, end, q)),
+          cubic(MakeLaneCurve(world, "Cubic", start, end, c)) {}
+    const Vector3 start{0, 0, 0};
+    const Vector3 end{0, 0, 100};
+    const std::vector<Vector3>& q = kKinds[1].controls;
+    const std::vector<Vector3>& c = kKinds[2].controls;
+    LaneBezierHandler& straight;
+    LaneBezierHandler& quadratic;
+    LaneBezierHandler& cubic;
+};
+
 TEST(LaneBezierHandler, PointCacheFollowsThePointObjects) {
     TestWorld world;
     for (const CurveKind& kind : kKinds) {
@@ -87,12 +103,7 @@ TEST(LaneBezierHandler, PositionsAtZeroAndOneAreTheCachedEndsExactly) {
 
 TEST(LaneBezierHandler, PositionFollowsTheCurveKind) {
     TestWorld world;
-    const Vector3 start{0, 0, 0}, end{0, 0, 100};
-    LaneBezierHandler& straight = MakeLaneCurve(world, "Straight", start, end);
-    LaneBezierHandler& quadratic = MakeLaneCurve(world, "Quadratic", start, end, kKinds[1].controls);
-    LaneBezierHandler& cubic = MakeLaneCurve(world, "Cubic", start, end, kKinds[2].controls);
-    const std::vector<Vector3>& q = kKinds[1].controls;
-    const std::vector<Vector3>& c = kKinds[2].controls;
+    const auto& [start, end, q, c, straight, quadratic, cubic] = LaneOfEachKind(world);
     for (float t : {0.25f, 0.5f, 0.9f}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(straight.GetPosition(t, true), Vector3::LerpUnclamped(start, end, t));
@@ -202,12 +213,7 @@ TEST(LaneBezierHandler, DirectionIsTheStoredOneNearestToT) {
 
 TEST(LaneBezierHandler, VelocityFollowsTheCurveKind) {
     TestWorld world;
-    const Vector3 start{0, 0, 0}, end{0, 0, 100};
-    LaneBezierHandler& straight = MakeLaneCurve(world, "Straight", start, end);
-    LaneBezierHandler& quadratic = MakeLaneCurve(world, "Quadratic", start, end, kKinds[1].controls);
-    LaneBezierHandler& cubic = MakeLaneCurve(world, "Cubic", start, end, kKinds[2].controls);
-    const std::vector<Vector3>& q = kKinds[1].controls;
-    const std::vector<Vector3>& c = kKinds[2].controls;
+    const auto& [start, end, q, c, straight, quadratic, cubic] = LaneOfEachKind(world);
     for (float t : {0.0f, 0.3f, 1.0f}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(straight.GetVelocity(t), end - start);
