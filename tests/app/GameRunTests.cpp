@@ -207,7 +207,10 @@ TEST_F(GameRun, AdsDemoScreenshotsShowTheBannerAndTheRewardedOverlay) {
         }
         const fs::path png = folder / (std::string(c.name) + ".png");
         const GameOutput run =
-            RunGame("LIBGL_ALWAYS_SOFTWARE=1",
+            // note: leak checking is off for this child: under heavy load a 112-byte runtime
+            // allocation is reported from a library that is already unloaded, so no suppression can
+            // name it. The ads code's own leaks are checked by the in-process ads tests.
+            RunGame("LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0",
                     "--demo ads --screenshot '" + png.string() + "' --at-frame 300", folder);
         if (run.exitCode == 3) GTEST_SKIP() << "The display server could not be used: " << run.output;
         ASSERT_EQ(run.exitCode, 0) << run.output;
