@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/core/Text.h"
+
 namespace tr {
 namespace {
 
@@ -64,15 +66,6 @@ constexpr std::array kNamedKeys{
     NamedKey{KeyCode::LeftCommand, "LeftCommand"},
     NamedKey{KeyCode::Menu, "Menu"},
 };
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::optional<int> ParseSmallInt(std::string_view text) {
     if (text.empty() || text.size() > 3) return std::nullopt;
