@@ -32,10 +32,17 @@ Engine::~Engine() {
     scene_->DestroyAll();
     scene_.reset();
     MainThreadQueue::Clear();
+    locals_.Clear();
     if (gInstance == this) gInstance = nullptr;
 }
 
 Engine* Engine::Instance() { return gInstance; }
+
+EngineLocalStore& CurrentEngineLocals() {
+    if (gInstance) return gInstance->Locals();
+    static EngineLocalStore engineless;
+    return engineless;
+}
 
 void Engine::AddSystem(EngineSystem& system, int order) {
     auto at = std::upper_bound(systems_.begin(), systems_.end(), order,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -65,6 +66,8 @@ public:
 
     Scene& GetScene() { return *scene_; }
     RoutineScheduler& Routines() { return routines_; }
+    /// Values of the `EngineLocal` slots: subsystem state that lives exactly as long as this engine.
+    EngineLocalStore& Locals() { return locals_; }
     SceneManager& Scenes() { return scenes_; }
     /// Fraction of a fixed step that the accumulated frame time has not yet simulated.
     float FixedStepAlpha() const;
@@ -88,7 +91,10 @@ private:
     template <typename Fn>
     void Broadcast(const char* hookName, Fn&& hook);
 
-    RoutineScheduler routines_;  // why: declared first so it outlives the scene's teardown
+    // why: declared first so that engine-local state outlives everything else, the scene's
+    // teardown included; then the routines, which also outlive the scene.
+    EngineLocalStore locals_;
+    RoutineScheduler routines_;
     std::unique_ptr<Scene> scene_;
     SceneManager scenes_;
     EngineBackend* backend_ = nullptr;
