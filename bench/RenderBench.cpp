@@ -29,10 +29,11 @@ void CollectManyRenderers(benchmark::State& state) {
     auto materials = std::vector{tr::Material::Create("A", tr::Color::Red()),
                                  tr::Material::Create("B", tr::Color::Blue())};
     const int side = static_cast<int>(state.range(0));
+    const int middle = side / 2;  // the grid is centred on the middle box, even or odd
     for (int x = 0; x < side; ++x) {
         for (int z = 0; z < side; ++z) {
             tr::SceneObject& object = engine.GetScene().Create("Box");
-            object.GetTransform().SetPosition({(x - side / 2) * 4.0f, 0.0f, (z - side / 2) * 4.0f});
+            object.GetTransform().SetPosition({(x - middle) * 4.0f, 0.0f, (z - middle) * 4.0f});
             object.AddComponent<tr::MeshRenderer>(mesh, materials[(x + z) % 2]);
         }
     }

@@ -48,6 +48,7 @@ TEST(AdRequestBuilderTest, ExtrasDevicesAndLimits) {
 std::vector<LocalAdNetwork::Answer> Draw(const LocalAdsOptions& options, int count) {
     LocalAdNetwork network(options);
     std::vector<LocalAdNetwork::Answer> answers;
+    answers.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         answers.push_back(network.NextAnswer());
     return answers;
