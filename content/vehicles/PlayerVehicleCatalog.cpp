@@ -104,7 +104,7 @@ void AddPoliceLivery(SceneObject& root, VehicleModel& body, SceneObject& siren, 
 
 enum class BikeStyle { Street, Dirt, Tourer };
 
-struct BikeSpec {
+struct BikeSetting {
     const char* name;
     const char* key;
     int money;
@@ -118,7 +118,7 @@ struct BikeSpec {
     Color accent;
 };
 
-constexpr BikeSpec kBikes[] = {
+constexpr BikeSetting kBikes[] = {
     {"Street Hornet",
      "Bike_StreetHornet",
      0,
@@ -157,12 +157,12 @@ constexpr float kBikeSpring = 3500.0f;
 constexpr float kBikeDamper = 4000.0f;
 constexpr float kBikeWheelMass = 1000.0f;
 
-void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
+void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
     root.SetLayer(LayerOr("Bike", 0));
     root.SetTag("Player");
     Transform& rootT = root.GetTransform();
-    float half = spec.wheelbase * 0.5f;
-    float r = spec.wheelRadius;
+    float half = setting.wheelbase * 0.5f;
+    float r = setting.wheelRadius;
     // The root sits where the physics wheels are mounted; at rest the axles hang half the travel
     // below it and the ground is one radius lower still.
     float axleY = -kBikeTravel * 0.5f;
@@ -172,11 +172,11 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
     SceneObject& colliderObj =
         VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
     auto& shell = colliderObj.AddComponent<BoxCollider>();
-    shell.SetSize({0.4f, 0.55f, spec.wheelbase * 0.9f});
+    shell.SetSize({0.4f, 0.55f, setting.wheelbase * 0.9f});
     shell.SetCenter({0.0f, 0.25f, 0.0f});
 
     auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(spec.mass);
+    body.SetMass(setting.mass);
     body.SetCenterOfMass({0.0f, -0.1f, 0.0f});
     // The rider balances the bike: its roll is frozen and the lean is written by the riding code.
     body.SetConstraints(kFreezeRotationZ);
@@ -185,8 +185,9 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
     // Visual body, pitched as one in a wheelie.
     SceneObject& mainBody =
         VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kMainBody), Vector3::Zero());
-    VehicleModel& shape = VehicleBuild::Model(mainBody, BodyMaterials(spec.key, spec.paint, spec.accent));
-    float seatY = ground + (spec.style == BikeStyle::Dirt ? 0.92f : 0.82f);
+    VehicleModel& shape =
+        VehicleBuild::Model(mainBody, BodyMaterials(setting.key, setting.paint, setting.accent));
+    float seatY = ground + (setting.style == BikeStyle::Dirt ? 0.92f : 0.82f);
     shape.AddPart(VehicleBuild::Box({0.3f, 0.3f, 0.45f}, {0.0f, ground + 0.45f, 0.0f}, kTrim));  // engine
     shape.AddPart(
         VehicleBuild::Box({0.34f, 0.22f, 0.5f}, {0.0f, seatY - 0.02f, 0.18f}, kPaint, {-8.0f, 0.0f, 0.0f}));
@@ -197,14 +198,14 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
         VehicleBuild::Cylinder(0.09f, 0.7f, 2, {0.16f, ground + 0.3f, -0.35f}, kChrome));  // exhaust
     shape.AddPart(VehicleBuild::Box({0.08f, 0.08f, half * 1.6f}, {0.0f, axleY + 0.1f, -half * 0.5f}, kTrim,
                                     {-6.0f, 0.0f, 0.0f}));  // swing arm
-    if (spec.style != BikeStyle::Dirt) {
-        float fairingHeight = spec.style == BikeStyle::Tourer ? 0.5f : 0.38f;
+    if (setting.style != BikeStyle::Dirt) {
+        float fairingHeight = setting.style == BikeStyle::Tourer ? 0.5f : 0.38f;
         shape.AddPart(VehicleBuild::Box({0.42f, fairingHeight, 0.3f}, {0.0f, seatY + 0.05f, half - 0.35f},
                                         kPaint, {-25.0f, 0.0f, 0.0f}));
         shape.AddPart(VehicleBuild::Box({0.32f, 0.22f, 0.02f}, {0.0f, seatY + 0.3f, half - 0.42f}, kGlass,
                                         {-35.0f, 0.0f, 0.0f}));
     }
-    if (spec.style == BikeStyle::Tourer) {
+    if (setting.style == BikeStyle::Tourer) {
         for (int side = -1; side <= 1; side += 2)
             shape.AddPart(VehicleBuild::Box({0.18f, 0.3f, 0.45f},
                                             {0.28f * static_cast<float>(side), seatY - 0.2f, -half + 0.35f},
@@ -217,7 +218,8 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
     Vector3 head{0.0f, seatY + 0.1f, half - 0.3f};
     SceneObject& steer =
         VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kBikeSteer), head);
-    VehicleModel& fork = VehicleBuild::Model(steer, BodyMaterials(spec.key, spec.paint, spec.accent));
+    VehicleModel& fork =
+        VehicleBuild::Model(steer, BodyMaterials(setting.key, setting.paint, setting.accent));
     Vector3 frontAxle{0.0f, axleY, half};
     Vector3 forkCentre = (frontAxle - head) * 0.5f;
     float forkLength = (frontAxle - head).Magnitude();
@@ -228,7 +230,7 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
                       {-20.0f, 0.0f, 0.0f},
                       kChrome});
     fork.AddPart(VehicleBuild::Cylinder(0.035f, 0.7f, 0, {0.0f, 0.12f, 0.05f}, kTrim));  // handlebar
-    if (spec.style == BikeStyle::Dirt)
+    if (setting.style == BikeStyle::Dirt)
         fork.AddPart(VehicleBuild::Box({0.2f, 0.03f, 0.4f}, {0.0f, axleY + r + 0.05f - head.y, half - head.z},
                                        kPaint));
     VehicleBuild::Child(steer.GetTransform(), std::string(PlayerVehicleCatalog::kGripLeft),
@@ -259,7 +261,7 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
     pose.rightGrip = head + Vector3{0.32f, 0.12f, 0.05f};
     pose.leftPeg = pegLeft;
     pose.rightPeg = pegRight;
-    pose.helmet = spec.paint;
+    pose.helmet = setting.paint;
     RiderRig::Build(mainBody.GetTransform(), pose);
 
     // Physics wheels: front steers, rear drives; both directly under the root.
@@ -311,7 +313,7 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
 
 // --- cars ----------------------------------------------------------------------------------------
 
-struct CarSpec {
+struct CarSetting {
     const char* name;
     const char* key;
     int money;
@@ -330,7 +332,7 @@ struct CarSpec {
     Color accent;
 };
 
-constexpr CarSpec kCars[] = {
+constexpr CarSetting kCars[] = {
     {"Metro Coupe",
      "Car_MetroCoupe",
      25000,
@@ -369,70 +371,71 @@ constexpr CarSpec kCars[] = {
 constexpr float kCarMountY = -0.35f;
 constexpr float kCarTravel = 0.25f;
 
-void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
+void BuildCar(SceneObject& root, const CarSetting& setting, SoundBank& bank) {
     root.SetLayer(LayerOr("Player", 0));
     root.SetTag("Player");
     Transform& rootT = root.GetTransform();
-    float r = spec.wheelRadius;
+    float r = setting.wheelRadius;
     float ground = kCarMountY - kCarTravel * 0.5f - r;
     float sill = ground + 0.18f;
-    float beltline = sill + spec.height * 0.5f;
-    float roof = ground + spec.height;
+    float beltline = sill + setting.height * 0.5f;
+    float roof = ground + setting.height;
 
     SceneObject& colliderObj =
         VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
     auto& shell = colliderObj.AddComponent<BoxCollider>();
-    shell.SetSize({spec.width, beltline - sill, spec.length});
+    shell.SetSize({setting.width, beltline - sill, setting.length});
     shell.SetCenter({0.0f, (beltline + sill) * 0.5f, 0.0f});
 
     auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(spec.mass);
+    body.SetMass(setting.mass);
     body.SetCenterOfMass({0.0f, kCarMountY, 0.0f});
     body.SetInterpolate(true);
 
     SceneObject& bodyObj =
         VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kBody), Vector3::Zero());
-    VehicleModel& shape = VehicleBuild::Model(bodyObj, BodyMaterials(spec.key, spec.paint, spec.accent));
+    VehicleModel& shape =
+        VehicleBuild::Model(bodyObj, BodyMaterials(setting.key, setting.paint, setting.accent));
     float lower = beltline - sill;
-    shape.AddPart(
-        VehicleBuild::Box({spec.width, lower, spec.length}, {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
-    float cabinLength = spec.length * (spec.extraPoliceSlot ? 0.4f : 0.5f);
-    float cabinZ = spec.extraPoliceSlot ? -0.1f : -0.15f;
+    shape.AddPart(VehicleBuild::Box({setting.width, lower, setting.length},
+                                    {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
+    float cabinLength = setting.length * (setting.extraPoliceSlot ? 0.4f : 0.5f);
+    float cabinZ = setting.extraPoliceSlot ? -0.1f : -0.15f;
     shape.AddPart(VehicleBuild::Box(
-        {spec.width * 0.82f, roof - beltline, cabinLength}, {0.0f, (roof + beltline) * 0.5f, cabinZ},
-        spec.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
-    shape.AddPart(VehicleBuild::Box({spec.width * 0.84f, (roof - beltline) * 0.7f, cabinLength * 0.9f},
+        {setting.width * 0.82f, roof - beltline, cabinLength}, {0.0f, (roof + beltline) * 0.5f, cabinZ},
+        setting.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
+    shape.AddPart(VehicleBuild::Box({setting.width * 0.84f, (roof - beltline) * 0.7f, cabinLength * 0.9f},
                                     {0.0f, (roof + beltline) * 0.5f, cabinZ}, kGlass));
-    shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
-                                    {0.0f, sill + 0.1f, spec.length * 0.5f}, kTrim));
-    shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
-                                    {0.0f, sill + 0.1f, -spec.length * 0.5f}, kTrim));
+    shape.AddPart(VehicleBuild::Box({setting.width * 1.01f, 0.12f, 0.15f},
+                                    {0.0f, sill + 0.1f, setting.length * 0.5f}, kTrim));
+    shape.AddPart(VehicleBuild::Box({setting.width * 1.01f, 0.12f, 0.15f},
+                                    {0.0f, sill + 0.1f, -setting.length * 0.5f}, kTrim));
     for (int side = -1; side <= 1; side += 2) {
-        float x = static_cast<float>(side) * spec.width * 0.35f;
-        shape.AddPart(
-            VehicleBuild::Box({0.3f, 0.1f, 0.04f}, {x, beltline - 0.12f, spec.length * 0.5f + 0.02f}, kLamp));
+        float x = static_cast<float>(side) * setting.width * 0.35f;
+        shape.AddPart(VehicleBuild::Box({0.3f, 0.1f, 0.04f},
+                                        {x, beltline - 0.12f, setting.length * 0.5f + 0.02f}, kLamp));
         shape.AddPart(VehicleBuild::Box({0.3f, 0.08f, 0.04f},
-                                        {x, beltline - 0.1f, -spec.length * 0.5f - 0.02f}, kTrim));
+                                        {x, beltline - 0.1f, -setting.length * 0.5f - 0.02f}, kTrim));
     }
-    if (spec.extraPoliceSlot) {
+    if (setting.extraPoliceSlot) {
         // Side intakes and a rear wing in the second paint.
         for (int side = -1; side <= 1; side += 2)
             shape.AddPart(VehicleBuild::Box(
-                {0.06f, lower * 0.6f, spec.length * 0.25f},
-                {static_cast<float>(side) * spec.width * 0.5f, (beltline + sill) * 0.5f, -0.4f}, kAccent));
-        shape.AddPart(VehicleBuild::Box({spec.width * 0.9f, 0.04f, 0.3f},
-                                        {0.0f, beltline + 0.25f, -spec.length * 0.5f + 0.15f}, kAccent));
+                {0.06f, lower * 0.6f, setting.length * 0.25f},
+                {static_cast<float>(side) * setting.width * 0.5f, (beltline + sill) * 0.5f, -0.4f}, kAccent));
+        shape.AddPart(VehicleBuild::Box({setting.width * 0.9f, 0.04f, 0.3f},
+                                        {0.0f, beltline + 0.25f, -setting.length * 0.5f + 0.15f}, kAccent));
     }
 
     auto& controller = root.AddComponent<CarController>();
-    controller.topSpeed = spec.topSpeed;
+    controller.topSpeed = setting.topSpeed;
     for (float& torque : controller.engine.torqueCurve)
-        torque *= spec.torqueScale;
+        torque *= setting.torqueScale;
     const char* wheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
     for (int i = 0; i < 4; ++i) {
         bool front = i < 2;
-        float x = (i % 2 == 0 ? -1.0f : 1.0f) * spec.halfTrack;
-        float z = front ? spec.halfBase : -spec.halfBase;
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * setting.halfTrack;
+        float z = front ? setting.halfBase : -setting.halfBase;
         SceneObject& mount =
             VehicleBuild::Child(rootT, std::string("WheelCollider") + wheelNames[i], {x, kCarMountY, z});
         auto& wheel = mount.AddComponent<WheelCollider>();
@@ -454,10 +457,10 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
 
     VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera3rdPerson), {0.0f, roof, 0.0f});
     VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera1stPerson),
-                        {-spec.halfTrack * 0.45f, roof - 0.2f, cabinZ + cabinLength * 0.1f});
+                        {-setting.halfTrack * 0.45f, roof - 0.2f, cabinZ + cabinLength * 0.1f});
 
-    SceneObject& siren = BuildLightBar(rootT, {0.0f, roof + 0.04f, cabinZ}, spec.width * 0.6f, bank);
-    AddPoliceLivery(root, shape, siren, spec.extraPoliceSlot);
+    SceneObject& siren = BuildLightBar(rootT, {0.0f, roof + 0.04f, cabinZ}, setting.width * 0.6f, bank);
+    AddPoliceLivery(root, shape, siren, setting.extraPoliceSlot);
 
     SceneObject& sounds =
         VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
@@ -483,29 +486,29 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
 std::vector<PlayerVehicleEntry> PlayerVehicleCatalog::Build(std::shared_ptr<SoundBank> sounds) {
     if (!sounds) sounds = std::make_shared<SoundBank>();
     std::vector<PlayerVehicleEntry> entries;
-    for (const BikeSpec& spec : kBikes) {
+    for (const BikeSetting& setting : kBikes) {
         PlayerVehicleEntry entry;
-        entry.name = spec.name;
-        entry.key = spec.key;
-        entry.moneyToUnlock = spec.money;
-        entry.milesToUnlock = spec.miles;
+        entry.name = setting.name;
+        entry.key = setting.key;
+        entry.moneyToUnlock = setting.money;
+        entry.milesToUnlock = setting.miles;
         entry.strength = 1.0f;
         entry.isCar = false;
-        entry.recipe.name = spec.key;
-        entry.recipe.build = [spec, sounds](SceneObject& root) { BuildBike(root, spec, *sounds); };
+        entry.recipe.name = setting.key;
+        entry.recipe.build = [setting, sounds](SceneObject& root) { BuildBike(root, setting, *sounds); };
         entries.push_back(std::move(entry));
     }
-    for (const CarSpec& spec : kCars) {
+    for (const CarSetting& setting : kCars) {
         PlayerVehicleEntry entry;
-        entry.name = spec.name;
-        entry.key = spec.key;
-        entry.moneyToUnlock = spec.money;
-        entry.milesToUnlock = spec.miles;
+        entry.name = setting.name;
+        entry.key = setting.key;
+        entry.moneyToUnlock = setting.money;
+        entry.milesToUnlock = setting.miles;
         entry.strength = 2.0f;
         entry.isCar = true;
-        entry.extraPoliceSlot = spec.extraPoliceSlot;
-        entry.recipe.name = spec.key;
-        entry.recipe.build = [spec, sounds](SceneObject& root) { BuildCar(root, spec, *sounds); };
+        entry.extraPoliceSlot = setting.extraPoliceSlot;
+        entry.recipe.name = setting.key;
+        entry.recipe.build = [setting, sounds](SceneObject& root) { BuildCar(root, setting, *sounds); };
         entries.push_back(std::move(entry));
     }
     return entries;
