@@ -32,6 +32,7 @@ public:
 
     /// Verbose service logging; also turns on the reserved-name check (scene value).
     bool debugMode = false;
+    // note: spelt as the other services know it; kept on purpose.
     /// The anonymous user id (36-character UUID text), also handed to the advert SDK.
     std::string persistantUserId;
     /// True when this launch generated the user id.
