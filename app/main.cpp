@@ -8,8 +8,6 @@
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
 #include "content/demo/DemoScene.h"
-#include "content/viewer/MapViewer.h"
-#include "content/world/MapStats.h"
 #include "content/world/WorldConstants.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
@@ -22,6 +20,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
 #include "services/ServiceScene.h"
+#include "tools/viewer/MapStats.h"
+#include "tools/viewer/MapViewer.h"
 
 namespace {
 
