@@ -26,8 +26,6 @@
 namespace tr {
 namespace {
 
-constexpr float kHalfMap = static_cast<float>(kWorldHalfMap);
-constexpr float kMapSize = static_cast<float>(kWorldMapSize);
 /// Lines the debug views may add per frame (the line store keeps 65536).
 constexpr std::size_t kLaneLineBudget = 40000;
 constexpr std::size_t kPhysicsLineBudget = 24000;
