@@ -11,6 +11,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Singleton.h"
 #include "platform/sdk/AdsServices.h"
@@ -29,10 +30,12 @@ const std::string kRule(39, '=');
 
 // --- shared state --------------------------------------------------------------------------------
 
-#define TR_AD_EVENT(Name, ...)                  \
-    Event<__VA_ARGS__>& AdMob_Manager::Name() { \
-        static Event<__VA_ARGS__> event;        \
-        return event;                           \
+// note: the events and the lookups belong to the running engine, so a new engine starts with no
+// handlers and no lookups.
+#define TR_AD_EVENT(Name, ...)                        \
+    Event<__VA_ARGS__>& AdMob_Manager::Name() {       \
+        static EngineLocal<Event<__VA_ARGS__>> event; \
+        return event.Get();                           \
     }
 TR_AD_EVENT(OnInterstitialAdReady)
 TR_AD_EVENT(OnInterstitialAdShown)
@@ -52,28 +55,8 @@ TR_AD_EVENT(OnInitializationComplete, std::shared_ptr<const InitializationStatus
 #undef TR_AD_EVENT
 
 AdCallouts& AdMob_Manager::Callouts() {
-    static AdCallouts callouts;
-    return callouts;
-}
-
-void AdMob_Manager::ResetSharedState() {
-    instance.Reset();
-    Callouts() = AdCallouts{};
-    OnInterstitialAdReady().Clear();
-    OnInterstitialAdShown().Clear();
-    OnInterstitialAdClosed().Clear();
-    OnInterstitialAdFailedToLoad().Clear();
-    OnBannerAdReady().Clear();
-    OnBannerAdShown().Clear();
-    OnBannerAdClosed().Clear();
-    OnBannerAdFailedToLoad().Clear();
-    OnRewardAdReady().Clear();
-    OnRewardAdShown().Clear();
-    OnRewardAdRewarded().Clear();
-    OnRewardAdClosed().Clear();
-    OnRewardAdFailedToShow().Clear();
-    OnRewardAdFailedToLoad().Clear();
-    OnInitializationComplete().Clear();
+    static EngineLocal<AdCallouts> callouts;
+    return callouts.Get();
 }
 
 // --- helpers -------------------------------------------------------------------------------------

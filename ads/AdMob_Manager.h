@@ -91,7 +91,7 @@ public:
 
     AdMob_Manager();
 
-    // --- published events (raised on the main thread) ---
+    // --- published events (raised on the main thread; each engine holds its own) ---
     static Event<>& OnInterstitialAdReady();
     static Event<>& OnInterstitialAdShown();
     static Event<>& OnInterstitialAdClosed();
@@ -110,8 +110,6 @@ public:
 
     /// The lookups of the menu controller, the game manager and the wait screen.
     static AdCallouts& Callouts();
-    /// Clears the instance, the events and the lookups (a fresh test world).
-    static void ResetSharedState();
 
     // --- banner ---
     /// Asks for a banner of `adSize` at `adPosition`; a request for the size already loading, ready

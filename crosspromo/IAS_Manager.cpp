@@ -651,7 +651,7 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
         }
         Trace("Finished ad download of " + packageName);
         co_await WaitFrame();
-        OnIASImageDownloaded.Raise();
+        OnIASImageDownloaded->Raise();
         co_await WaitFrame();
     }
 }
@@ -833,7 +833,7 @@ void IAS_Manager::RefreshBanners(int jsonFileId, int wantedSlotInt, bool forceCh
                             jsonFileId, wantedSlotInt, customData ? "YES" : "NO"));
         }
         manager->IncSlotChar(jsonFileId, wantedSlotInt, customData);
-        if (forceChangeActive) OnForceChangeWanted.Raise();
+        if (forceChangeActive) OnForceChangeWanted->Raise();
     } else if (manager->advancedLogging) {
         Log::Info(fmt::format("Refresh failed, blacklisted? Slot {}", wantedSlotInt));
     }

@@ -10,6 +10,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Image.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/Object.h"
 
 namespace tr {
@@ -38,10 +39,11 @@ public:
     static constexpr std::size_t kMaxPictureFileBytes = 4u * 1024u * 1024u;
 
     static inline Handle<IAS_Manager> Instance;
+    // note: the two events belong to the running engine; a new engine starts with no handlers.
     /// Raised after each advert of a picture pass has been handled.
-    static inline Event<> OnIASImageDownloaded;
+    static inline EngineLocal<Event<>> OnIASImageDownloaded;
     /// Raised by a forced refresh: handlers drop their picture and show the slot's current choice.
-    static inline Event<> OnForceChangeWanted;
+    static inline EngineLocal<Event<>> OnForceChangeWanted;
 
     /// Registers the catalogue URL setting with its default.
     static void DeclareSettings();

@@ -85,6 +85,27 @@ TEST_F(AdManagerTest, ASecondManagerStaysIdle) {
     EXPECT_EQ(fake->Banners().size(), 1u);
 }
 
+TEST_F(AdManagerTest, ANewEngineStartsWithNoListenersAndNoLookups) {
+    RecordingMenu menu;
+    RecordingGame game;
+    AdMob_Manager::Callouts().menuController = [&menu] { return &menu; };
+    AdMob_Manager::Callouts().gameManager = [&game] { return &game; };
+    AdMob_Manager::OnBannerAdReady().Add([] {});
+    AdMob_Manager::OnRewardAdRewarded().Add([](const AdReward&) {});
+    AddInitialisedManager();
+
+    // The next run: a new engine, with nothing reset by hand.
+    Restart();
+    EXPECT_EQ(AdMob_Manager::Callouts().MenuController(), nullptr);
+    EXPECT_EQ(AdMob_Manager::Callouts().GameManager(), nullptr);
+    EXPECT_TRUE(AdMob_Manager::OnBannerAdReady().Empty());
+    EXPECT_TRUE(AdMob_Manager::OnRewardAdRewarded().Empty());
+    EXPECT_TRUE(AdMob_Manager::OnInitializationComplete().Empty());
+    AdMob_Manager& again = AddInitialisedManager();
+    EXPECT_EQ(AdMob_Manager::instance.Get(), &again);
+    EXPECT_EQ(fake->Count("sdk", "initialize"), 1u);
+}
+
 TEST_F(AdManagerTest, EventsRaisedOnTheSdkThreadAreHandledOnTheMainThread) {
     AdMob_Manager& manager = AddInitialisedManager();
     std::vector<std::thread::id> handlerThreads;

@@ -19,7 +19,6 @@ class BannerPlacementTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        JarLoader::ResetSharedState();
         // A 1400 × 1200 pixel screen with one UI unit per pixel.
         Screen::SetSize(1400, 1200);
         rootObject = &world->Create("UI Root");
@@ -30,7 +29,6 @@ protected:
     void TearDown() override {
         Screen::SetSize(1280, 720);
         Screen::SetDpi(96.0f);
-        JarLoader::ResetSharedState();
         SdkServices::SetNative(nullptr);
         AdsTest::TearDown();
     }
@@ -214,7 +212,6 @@ TEST_F(BannerPlacementTest, PlaceholderSizesItsWidgetAndGivesBackTheOverlayLevel
     for (float density : {320.0f, 0.0f}) {
         SCOPED_TRACE(density);
         Screen::SetDpi(density);
-        JarLoader::ResetSharedState();
         auto& placeholder = Add<Widget>("Placeholder", false);
         placeholder.SetPivot(Pivot::TopLeft);
         placeholder.LeftAnchor().Set(panel, 0.0f, 10.4f);
