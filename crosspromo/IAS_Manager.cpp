@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <system_error>
 
@@ -18,6 +16,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WholeFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/scene/Engine.h"
@@ -73,59 +72,6 @@ std::string WithoutTrailingComma(std::string_view list) {
 
 /// Catalogue text quoted in a report, cut so that a hostile value cannot flood the log.
 std::string Clip(std::string_view text) { return std::string(text.substr(0, 64)); }
-
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    if (size > IAS_Manager::kMaxPictureFileBytes) {
-        error = "the file is larger than 4 MiB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.filename().string();
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path.filename().string();
-        return false;
-    }
-    return true;
-}
-
-/// Writes through a temporary file and a rename, so a failed write never leaves half a picture.
-bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot create " + temporary.filename().string();
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary.filename().string();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -574,8 +520,8 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
         const bool nothingToLoad = upToDate || ad->isSelf || !ad->isActive || ad->fileName.empty();
         std::string packageName = ad->packageName;
         if (!nothingToLoad) {
-            const auto path =
-                DataPaths::ResolveFileIn(DataPaths::PersistentDataPath(), "IAS_" + ad->fileName);
+            const std::string cacheName = "IAS_" + ad->fileName;
+            const auto path = DataPaths::ResolveFile(cacheName);
             if (!path || !CatalogueParser::IsSafeCacheFileName(ad->fileName)) {
                 Report("IAS picture skipped, unsafe cache file name '" + Clip(ad->fileName) + "'");
                 co_await WaitFrame();
@@ -605,7 +551,9 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
                 std::string bytes;
                 std::string error;
                 auto image = std::make_shared<Image>();
-                if (!ReadFileBytes(*path, bytes, error) ||
+                const auto read = WholeFile::ReadDataFile(cacheName, kMaxPictureFileBytes, bytes, error);
+                if (read == WholeFile::ReadStatus::TooLarge) error = "the file is larger than 4 MiB";
+                if (read != WholeFile::ReadStatus::Ok ||
                     !ImageDecoder::Decode(
                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), *image,
                         error)) {
@@ -635,7 +583,7 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
                 co_await WaitFrame();
                 if (!(ad = GetAdDataByChar(jsonFileId, wantedSlotInt, c))) co_return;
                 std::string error;
-                if (!WriteFileBytes(*path, response.body, error)) {
+                if (!WholeFile::WriteDataFile(cacheName, response.body, error)) {
                     Report("IAS failed to create cache file - " + error);
                     ad->isDownloading = false;
                     co_return;
