@@ -198,12 +198,24 @@ private:
     void RewardAdFailedToShow(const std::string& message);
     void RewardAdFailedToLoad(const std::string& message);
 
+    // The load and retry cycle, one for the three formats.
+    struct AdFormat;
+    static const AdFormat kBannerAd;
+    static const AdFormat kInterstitialAd;
+    static const AdFormat kRewardAd;
+    /// A load of `format` finished: ready, no longer loading, the retry count back to 0.
+    void LoadSucceeded(const AdFormat& format);
+    /// A load (or show) of `format` failed: neither ready nor loading; traced with `traceText`
+    /// before the message, `failed` raised and the failure counted in analytics.
+    void LoadFailed(const AdFormat& format, const Event<const std::string&>& failed,
+                    std::string_view traceText, const char* analyticsEvent, const std::string& message);
+    /// Starts the retry routine when the network is reachable and retries are left.
+    void AttemptAdRetry(const AdFormat& format);
+    /// Waits the retry delay in real time, counts the retry and queues the format's reload.
+    Routine RetryAdLoad(const AdFormat& format);
     void AttemptBannerAdRetry();
     void AttemptInterstitialAdRetry();
     void AttemptRewardAdRetry();
-    Routine RetryBannerAd();
-    Routine RetryInterstitialAd();
-    Routine RetryRewardAd();
 
     /// Posts `action` to the main-thread queue; it runs only while this manager exists.
     void Queue(std::function<void(AdMob_Manager&)> action);
