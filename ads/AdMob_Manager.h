@@ -37,6 +37,7 @@ public:
     /// Real seconds an interstitial may take to close while the wait screen is up.
     static constexpr float kInterstitialGiveUpSeconds = 3.0f;
 
+    // note: lower-case `instance` breaks our naming on purpose; it is the name the game uses.
     /// The first manager created.
     static inline Handle<AdMob_Manager> instance;
 
