@@ -38,8 +38,10 @@ struct ServiceState {
 /// the engine has destroyed.
 struct EngineServiceState {
     EngineServiceState() = default;
-    EngineServiceState(const EngineServiceState&) = default;
-    EngineServiceState& operator=(const EngineServiceState&) = default;
+    // note: the slot makes each engine's value as a copy of its initial one; a copy never shares
+    // a state, so each engine makes its own.
+    EngineServiceState(const EngineServiceState& /*initial*/) {}
+    EngineServiceState& operator=(const EngineServiceState&) = delete;
     ~EngineServiceState();
 
     std::shared_ptr<ServiceState> state;
