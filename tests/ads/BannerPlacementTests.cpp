@@ -10,7 +10,6 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
-#include "services/JarLoader.h"
 
 namespace tr::test {
 namespace {
