@@ -2,11 +2,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "ads/AdsDemoPanel.h"
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
+#include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
 #include "content/world/WorldConstants.h"
 #include "crosspromo/CrossPromoScene.h"

@@ -4,16 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <system_error>
 
 #include "platform/core/Assert.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 
 namespace tr {
 namespace {
@@ -187,28 +186,25 @@ bool Settings::IsSecret(std::string_view key) {
 bool Settings::Load(const std::filesystem::path& path) {
     std::map<std::string, std::string, std::less<>> loaded;
     bool ok = true;
-    std::error_code error;
-    bool exists = std::filesystem::exists(path, error);
-    if (!exists && !error) {
-        Log::Infof("Settings: no {} at \"{}\"; using the built-in defaults", kFileName, path.string());
-    } else {
-        std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
-        std::ifstream file(path, std::ios::binary);
-        if (error || !file) {
-            Log::Errorf("Settings: cannot read \"{}\"{}; using the built-in defaults", path.string(),
-                        error ? ": " + error.message() : std::string());
-            ok = false;
-        } else if (size > kMaxFileSize) {
-            Log::Errorf("Settings: \"{}\" is {} bytes, more than the {} allowed; using the built-in defaults",
-                        path.string(), size, kMaxFileSize);
-            ok = false;
-        } else {
-            std::string text(static_cast<std::size_t>(size), '\0');
-            file.read(text.data(), static_cast<std::streamsize>(size));
-            text.resize(static_cast<std::size_t>(file.gcount()));
+    std::string text;
+    std::string error;
+    switch (WholeFile::Read(path, kMaxFileSize, text, error)) {
+        case WholeFile::ReadStatus::Ok:
             ParseFile(text, path.filename().string(), loaded);
             Log::Infof("Settings: read {} values from \"{}\"", loaded.size(), path.string());
-        }
+            break;
+        case WholeFile::ReadStatus::Missing:
+            Log::Infof("Settings: no {} at \"{}\"; using the built-in defaults", kFileName, path.string());
+            break;
+        case WholeFile::ReadStatus::TooLarge:
+            Log::Errorf("Settings: \"{}\" is {}; using the built-in defaults", path.string(), error);
+            ok = false;
+            break;
+        case WholeFile::ReadStatus::Failed:
+            Log::Errorf("Settings: cannot read \"{}\": {}; using the built-in defaults", path.string(),
+                        error);
+            ok = false;
+            break;
     }
     SettingsState& state = State();
     std::lock_guard lock(state.mutex);

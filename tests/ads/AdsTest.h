@@ -48,8 +48,6 @@ public:
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AdMob_Manager::ResetSharedState();
-        FirebaseManager::ResetSharedState();
         Prefs::DeleteAll();
         NetworkReachability::Set(Reachability::ReachableViaLocalAreaNetwork);
         fake = std::make_shared<FakeAdsSdk>();
@@ -61,8 +59,6 @@ protected:
 
     void TearDown() override {
         world.reset();
-        AdMob_Manager::ResetSharedState();
-        FirebaseManager::ResetSharedState();
         AdsServices::SetAds(std::make_shared<FakeAdsSdk>());
         SdkServices::SetAnalytics(std::make_shared<FakeAnalyticsSdk>());
         NetworkReachability::Set(Reachability::ReachableViaLocalAreaNetwork);
@@ -73,7 +69,6 @@ protected:
     /// A fresh world and fake SDK within one test (for tables of cases).
     void Restart() {
         world.reset();
-        AdMob_Manager::ResetSharedState();
         fake = std::make_shared<FakeAdsSdk>();
         AdsServices::SetAds(fake);
         world = std::make_unique<TestWorld>();

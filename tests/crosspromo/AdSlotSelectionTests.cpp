@@ -211,7 +211,7 @@ TEST_F(SlotTest, HandlerShowsTheReadyPictureOnceAndLogsOneImpressionPerShow) {
     EXPECT_TRUE(reporter->events.empty());
 
     MarkPicturesReady();
-    IAS_Manager::OnIASImageDownloaded.Raise();
+    IAS_Manager::OnIASImageDownloaded->Raise();
     ASSERT_NE(main->Shown(), nullptr);
     EXPECT_EQ(main->Shown()->name, "com.g.b");
     EXPECT_EQ(back->Shown()->name, "com.g.c");
@@ -221,14 +221,14 @@ TEST_F(SlotTest, HandlerShowsTheReadyPictureOnceAndLogsOneImpressionPerShow) {
     EXPECT_EQ(reporter->events[1].label, "com.quokka.torusrider(backscreen)");
 
     // Further picture events keep what is shown; a rotation alone does not change it either.
-    IAS_Manager::OnIASImageDownloaded.Raise();
+    IAS_Manager::OnIASImageDownloaded->Raise();
     manager->IncSlotChar(0, 1);
-    IAS_Manager::OnIASImageDownloaded.Raise();
+    IAS_Manager::OnIASImageDownloaded->Raise();
     EXPECT_EQ(main->ShowCount(), 1);
     EXPECT_EQ(reporter->events.size(), 2u);
 
     // A forced refresh moves every handler to the slot's current choice.
-    IAS_Manager::OnForceChangeWanted.Raise();
+    IAS_Manager::OnForceChangeWanted->Raise();
     EXPECT_EQ(main->Shown()->name, "com.g.c");
     EXPECT_EQ(reporter->events.size(), 4u);
 

@@ -170,5 +170,22 @@ TEST_F(JarLoaderTest, LongTextsAreCutBeforeTheyCross) {
     EXPECT_EQ(helper->calls[0], "Show(" + std::string(JarLoader::kMaxTextBytes, 'z') + ", 5)");
 }
 
+TEST_F(JarLoaderTest, EachEngineInitialisesTheBridgeOnceOfItsOwn) {
+    helper->connectSucceeds = false;
+    JarLoader::GetPackageList("x");
+    JarLoader::GetPackageList("x");
+    EXPECT_EQ(helper->connectCount, 1);
+
+    // The next run: a new engine, with nothing reset by hand.
+    world.reset();
+    world = std::make_unique<TestWorld>();
+    EXPECT_FALSE(JarLoader::ScriptReady);
+    EXPECT_FALSE(JarLoader::ScriptInitialised);
+    JarLoader::GetPackageList("x");
+    JarLoader::GetPackageList("x");
+    EXPECT_EQ(helper->connectCount, 2);
+    EXPECT_NE(world->GetScene().Find(JarLoader::kObjectName), nullptr);
+}
+
 }  // namespace
 }  // namespace tr::test

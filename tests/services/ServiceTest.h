@@ -19,8 +19,6 @@ namespace tr::test {
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FirebaseManager::ResetSharedState();
-        JarLoader::ResetSharedState();
         Prefs::DeleteAll();
         fake = std::make_shared<FakeAnalyticsSdk>();
         SdkServices::SetAnalytics(fake);
@@ -29,8 +27,6 @@ protected:
 
     void TearDown() override {
         world.reset();
-        FirebaseManager::ResetSharedState();
-        JarLoader::ResetSharedState();
         // note: a fresh fake, never the desktop SDK, so no test writes into the user's data folder.
         SdkServices::SetAnalytics(std::make_shared<FakeAnalyticsSdk>());
         SdkServices::SetNative(nullptr);
