@@ -27,9 +27,13 @@ void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 
 namespace {
 
-std::weak_ptr<PhysicsWorld> gWorld;
-PhysicsWorld* gWorldRaw = nullptr;
-const Engine* gWorldEngine = nullptr;
+/// The engine's world as handed out by Acquire: colliders, bodies and wheels own it, so the slot
+/// only watches it. The raw pointer spares Current() a lock.
+struct WorldSlot {
+    std::weak_ptr<PhysicsWorld> world;
+    PhysicsWorld* raw = nullptr;
+};
+EngineLocal<WorldSlot> CurrentWorld;
 
 /// Contacts closer than this count as touching, metres.
 constexpr float kContactEpsilon = 0.005f;
@@ -192,26 +196,24 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make
 
 PhysicsWorld::~PhysicsWorld() {
     if (Engine::Instance() == engine_) engine_->RemoveSystem(*this);
-    if (gWorldRaw == this) {
-        gWorldRaw = nullptr;
-        gWorldEngine = nullptr;
-    }
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
     Engine* engine = Engine::Instance();
     if (!engine) return nullptr;
-    if (auto existing = gWorld.lock(); existing && gWorldEngine == engine) return existing;
+    WorldSlot& slot = CurrentWorld;
+    if (auto existing = slot.world.lock()) return existing;
     auto world = std::make_shared<PhysicsWorld>(*engine);
-    gWorld = world;
-    gWorldRaw = world.get();
-    gWorldEngine = engine;
+    slot.world = world;
+    slot.raw = world.get();
     return world;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    Engine* engine = Engine::Instance();
-    return engine && gWorldEngine == engine ? gWorldRaw : nullptr;
+    if (!Engine::Instance()) return nullptr;
+    // note: the watch expires as the last owner lets go, before the world's destructor runs.
+    const WorldSlot& slot = CurrentWorld;
+    return slot.world.expired() ? nullptr : slot.raw;
 }
 
 // --- bodies ------------------------------------------------------------------------------------
@@ -665,7 +667,7 @@ void PhysicsWorld::UpdateSolverSettings() {
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     if (stepping_ || fixedDeltaTime <= 0.0f) return;
     TR_PROFILE_SCOPE("PhysicsStep");
-    std::shared_ptr<PhysicsWorld> keepAlive = gWorld.lock();
+    std::shared_ptr<PhysicsWorld> keepAlive = CurrentWorld->world.lock();
     stepping_ = true;
     SyncAll();
     UpdateSolverSettings();

@@ -9,13 +9,14 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tr {
 
 namespace {
 
-bool gLinearFriction = false;
+EngineLocal<bool> LinearFrictionOn{false};
 
 float Positive(float value, float fallback) {
     return std::isfinite(value) && value > 0.0f ? value : fallback;
@@ -102,8 +103,8 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
                Quaternion::AngleAxis(spinAngle_, Vector3::Right());
 }
 
-void WheelCollider::SetLinearFriction(bool linear) { gLinearFriction = linear; }
-bool WheelCollider::LinearFriction() { return gLinearFriction; }
+void WheelCollider::SetLinearFriction(bool linear) { LinearFrictionOn = linear; }
+bool WheelCollider::LinearFriction() { return LinearFrictionOn; }
 
 // --- the model ---------------------------------------------------------------------------------
 
@@ -245,7 +246,7 @@ void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float
     float vx = Vector3::Dot(relative, f);
     const float vy = Vector3::Dot(relative, s);
 
-    const bool linear = gLinearFriction;
+    const bool linear = LinearFrictionOn;
     const float mass = body.Mass();
     const float share = std::max(wheel.sprungMass_ / std::max(mass, 1e-4f), 0.05f);
     const float denomX = rb->computeImpulseDenominator(ToBt(point), ToBt(f));
