@@ -100,6 +100,18 @@ std::vector<SceneObject*> Receivers(Collider& collider) {
     return objects;
 }
 
+/// `self`'s objects hear that `other` entered or left (trigger notices go to both sides).
+void SendTriggerNotice(Collider& self, Collider& other, bool enter) {
+    const char* name = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    for (SceneObject* object : Receivers(self))
+        DeliverTo(*object, name, [&](Component& c) {
+            if (enter)
+                c.OnTriggerEnter(other);
+            else
+                c.OnTriggerExit(other);
+        });
+}
+
 /// Ray callback that filters per collider (layer, trigger, own body) and keeps the closest hit or
 /// every hit.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -266,7 +278,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::ReinsertBody(Rigidbody& body) {
     if (!body.inWorld_ || !body.body_) return;
-    grace_.insert(grace_.end(), body.colliders_.begin(), body.colliders_.end());
+    // The re-added object's contacts form again during the next step: its pairs are kept that
+    // long, so a kinematic switch does not read as leaving.
+    for (Collider* collider : body.colliders_)
+        contacts_.Hold(collider);
     btRigidBody* rb = body.body_.get();
     btVector3 v = rb->getLinearVelocity();
     btVector3 w = rb->getAngularVelocity();
@@ -783,7 +798,18 @@ void PhysicsWorld::BeforeRender(float alpha) {
 
 void PhysicsWorld::GatherAndDeliverNotices() {
     TR_PROFILE_SCOPE("PhysicsNotices");
-    std::map<Pair, Contact> now;
+    std::map<Pair, Contact> touching = GatherContacts();
+    std::vector<Contacts::Touch> touches;
+    touches.reserve(touching.size());
+    for (const auto& [pair, contact] : touching)
+        touches.push_back({pair, contact.trigger});
+    std::vector<Contacts::Notice> notices =
+        contacts_.Step(touches, [](const Collider* collider) { return IsResting(*collider); });
+    if (!notices.empty()) DeliverNotices(notices, touching);
+}
+
+std::map<PhysicsWorld::Pair, PhysicsWorld::Contact> PhysicsWorld::GatherContacts() const {
+    std::map<Pair, Contact> touching;
     btDispatcher* dispatcher = dynamics_->getDispatcher();
     int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -799,7 +825,7 @@ void PhysicsWorld::GatherAndDeliverNotices() {
             if (ca->body_ && ca->body_ == cb->body_) continue;
             bool swapped = cb < ca;
             Pair key = swapped ? Pair{cb, ca} : Pair{ca, cb};
-            Contact& contact = now[key];
+            Contact& contact = touching[key];
             contact.trigger = ca->isTrigger_ || cb->isTrigger_;
             ContactPoint cp;
             cp.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
@@ -818,110 +844,59 @@ void PhysicsWorld::GatherAndDeliverNotices() {
             contact.impulse += impulse;
         }
     }
+    return touching;
+}
 
-    struct Notice {
-        enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
-        Collider* a;
-        Collider* b;
-        Contact contact;
-    };
-    std::vector<Notice> notices;
-    auto sleeping = [](Collider* c) {
-        if (c->body_ && c->body_->body_)
-            return !c->body_->body_->isActive() || c->body_->body_->isStaticObject();
-        return c->object_ && !c->object_->isActive();
-    };
-    std::map<Pair, bool> next;
-    for (auto& [pair, contact] : now) {
-        next[pair] = contact.trigger;
-        if (!pairs_.count(pair))
-            notices.push_back({contact.trigger ? Notice::TriggerEnter : Notice::CollisionEnter, pair.first,
-                               pair.second, std::move(contact)});
-    }
-    auto inGrace = [&](Collider* c) { return std::find(grace_.begin(), grace_.end(), c) != grace_.end(); };
-    for (const auto& [pair, trigger] : pairs_) {
-        if (now.count(pair)) continue;
-        if (inGrace(pair.first) || inGrace(pair.second)) {
-            next[pair] = trigger;
-            continue;
-        }
-        // Pairs that Bullet does not test (both asleep or static) are still in contact.
-        if (sleeping(pair.first) && sleeping(pair.second)) {
-            next[pair] = trigger;
-            continue;
-        }
-        if (trigger) notices.push_back({Notice::TriggerExit, pair.first, pair.second, {}});
-    }
-    pairs_ = std::move(next);
-    grace_.clear();
-    if (notices.empty()) return;
+bool PhysicsWorld::IsResting(const Collider& collider) {
+    if (collider.body_ && collider.body_->body_)
+        return !collider.body_->body_->isActive() || collider.body_->body_->isStaticObject();
+    return collider.object_ && !collider.object_->isActive();
+}
 
-    delivering_ = true;
-    for (auto& notice : notices) {
+void PhysicsWorld::DeliverNotices(const std::vector<Contacts::Notice>& notices,
+                                  const std::map<Pair, Contact>& touching) {
+    auto detached = [](const Collider& collider) { return collider.mode_ == Collider::Mode::Detached; };
+    for (const Contacts::Notice& notice : notices) {
+        Collider& a = *notice.first;
+        Collider& b = *notice.second;
         // A handler may have switched a collider off meanwhile; its exits went out then.
-        if (notice.a->mode_ == Collider::Mode::Detached || notice.b->mode_ == Collider::Mode::Detached)
-            continue;
-        if (notice.kind == Notice::CollisionEnter) {
-            auto send = [&](Collider& self, Collider& other, bool flip) {
-                Collision collision;
-                collision.collider = &other;
-                collision.rigidbody = other.body_;
-                Vector3 vSelf = self.body_ ? self.body_->velocityBeforeStep_ : Vector3::Zero();
-                Vector3 vOther = other.body_ ? other.body_->velocityBeforeStep_ : Vector3::Zero();
-                collision.relativeVelocity = vOther - vSelf;
-                collision.impulse = FromBt(flip ? -notice.contact.impulse : notice.contact.impulse);
-                for (ContactPoint cp : notice.contact.points) {
-                    if (flip) {
-                        cp.normal = -cp.normal;
-                        std::swap(cp.thisCollider, cp.otherCollider);
-                    }
-                    collision.contacts.push_back(cp);
-                }
-                for (SceneObject* object : Receivers(self))
-                    DeliverTo(*object, "OnCollisionEnter",
-                              [&](Component& c) { c.OnCollisionEnter(collision); });
-            };
-            send(*notice.a, *notice.b, false);
-            if (notice.a->mode_ != Collider::Mode::Detached && notice.b->mode_ != Collider::Mode::Detached)
-                send(*notice.b, *notice.a, true);
+        if (detached(a) || detached(b)) continue;
+        if (notice.kind == Contacts::NoticeKind::CollisionEnter) {
+            const Contact& contact = touching.at(Pair{&a, &b});
+            DeliverCollisionEnter(a, b, contact, false);
+            if (!detached(a) && !detached(b)) DeliverCollisionEnter(b, a, contact, true);
             continue;
         }
-        bool enter = notice.kind == Notice::TriggerEnter;
-        const char* name = enter ? "OnTriggerEnter" : "OnTriggerExit";
-        auto send = [&](Collider& self, Collider& other) {
-            for (SceneObject* object : Receivers(self))
-                DeliverTo(*object, name, [&](Component& c) {
-                    if (enter)
-                        c.OnTriggerEnter(other);
-                    else
-                        c.OnTriggerExit(other);
-                });
-        };
-        send(*notice.a, *notice.b);
-        send(*notice.b, *notice.a);
+        bool enter = notice.kind == Contacts::NoticeKind::TriggerEnter;
+        SendTriggerNotice(a, b, enter);
+        SendTriggerNotice(b, a, enter);
     }
-    delivering_ = false;
+}
+
+void PhysicsWorld::DeliverCollisionEnter(Collider& self, Collider& other, const Contact& contact, bool flip) {
+    Collision collision;
+    collision.collider = &other;
+    collision.rigidbody = other.body_;
+    Vector3 vSelf = self.body_ ? self.body_->velocityBeforeStep_ : Vector3::Zero();
+    Vector3 vOther = other.body_ ? other.body_->velocityBeforeStep_ : Vector3::Zero();
+    collision.relativeVelocity = vOther - vSelf;
+    collision.impulse = FromBt(flip ? -contact.impulse : contact.impulse);
+    for (ContactPoint cp : contact.points) {
+        if (flip) {
+            cp.normal = -cp.normal;
+            std::swap(cp.thisCollider, cp.otherCollider);
+        }
+        collision.contacts.push_back(cp);
+    }
+    for (SceneObject* object : Receivers(self))
+        DeliverTo(*object, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
 }
 
 void PhysicsWorld::EndPairsOf(Collider& collider) {
-    std::erase(grace_, &collider);
-    std::vector<std::pair<Pair, bool>> ended;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.first == &collider || it->first.second == &collider) {
-            ended.emplace_back(it->first, it->second);
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const auto& [pair, trigger] : ended) {
-        if (!trigger) continue;
-        Collider* other = pair.first == &collider ? pair.second : pair.first;
-        // The leaving side's own components are switching off; the other side hears of it.
-        for (SceneObject* object : Receivers(*other))
-            DeliverTo(*object, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(collider); });
-        for (SceneObject* object : Receivers(collider))
-            DeliverTo(*object, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*other); });
+    // The leaving side's own components are switching off; the other side hears of it first.
+    for (const Contacts::Notice& exit : contacts_.End(&collider)) {
+        SendTriggerNotice(*exit.first, *exit.second, false);
+        SendTriggerNotice(*exit.second, *exit.first, false);
     }
 }
 
