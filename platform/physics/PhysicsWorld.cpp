@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BodyShapeBuilder.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -308,89 +309,21 @@ void PhysicsWorld::ReinsertBody(Rigidbody& body) {
 
 void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     body.shapeDirty_ = false;
-    // Which colliders make the shape, and whether one shape serves without a compound.
-    std::vector<Collider*> parts;
-    for (Collider* collider : body.colliders_) {
-        Vector3 scale = collider->GetTransform().LossyScale();
-        collider->shape_ = collider->BuildShape(scale);
-        collider->builtScale_ = scale;
-        collider->childIndex_ = -1;
-        if (collider->shape_) parts.push_back(collider);
-    }
-    const Transform& bodyTransform = body.GetTransform();
-    bool single = parts.size() == 1 && &parts[0]->GetObject() == &body.GetObject() &&
-                  parts[0]->center_ == Vector3::Zero() &&
-                  parts[0]->ShapeOffset(parts[0]->builtScale_) == Vector3::Zero() &&
-                  body.centerOfMass_ == Vector3::Zero();
-    btCollisionShape* shape = nullptr;
-    body.compound_.reset();
-    if (single) {
-        shape = parts[0]->shape_.get();
-        parts[0]->childIndex_ = 0;
-        body.usesCompound_ = false;
-    } else {
-        body.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
-        Quaternion inverseBody = Quaternion::Inverse(bodyTransform.Rotation());
-        for (Collider* collider : parts) {
-            const Transform& t = collider->GetTransform();
-            Vector3 offset = collider->center_ + collider->ShapeOffset(collider->builtScale_);
-            Vector3 worldPoint = t.TransformPoint(offset);
-            Vector3 localPoint = inverseBody * (worldPoint - bodyTransform.Position());
-            // Shapes are built at world scale, so the child offset is measured unscaled.
-            Quaternion localRotation = inverseBody * t.Rotation();
-            btTransform child(ToBt(localRotation), ToBt(localPoint - body.centerOfMass_));
-            collider->childIndex_ = body.compound_->getNumChildShapes();
-            body.compound_->addChildShape(child, collider->shape_.get());
-        }
-        shape = body.compound_.get();
-        body.usesCompound_ = true;
-    }
-    if (!shape) shape = body.emptyShape_.get();
-    // Friction and restitution of the first collider.
-    float friction = parts.empty() ? 0.6f : parts[0]->friction_;
-    float restitution = parts.empty() ? 0.0f : parts[0]->bounciness_;
-
+    BodyShapeBuilder::Shape built = BodyShapeBuilder::Build(body);
     btRigidBody* rb = body.body_.get();
     if (rb->isInWorld()) dynamics_->removeRigidBody(rb);
-    rb->setCollisionShape(shape);
-    rb->setFriction(friction);
-    rb->setRestitution(restitution);
+    rb->setCollisionShape(built.shape);
     rb->setUserPointer(&body);
     rb->setUserIndex(kUserBody);
-    // Inertia from the shape.
-    btVector3 inertia(1, 1, 1);
-    if (parts.empty()) {
-        inertia = btVector3(1, 1, 1) * (0.4f * 0.25f);
-    } else if (!body.usesCompound_) {
-        shape->calculateLocalInertia(1.0f, inertia);
-    } else {
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 e = hi - lo;
-        inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
-                            e.x() * e.x() + e.y() * e.y()) /
-                  12.0f;
-    }
-    body.inertia_ = FromBt(inertia);  // per kilogram
-    // CCD: Bullet sweeps a sphere for single convex shapes.
-    body.sweepRadius_ = 0.0f;
-    rb->setCcdMotionThreshold(0.0f);
-    rb->setCcdSweptSphereRadius(0.0f);
-    if (body.collisionMode_ == CollisionDetectionMode::Continuous && !parts.empty()) {
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 half = (hi - lo) * 0.5f;
-        float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        if (shape->isConvex()) {
-            rb->setCcdMotionThreshold(smallest * 0.5f);
-            rb->setCcdSweptSphereRadius(smallest * 0.8f);
-        } else {
-            // why: Bullet sweeps only convex shapes; a compound (several colliders, or a moved
-            // centre of mass) gets the same swept-sphere test from SweepCompoundBodies.
-            body.sweepRadius_ = smallest * 0.8f;
-        }
-    }
-    // Pose from the transform.
+    BodyShapeBuilder::ApplyShapeProperties(body, *rb, built);
+    PlaceBodyAtTransform(body);
+    ReinsertKeepingVelocity(body);
+    for (Collider* collider : body.colliders_)
+        collider->layer_ = collider->GetObject().Layer();
+}
+
+void PhysicsWorld::PlaceBodyAtTransform(Rigidbody& body) {
+    const Transform& bodyTransform = body.GetTransform();
     Vector3 position = bodyTransform.Position();
     Quaternion rotation = bodyTransform.Rotation();
     body.SetBodyPose(position, rotation, true);
@@ -399,7 +332,11 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     body.currentRotation_ = body.previousRotation_ = rotation;
     body.hasPreviousPose_ = true;
     body.layerInWorld_ = body.GetObject().Layer();
-    // Re-add (this also applies mass, flags and filter).
+}
+
+void PhysicsWorld::ReinsertKeepingVelocity(Rigidbody& body) {
+    // Re-adding also applies mass, flags and filter.
+    btRigidBody* rb = body.body_.get();
     btVector3 v = ToBt(body.velocity_);
     btVector3 w = ToBt(body.angularVelocity_);
     rb->setLinearVelocity(v);
@@ -410,8 +347,6 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
         rb->setAngularVelocity(w);
         body.EnforceConstraints();
     }
-    for (Collider* collider : body.colliders_)
-        collider->layer_ = collider->GetObject().Layer();
 }
 
 void PhysicsWorld::SyncBodyFromTransform(Rigidbody& body, float dt) {

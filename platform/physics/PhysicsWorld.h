@@ -92,7 +92,10 @@ private:
     using Contacts = ContactTracker<Collider*>;
     using Pair = Contacts::Pair;
 
+    /// Builds the body's shape anew and puts the body back where its transform is.
     void RebuildBodyShape(Rigidbody& body);
+    void PlaceBodyAtTransform(Rigidbody& body);
+    void ReinsertKeepingVelocity(Rigidbody& body);
     void SyncBodyFromTransform(Rigidbody& body, float dt);
     void SyncStandalone(Collider& collider);
     void ApplyFilter(btCollisionObject& object, int layer, bool collides);

@@ -137,6 +137,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend class BodyShapeBuilder;
     friend class PhysicsWorld;
     friend class Collider;
     friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
