@@ -14,6 +14,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsQueries.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -46,10 +47,6 @@ std::uint64_t ChainVersion(const Transform& transform) {
     for (const Transform* at = &transform; at; at = at->Parent())
         sum += at->Version() + 1;
     return sum;
-}
-
-bool IsTriggerObject(const btCollisionObject* object) {
-    return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
 /// Bodies that only move under game control (kinematic) and static objects do not collide with
@@ -112,62 +109,6 @@ void SendTriggerNotice(Collider& self, Collider& other, bool enter) {
                 c.OnTriggerExit(other);
         });
 }
-
-/// Ray callback that filters per collider (layer, trigger, own body) and keeps the closest hit or
-/// every hit.
-struct RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(const PhysicsWorld& world, const PhysicsWorld::RayQuery& query, bool all,
-                const btVector3& from, const btVector3& to)
-        : world_(world), query_(query), all_(all), from_(from), to_(to) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!query_.hitTriggers && IsTriggerObject(object)) return false;
-        if (proxy->m_collisionFilterGroup == 0) return false;  // collisions switched off
-        if (query_.ignoreBody && object->getUserIndex() == kUserBody &&
-            object->getUserPointer() == static_cast<const void*>(query_.ignoreBody))
-            return false;
-        return true;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        int child = -1;
-        if (result.m_localShapeInfo && result.m_localShapeInfo->m_shapePart == -1)
-            child = result.m_localShapeInfo->m_triangleIndex;
-        Collider* collider = world_.ResolveCollider(result.m_collisionObject, child);
-        if (!collider) return m_closestHitFraction;
-        if (!query_.hitTriggers && collider->IsTrigger()) return m_closestHitFraction;
-        if ((query_.mask & (1u << collider->Layer())) == 0) return m_closestHitFraction;
-        if (query_.ignoreBody && collider->AttachedRigidbody() == query_.ignoreBody)
-            return m_closestHitFraction;
-        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                              : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                    result.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.collider = collider;
-        hit.rigidbody = collider->AttachedRigidbody();
-        hit.point = FromBt(from_.lerp(to_, result.m_hitFraction));
-        hit.normal = FromBt(normal).Normalized();
-        hit.distance = query_.maxDistance * result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        if (all_) {
-            hits.push_back(hit);
-            return m_closestHitFraction;  // keep looking
-        }
-        m_closestHitFraction = result.m_hitFraction;
-        hits.assign(1, hit);
-        return result.m_hitFraction;
-    }
-
-    std::vector<RaycastHit> hits;
-
-private:
-    const PhysicsWorld& world_;
-    const PhysicsWorld::RayQuery& query_;
-    bool all_;
-    btVector3 from_;
-    btVector3 to_;
-};
 
 }  // namespace
 
@@ -642,23 +583,6 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     GatherAndDeliverNotices();
 }
 
-namespace {
-
-/// Closest blocking hit of a swept sphere, not counting the body itself, triggers or layers it
-/// does not collide with.
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self_(self) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == self_ || IsTriggerObject(object)) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* self_;
-};
-
-}  // namespace
-
 void PhysicsWorld::SweepCompoundBodies(const std::vector<std::pair<Rigidbody*, Vector3>>& starts) {
     for (const auto& [body, start] : starts) {
         btRigidBody* rb = body->body_.get();
@@ -667,21 +591,17 @@ void PhysicsWorld::SweepCompoundBodies(const std::vector<std::pair<Rigidbody*, V
         btVector3 motion = end.getOrigin() - from;
         float distance = motion.length();
         if (distance <= body->sweepRadius_ * 0.5f) continue;
-        btSphereShape sphere(body->sweepRadius_);
         btTransform a(end.getRotation(), from);
         btTransform b(end.getRotation(), end.getOrigin());
-        SweepCallback callback(rb, from, end.getOrigin());
-        callback.m_collisionFilterGroup = rb->getBroadphaseHandle()->m_collisionFilterGroup;
-        callback.m_collisionFilterMask = rb->getBroadphaseHandle()->m_collisionFilterMask;
-        dynamics_->convexSweepTest(&sphere, a, b, callback);
-        if (!callback.hasHit()) continue;
+        std::optional<SphereSweepHit> hit = SweepSphere(*dynamics_, *rb, body->sweepRadius_, a, b);
+        if (!hit) continue;
         // Stop just short of the hit and take away the speed into the surface; the next step's
         // contact does the rest.
-        float fraction = std::max(0.0f, callback.m_closestHitFraction - 0.01f / distance);
+        float fraction = std::max(0.0f, hit->fraction - 0.01f / distance);
         end.setOrigin(from + motion * fraction);
         rb->setWorldTransform(end);
         rb->setInterpolationWorldTransform(end);
-        btVector3 normal = callback.m_hitNormalWorld.normalized();
+        btVector3 normal = hit->normal.normalized();
         btVector3 v = rb->getLinearVelocity();
         float into = v.dot(normal);
         if (into < 0.0f) rb->setLinearVelocity(v - normal * into);
@@ -843,7 +763,8 @@ void PhysicsWorld::EndPairsOfBody(Rigidbody& body) {
     }
 }
 
-// --- rays --------------------------------------------------------------------------------------
+// --- pending shapes and rays
+// --------------------------------------------------------------------------------------
 
 void PhysicsWorld::FlushPendingShapes() {
     // Colliders added or changed since the last step must be visible to rays cast now.
@@ -859,23 +780,12 @@ void PhysicsWorld::FlushPendingShapes() {
 
 std::optional<RaycastHit> PhysicsWorld::RaycastClosest(const RayQuery& query) {
     FlushPendingShapes();
-    btVector3 from = ToBt(query.origin);
-    btVector3 to = ToBt(query.origin + query.direction * query.maxDistance);
-    RayCallback callback(*this, query, false, from, to);
-    dynamics_->rayTest(from, to, callback);
-    if (callback.hits.empty()) return std::nullopt;
-    return callback.hits.front();
+    return CastRayClosest(*this, *dynamics_, query);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& query) {
     FlushPendingShapes();
-    btVector3 from = ToBt(query.origin);
-    btVector3 to = ToBt(query.origin + query.direction * query.maxDistance);
-    RayCallback callback(*this, query, true, from, to);
-    dynamics_->rayTest(from, to, callback);
-    std::sort(callback.hits.begin(), callback.hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return callback.hits;
+    return CastRayAll(*this, *dynamics_, query);
 }
 
 }  // namespace tr
