@@ -3,9 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
-#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Profile.h"
@@ -763,8 +761,7 @@ void PhysicsWorld::EndPairsOfBody(Rigidbody& body) {
     }
 }
 
-// --- pending shapes and rays
-// --------------------------------------------------------------------------------------
+// --- rays --------------------------------------------------------------------------------------
 
 void PhysicsWorld::FlushPendingShapes() {
     // Colliders added or changed since the last step must be visible to rays cast now.
