@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,13 +32,12 @@ Notice Exit(char a, char b) { return {Kind::TriggerExit, a, b}; }
 Notice Collide(char a, char b) { return {Kind::CollisionEnter, a, b}; }
 
 /// Colliders named in `keys` rest (asleep or static).
-auto RestingIn(std::string keys) {
+auto RestingIn(const std::string& keys) {
     return [keys](char key) { return keys.find(key) != std::string::npos; };
 }
 
 TEST(ContactTracker, OneStepAfterAnotherBeginsStaysAndEndsPairs) {
     struct Case {
-        const char* what;
         std::vector<Touch> before;  // touching after the first step (its notices are not checked)
         std::string held;           // held between the two steps
         std::string resting;        // resting during the second step
@@ -46,70 +46,48 @@ TEST(ContactTracker, OneStepAfterAnotherBeginsStaysAndEndsPairs) {
         std::size_t pairsAfter;
     };
     const Case cases[] = {
-        {"a new solid pair collides", {}, "", "", {Solid('a', 'b')}, {Collide('a', 'b')}, 1},
-        {"a new pair with a trigger side enters", {}, "", "", {Trigger('a', 'b')}, {Enter('a', 'b')}, 1},
-        {"a pair seen the other way round is kept smaller key first",
-         {},
-         "",
-         "",
-         {Trigger('b', 'a')},
-         {Enter('a', 'b')},
-         1},
-        {"a pair reported twice in one step enters once",
-         {},
-         "",
-         "",
-         {Trigger('a', 'b'), Trigger('b', 'a')},
-         {Enter('a', 'b')},
-         1},
-        {"a trigger pair still touching says nothing",
-         {Trigger('a', 'b')},
-         "",
-         "",
-         {Trigger('a', 'b')},
-         {},
-         1},
-        {"a solid pair still touching does not collide again",
-         {Solid('a', 'b')},
-         "",
-         "",
-         {Solid('a', 'b')},
-         {},
-         1},
-        {"a trigger pair that parts exits", {Trigger('a', 'b')}, "", "", {}, {Exit('a', 'b')}, 0},
-        {"a solid pair parts silently", {Solid('a', 'b')}, "", "", {}, {}, 0},
-        {"an unseen pair of a held collider is kept", {Trigger('a', 'b')}, "b", "", {}, {}, 1},
-        {"holding one collider keeps none of the other pairs",
-         {Trigger('a', 'b'), Trigger('c', 'd')},
-         "a",
-         "",
-         {},
-         {Exit('c', 'd')},
-         1},
-        {"an unseen pair with both sides resting is kept", {Trigger('a', 'b')}, "", "ab", {}, {}, 1},
-        {"one resting side is not enough", {Trigger('a', 'b')}, "", "a", {}, {Exit('a', 'b')}, 0},
-        {"enters come before exits, each in pair order",
-         {Trigger('c', 'd'), Trigger('a', 'b')},
+        // A new solid pair collides.
+        {{}, "", "", {Solid('a', 'b')}, {Collide('a', 'b')}, 1},
+        // A new pair with a trigger side enters.
+        {{}, "", "", {Trigger('a', 'b')}, {Enter('a', 'b')}, 1},
+        // A pair seen the other way round is kept smaller key first.
+        {{}, "", "", {Trigger('b', 'a')}, {Enter('a', 'b')}, 1},
+        // A pair reported twice in one step enters once.
+        {{}, "", "", {Trigger('a', 'b'), Trigger('b', 'a')}, {Enter('a', 'b')}, 1},
+        // A trigger pair still touching says nothing.
+        {{Trigger('a', 'b')}, "", "", {Trigger('a', 'b')}, {}, 1},
+        // A solid pair still touching does not collide again.
+        {{Solid('a', 'b')}, "", "", {Solid('a', 'b')}, {}, 1},
+        // A trigger pair that parts exits.
+        {{Trigger('a', 'b')}, "", "", {}, {Exit('a', 'b')}, 0},
+        // A solid pair parts silently.
+        {{Solid('a', 'b')}, "", "", {}, {}, 0},
+        // An unseen pair of a held collider is kept.
+        {{Trigger('a', 'b')}, "b", "", {}, {}, 1},
+        // Holding one collider keeps none of the other pairs.
+        {{Trigger('a', 'b'), Trigger('c', 'd')}, "a", "", {}, {Exit('c', 'd')}, 1},
+        // An unseen pair with both sides resting is kept.
+        {{Trigger('a', 'b')}, "", "ab", {}, {}, 1},
+        // One resting side is not enough.
+        {{Trigger('a', 'b')}, "", "a", {}, {Exit('a', 'b')}, 0},
+        // Enters come before exits, each in pair order.
+        {{Trigger('c', 'd'), Trigger('a', 'b')},
          "",
          "",
          {Trigger('e', 'd'), Solid('b', 'c')},
          {Collide('b', 'c'), Enter('d', 'e'), Exit('a', 'b'), Exit('c', 'd')},
          2},
-        {"a collider in two pairs enters and leaves each on its own",
-         {Trigger('a', 'b')},
-         "",
-         "",
-         {Trigger('a', 'c')},
-         {Enter('a', 'c'), Exit('a', 'b')},
-         1},
+        // A collider in two pairs enters and leaves each on its own.
+        {{Trigger('a', 'b')}, "", "", {Trigger('a', 'c')}, {Enter('a', 'c'), Exit('a', 'b')}, 1},
     };
-    for (const Case& c : cases) {
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const Case& c = cases[row];
         Tracker tracker;
         tracker.Step(c.before, RestingIn(""));
         for (char key : c.held)
             tracker.Hold(key);
-        EXPECT_EQ(tracker.Step(c.now, RestingIn(c.resting)), c.expected) << c.what;
-        EXPECT_EQ(tracker.PairCount(), c.pairsAfter) << c.what;
+        EXPECT_EQ(tracker.Step(c.now, RestingIn(c.resting)), c.expected) << "row " << row;
+        EXPECT_EQ(tracker.PairCount(), c.pairsAfter) << "row " << row;
     }
 }
 
@@ -127,38 +105,39 @@ TEST(ContactTracker, HoldLastsOneStepAndAPartedPairEntersAgain) {
 
 TEST(ContactTracker, EndingACollidersPairsSendsItsTriggerExitsOtherSideFirst) {
     struct Case {
-        const char* what;
         std::vector<Touch> touching;
         char ending;
         std::vector<Notice> expected;
         std::size_t pairsLeft;
     };
     const Case cases[] = {
-        {"the smaller key ends", {Trigger('a', 'b')}, 'a', {Exit('b', 'a')}, 0},
-        {"the larger key ends", {Trigger('a', 'b')}, 'b', {Exit('a', 'b')}, 0},
-        {"solid pairs end silently", {Solid('a', 'b')}, 'a', {}, 0},
-        {"only the ending collider's pairs go, in pair order",
-         {Trigger('c', 'b'), Solid('a', 'b'), Trigger('a', 'd'), Trigger('b', 'd')},
+        // The smaller key of a trigger pair ends.
+        {{Trigger('a', 'b')}, 'a', {Exit('b', 'a')}, 0},
+        // The larger key ends.
+        {{Trigger('a', 'b')}, 'b', {Exit('a', 'b')}, 0},
+        // Solid pairs end silently.
+        {{Solid('a', 'b')}, 'a', {}, 0},
+        // Only the ending collider's pairs go, in pair order.
+        {{Trigger('c', 'b'), Solid('a', 'b'), Trigger('a', 'd'), Trigger('b', 'd')},
          'b',
          {Exit('c', 'b'), Exit('d', 'b')},
          1},
-        {"a collider without pairs ends nothing", {Trigger('a', 'b')}, 'z', {}, 1},
-        {"every trigger pair of the collider exits",
-         {Trigger('a', 'b'), Trigger('a', 'c'), Solid('a', 'd')},
-         'a',
-         {Exit('b', 'a'), Exit('c', 'a')},
-         0},
+        // A collider without pairs ends nothing.
+        {{Trigger('a', 'b')}, 'z', {}, 1},
+        // Every trigger pair of the collider exits.
+        {{Trigger('a', 'b'), Trigger('a', 'c'), Solid('a', 'd')}, 'a', {Exit('b', 'a'), Exit('c', 'a')}, 0},
     };
-    for (const Case& c : cases) {
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const Case& c = cases[row];
         Tracker tracker;
         tracker.Step(c.touching, RestingIn(""));
-        EXPECT_EQ(tracker.End(c.ending), c.expected) << c.what;
-        EXPECT_EQ(tracker.PairCount(), c.pairsLeft) << c.what;
+        EXPECT_EQ(tracker.End(c.ending), c.expected) << "row " << row;
+        EXPECT_EQ(tracker.PairCount(), c.pairsLeft) << "row " << row;
         // What ended has had its exit: the next step does not send it again.
         std::vector<Touch> still;
         for (const Touch& touch : c.touching)
             if (touch.pair.first != c.ending && touch.pair.second != c.ending) still.push_back(touch);
-        EXPECT_EQ(tracker.Step(still, RestingIn("")), std::vector<Notice>{}) << c.what;
+        EXPECT_EQ(tracker.Step(still, RestingIn("")), std::vector<Notice>{}) << "row " << row;
     }
 }
 
