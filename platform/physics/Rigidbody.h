@@ -141,7 +141,6 @@ private:
     friend class PhysicsWorld;
     friend class Collider;
     friend class WheelStep;
-    friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
     friend void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
     friend void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 

@@ -120,7 +120,6 @@ public:
 private:
     friend class PhysicsWorld;
     friend class WheelStep;
-    friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
     friend void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
     friend void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 
