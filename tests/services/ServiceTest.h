@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "fixtures/FakeAnalyticsSdk.h"
 #include "fixtures/TestWorld.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/sdk/FakeAnalyticsSdk.h"
 #include "platform/sdk/SdkServices.h"
 #include "services/FirebaseManager.h"
 #include "services/JarLoader.h"
