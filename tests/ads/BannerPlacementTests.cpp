@@ -28,10 +28,7 @@ protected:
         panel = &Add<Panel>("Screen");
     }
     void TearDown() override {
-        Screen::SetSize(1280, 720);
-        Screen::SetDpi(96.0f);
         JarLoader::ResetSharedState();
-        SdkServices::SetNative(nullptr);
         AdsTest::TearDown();
     }
 

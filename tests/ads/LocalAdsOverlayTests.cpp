@@ -3,8 +3,11 @@
 
 #include "ads/AdsTest.h"
 #include "ads/LocalAdsOverlay.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sdk/AdsServices.h"
 #include "platform/sdk/LocalAdsSdk.h"
 #include "platform/ui/UiRoot.h"
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/core/Prefs.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseMessagingManager.h"
 #include "services/ServiceTest.h"
@@ -238,9 +239,7 @@ TEST_F(FirebaseAnalyticsTest, FirstLaunchMakesAUserIdThatTheNextLaunchReuses) {
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(folder));
     FirebaseManager::ResetSharedState();
-    fake = std::make_shared<FakeAnalyticsSdk>();
-    SdkServices::SetAnalytics(fake);
-    world = std::make_unique<TestWorld>();
+    MakeWorld();
     FirebaseManager& again = AddReadyManager();
     EXPECT_FALSE(again.isFirstSession);
     EXPECT_EQ(again.persistantUserId, firstId);
