@@ -5,8 +5,11 @@
 
 #include "ads/AdsTest.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
+#include "platform/sdk/NetworkReachability.h"
 
 namespace tr::test {
 namespace {
@@ -556,7 +559,7 @@ namespace tr::test {
 namespace {
 
 TEST(PlatformDataTest, IdsComeFromTheSettingsAndBadValuesAreRefused) {
-    Settings::Reset();
+    TestWorld world;  // no settings before the test, none after it
     Settings::SetString("ads.android.banner_id", "ca-app-pub-1234/5678");
     Settings::SetString("ads.android.reward_id", std::string("bad\x01id"));
     Settings::SetString("ads.android.interstitial_id", std::string(PlatformData::kMaxIdBytes + 1, 'x'));
@@ -575,7 +578,6 @@ TEST(PlatformDataTest, IdsComeFromTheSettingsAndBadValuesAreRefused) {
     EXPECT_EQ(data.Active(AdRuntimePlatform::Desktop), &data.AndroidAdData);
     EXPECT_EQ(data.Active(AdRuntimePlatform::IPhone), &data.IosAdData);
     EXPECT_EQ(data.Active(AdRuntimePlatform::Other), nullptr);
-    Settings::Reset();
 }
 
 }  // namespace

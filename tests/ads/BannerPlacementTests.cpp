@@ -25,12 +25,7 @@ protected:
         root->SetReferenceHeight(1200);
         panel = &Add<Panel>("Screen");
     }
-    void TearDown() override {
-        Screen::SetSize(1280, 720);
-        Screen::SetDpi(96.0f);
-        SdkServices::SetNative(nullptr);
-        AdsTest::TearDown();
-    }
+    void TearDown() override { AdsTest::TearDown(); }
 
     template <typename T>
     T& Add(const std::string& name, bool active = true) {

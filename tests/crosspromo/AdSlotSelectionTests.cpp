@@ -22,20 +22,14 @@ using test::OneSlot;
 class SlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        IasReporter::SetCurrent(reporter);
-        IasDeviceInfo::SetCurrent(device);
+        test::TestWorld::Install(reporter, IasReporter::SetCurrent);
+        test::TestWorld::Install(device, IasDeviceInfo::SetCurrent);
         UrlOpener::SetCurrent(opener);
-        Prefs::DeleteAll();
         SceneObject& object = world.Create("IAS_Manager");
         object.SetActive(false);
         manager = &object.AddComponent<IAS_Manager>();
         manager->jsonUrls = {"ftp://refused.invalid/ad/1.json"};
         object.SetActive(true);
-    }
-    void TearDown() override {
-        IasReporter::SetCurrent(nullptr);
-        IasDeviceInfo::SetCurrent(nullptr);
-        UrlOpener::SetCurrent(nullptr);
     }
 
     /// Letters shown at offsets 0..count-1, '-' for the null character.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/Prefs.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseMessagingManager.h"
 #include "services/ServiceTest.h"
@@ -238,9 +239,7 @@ TEST_F(FirebaseAnalyticsTest, FirstLaunchMakesAUserIdThatTheNextLaunchReuses) {
     world.reset();
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(folder));
-    fake = std::make_shared<FakeAnalyticsSdk>();
-    SdkServices::SetAnalytics(fake);
-    world = std::make_unique<TestWorld>();
+    MakeWorld();
     FirebaseManager& again = AddReadyManager();
     EXPECT_FALSE(again.isFirstSession);
     EXPECT_EQ(again.persistantUserId, firstId);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Screen.h"
+#include "platform/sdk/SdkServices.h"
 #include "services/JarLoader.h"
 #include "services/RecordingNativeHelper.h"
 #include "services/ServiceTest.h"
@@ -20,11 +21,6 @@ protected:
         ServiceTest::SetUp();
         helper = std::make_shared<RecordingNativeHelper>();
         SdkServices::SetNative(helper);
-        previousDpi = Screen::Dpi();
-    }
-    void TearDown() override {
-        Screen::SetDpi(previousDpi);
-        ServiceTest::TearDown();
     }
     /// Error lines reported to the crash report.
     std::vector<std::string> Reports() const {
@@ -35,7 +31,6 @@ protected:
     }
 
     std::shared_ptr<RecordingNativeHelper> helper;
-    float previousDpi = 0.0f;
 };
 
 TEST_F(JarLoaderTest, VibrationDurationIsTruncatedAndAmplitudeScaledRoundedAndClamped) {

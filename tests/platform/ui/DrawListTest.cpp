@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "UiFixture.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"

@@ -82,7 +82,6 @@ protected:
     }
     static void TearDownTestSuite() {
         PhysicsDebugDraw::SetEnabled(false);
-        DebugLines::Clear();
         viewer_ = nullptr;
         world_.reset();
     }

@@ -11,7 +11,6 @@ namespace {
 
 TEST(PhysicsDebugView, F3TogglesColliderLinesIntoTheDebugLines) {
     test::TestWorld world;
-    DebugLines::Clear();
     PhysicsDebugDraw::SetEnabled(false);
     world.Create("crate").AddComponent<BoxCollider>().SetSize({2, 2, 2});
     world.Step(3);  // the collider joins the physics world at its first fixed step
