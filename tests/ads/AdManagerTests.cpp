@@ -476,9 +476,7 @@ TEST_F(AdManagerTest, EachFormatRetriesItsOwnAdvertAndCountsItsOwnRetries) {
                                              &AdMob_Manager::rewardAttemptedRetries};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        analytics = std::make_shared<FakeAnalyticsSdk>();
-        SdkServices::SetAnalytics(analytics);
-        Restart();
+        Restart();  // fresh fakes and an empty analytics record for each format
         AddReadyAnalytics();
         AdMob_Manager& manager = AddInitialisedManager([](AdMob_Manager& m) { m.debugLogging = true; });
         const std::size_t before = c.made(*fake);

@@ -278,9 +278,9 @@ TEST_F(FirebaseAnalyticsTest, ANewEngineStartsWithTheServiceNotReadyAndNoListene
     FirebaseMessagingManager::OnUnsubscribeActionFailed().Add([](const std::string&) {});
     ASSERT_TRUE(FirebaseManager::IsInitialised());
 
-    // The next run: a new engine, with nothing reset by hand.
+    // The next run: a new engine with a fresh analytics fake, and nothing reset by hand.
     world.reset();
-    world = std::make_unique<TestWorld>();
+    MakeWorld();
     EXPECT_FALSE(FirebaseManager::IsInitialised());
     EXPECT_EQ(FirebaseManager::QueuedCount(), 0u);
     EXPECT_TRUE(FirebaseManager::OnFirebaseInitialised().Empty());

@@ -171,9 +171,10 @@ TEST_F(JarLoaderTest, EachEngineInitialisesTheBridgeOnceOfItsOwn) {
     JarLoader::GetPackageList("x");
     EXPECT_EQ(helper->connectCount, 1);
 
-    // The next run: a new engine, with nothing reset by hand.
+    // The next run: a new engine with the same native helper, and nothing reset by hand.
     world.reset();
-    world = std::make_unique<TestWorld>();
+    MakeWorld();
+    SdkServices::SetNative(helper);
     EXPECT_FALSE(JarLoader::ScriptReady);
     EXPECT_FALSE(JarLoader::ScriptInitialised);
     JarLoader::GetPackageList("x");
