@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {
@@ -27,25 +28,17 @@ std::string CleanText(std::string_view text, std::size_t maxBytes) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
+        const std::size_t start = i;
+        char32_t codePoint = 0;
+        if (!utf8::DecodeOne(text, i, codePoint)) {
             ++i;
             continue;
         }
-        const bool control = length == 1 && (lead < 0x20 || lead == 0x7F);
+        const bool control = codePoint < 0x20 || codePoint == 0x7F;
         if (!control) {
-            if (out.size() + length > maxBytes) break;
-            out.append(text.substr(i, length));
+            if (out.size() + (i - start) > maxBytes) break;
+            out.append(text.substr(start, i - start));
         }
-        i += length;
     }
     return out;
 }
