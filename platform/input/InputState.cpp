@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Utf8.h"
@@ -234,7 +235,7 @@ void InputState::Apply(const Event& event) {
             break;
         case EventType::Acceleration: {
             const Vector3& v = event.vector;
-            if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) acceleration = v;
+            if (IsFinite(v)) acceleration = v;
             break;
         }
         case EventType::ReleaseAll:
@@ -312,7 +313,7 @@ void InputState::SetPadButton(std::int64_t deviceId, int button, bool down) {
 void InputState::SetPadAxis(std::int64_t deviceId, int axis, float value) {
     Joystick* joystick = FindJoystick(deviceId);
     if (!joystick || axis < 0 || axis >= kGamepadAxisCount) return;
-    const float clean = std::isfinite(value) ? value : 0.0f;
+    const float clean = Finite(value);
     joystick->axes[axis] = IsTrigger(axis) ? Mathf::Clamp01(clean) : Mathf::Clamp(clean, -1.0f, 1.0f);
 }
 
