@@ -104,7 +104,6 @@ private:
     /// Widgets that take events, topmost first, as last drawn.
     std::vector<Drawn> hitList_;
     std::map<int, Press> presses_;
-    std::uint64_t buildStamp_ = 0;
 };
 
 }  // namespace tr
