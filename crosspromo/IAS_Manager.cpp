@@ -1,7 +1,6 @@
 #include "crosspromo/IAS_Manager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -16,6 +15,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/WholeFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDecoder.h"
@@ -32,23 +32,6 @@ std::string CharText(char16_t c) {
     return fmt::format("\\u{:04X}", static_cast<unsigned>(c));
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string Trim(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t start = 0, end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return std::string(text.substr(start, end - start));
-}
-
 /// Non-empty comma-separated entries of a package list, trimmed.
 std::vector<std::string> SplitPackages(std::string_view list) {
     std::vector<std::string> entries;
@@ -56,7 +39,7 @@ std::vector<std::string> SplitPackages(std::string_view list) {
     while (start <= list.size()) {
         std::size_t comma = list.find(',', start);
         if (comma == std::string_view::npos) comma = list.size();
-        std::string entry = Trim(list.substr(start, comma - start));
+        std::string entry(Trim(list.substr(start, comma - start)));
         if (!entry.empty()) entries.push_back(std::move(entry));
         start = comma + 1;
     }
@@ -65,7 +48,7 @@ std::vector<std::string> SplitPackages(std::string_view list) {
 
 /// The list trimmed and without its last character (the trailing comma).
 std::string WithoutTrailingComma(std::string_view list) {
-    std::string trimmed = Trim(list);
+    std::string trimmed(Trim(list));
     if (!trimmed.empty()) trimmed.pop_back();
     return trimmed;
 }

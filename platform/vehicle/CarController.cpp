@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,7 +12,6 @@
 namespace tr {
 
 namespace {
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 constexpr float kRadPerSecToRpm = 60.0f / (2.0f * Mathf::kPi);
 }  // namespace
 

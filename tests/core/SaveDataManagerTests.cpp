@@ -14,12 +14,12 @@
 #include "core/SaveDataManager.h"
 #include "core/SaveRecordCodec.h"
 #include "core/SaveTextCodec.h"
-#include "core/Utf8.h"
 #include "fixtures/NrbfStreamBuilder.h"
 #include "fixtures/TempFolder.h"
 #include "fixtures/TestWorld.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {
