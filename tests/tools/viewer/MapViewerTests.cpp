@@ -81,7 +81,6 @@ protected:
         startForward_ = viewer_->ViewCamera()->GetTransform().Forward();
     }
     static void TearDownTestSuite() {
-        PhysicsDebugDraw::SetEnabled(false);
         viewer_ = nullptr;
         world_.reset();
     }
