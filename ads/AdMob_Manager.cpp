@@ -11,6 +11,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Singleton.h"
 #include "platform/sdk/AdsServices.h"
@@ -29,10 +30,12 @@ const std::string kRule(39, '=');
 
 // --- shared state --------------------------------------------------------------------------------
 
-#define TR_AD_EVENT(Name, ...)                  \
-    Event<__VA_ARGS__>& AdMob_Manager::Name() { \
-        static Event<__VA_ARGS__> event;        \
-        return event;                           \
+// note: the events and the lookups belong to the running engine, so a new engine starts with no
+// handlers and no lookups.
+#define TR_AD_EVENT(Name, ...)                        \
+    Event<__VA_ARGS__>& AdMob_Manager::Name() {       \
+        static EngineLocal<Event<__VA_ARGS__>> event; \
+        return event.Get();                           \
     }
 TR_AD_EVENT(OnInterstitialAdReady)
 TR_AD_EVENT(OnInterstitialAdShown)
@@ -52,28 +55,8 @@ TR_AD_EVENT(OnInitializationComplete, std::shared_ptr<const InitializationStatus
 #undef TR_AD_EVENT
 
 AdCallouts& AdMob_Manager::Callouts() {
-    static AdCallouts callouts;
-    return callouts;
-}
-
-void AdMob_Manager::ResetSharedState() {
-    instance.Reset();
-    Callouts() = AdCallouts{};
-    OnInterstitialAdReady().Clear();
-    OnInterstitialAdShown().Clear();
-    OnInterstitialAdClosed().Clear();
-    OnInterstitialAdFailedToLoad().Clear();
-    OnBannerAdReady().Clear();
-    OnBannerAdShown().Clear();
-    OnBannerAdClosed().Clear();
-    OnBannerAdFailedToLoad().Clear();
-    OnRewardAdReady().Clear();
-    OnRewardAdShown().Clear();
-    OnRewardAdRewarded().Clear();
-    OnRewardAdClosed().Clear();
-    OnRewardAdFailedToShow().Clear();
-    OnRewardAdFailedToLoad().Clear();
-    OnInitializationComplete().Clear();
+    static EngineLocal<AdCallouts> callouts;
+    return callouts.Get();
 }
 
 // --- helpers -------------------------------------------------------------------------------------
@@ -472,9 +455,7 @@ void AdMob_Manager::PreloadBannerAd() {
 }
 
 void AdMob_Manager::BannerAdLoaded() {
-    bannerIsReady = true;
-    bannerIsLoading = false;
-    bannerAttemptedRetries = 0;
+    LoadSucceeded(kBannerAd);
     Trace("Banner ad loaded..");
     OnBannerAdReady().Raise();
     if (bannerWantedVisible) {
@@ -497,11 +478,8 @@ void AdMob_Manager::BannerAdClosed() {
 }
 
 void AdMob_Manager::BannerAdFailedToLoad(const std::string& message) {
-    bannerIsReady = false;
-    bannerIsLoading = false;
-    TraceError("Failed to load banner ad: " + message);
-    OnBannerAdFailedToLoad().Raise(message);
-    FirebaseAnalyticsManager::LogEvent("banner_ad_load_failed", message);
+    LoadFailed(kBannerAd, OnBannerAdFailedToLoad(), "Failed to load banner ad: ", "banner_ad_load_failed",
+               message);
     Queue([](AdMob_Manager& self) { self.AttemptBannerAdRetry(); });
 }
 
@@ -640,9 +618,7 @@ void AdMob_Manager::DestroyInterstitialAd() {
 void AdMob_Manager::PreloadInterstitialAd() { LoadInterstitialAd(false, true); }
 
 void AdMob_Manager::InterstitialAdLoaded() {
-    intAttemptedRetries = 0;
-    intIsReady = true;
-    intIsLoading = false;
+    LoadSucceeded(kInterstitialAd);
     OnInterstitialAdReady().Raise();
     if (intWantedVisible) ShowInterstitialAd(true);
 }
@@ -660,11 +636,8 @@ void AdMob_Manager::InterstitialAdClosed() {
 }
 
 void AdMob_Manager::InterstitialAdFailedToLoad(const std::string& message) {
-    intIsReady = false;
-    intIsLoading = false;
-    TraceError("Failed to load interstitial ad: " + message);
-    OnInterstitialAdFailedToLoad().Raise(message);
-    FirebaseAnalyticsManager::LogEvent("interstitial_ad_load_failed", message);
+    LoadFailed(kInterstitialAd, OnInterstitialAdFailedToLoad(),
+               "Failed to load interstitial ad: ", "interstitial_ad_load_failed", message);
     Queue([](AdMob_Manager& self) { self.AttemptInterstitialAdRetry(); });
 }
 
@@ -750,9 +723,7 @@ void AdMob_Manager::PreloadRewardAd() {
 }
 
 void AdMob_Manager::RewardAdLoaded() {
-    rewardAttemptedRetries = 0;
-    rewardIsReady = true;
-    rewardIsLoading = false;
+    LoadSucceeded(kRewardAd);
     if (AdMenuListener* menu = Callouts().MenuController()) menu->ShowRewardBtn();
     OnRewardAdReady().Raise();
     if (rewardWantedVisible) ShowRewardAd();
@@ -790,67 +761,80 @@ void AdMob_Manager::RewardAdClosed() {
 }
 
 void AdMob_Manager::RewardAdFailedToShow(const std::string& message) {
-    rewardIsReady = false;
-    rewardIsLoading = false;
-    TraceError("Failed to show reward ad: " + message);
-    OnRewardAdFailedToShow().Raise(message);
-    FirebaseAnalyticsManager::LogEvent("reward_ad_show_failed", message);
+    LoadFailed(kRewardAd, OnRewardAdFailedToShow(), "Failed to show reward ad: ", "reward_ad_show_failed",
+               message);
     Queue([](AdMob_Manager& self) { self.AttemptRewardAdRetry(); });
 }
 
 void AdMob_Manager::RewardAdFailedToLoad(const std::string& message) {
-    rewardIsReady = false;
-    rewardIsLoading = false;
-    TraceError("Failed to load reward ad: " + message);
-    OnRewardAdFailedToLoad().Raise(message);
-    FirebaseAnalyticsManager::LogEvent("reward_ad_load_failed", message);
+    LoadFailed(kRewardAd, OnRewardAdFailedToLoad(), "Failed to load reward ad: ", "reward_ad_load_failed",
+               message);
     if (AdMenuListener* menu = Callouts().MenuController()) menu->ShowLoadingAds(false);
     Queue([](AdMob_Manager& self) { self.AttemptRewardAdRetry(); });
 }
 
-// --- retries -------------------------------------------------------------------------------------
+// --- load and retry cycle ------------------------------------------------------------------------
 
-void AdMob_Manager::AttemptBannerAdRetry() {
-    if (NetworkReachability::IsReachable() && bannerAttemptedRetries < maxAutomaticAdLoadRetries)
-        StartRoutine(RetryBannerAd());
-}
+/// One advert format in the load and retry cycle the three share: its state fields and its reload.
+struct AdMob_Manager::AdFormat {
+    /// The format's word in the retry trace line.
+    const char* name;
+    bool AdMob_Manager::*isReady;
+    bool AdMob_Manager::*isLoading;
+    int AdMob_Manager::*attemptedRetries;
+    /// The reload a retry queues.
+    void (*reload)(AdMob_Manager& manager);
+};
 
-void AdMob_Manager::AttemptInterstitialAdRetry() {
-    if (NetworkReachability::IsReachable() && intAttemptedRetries < maxAutomaticAdLoadRetries)
-        StartRoutine(RetryInterstitialAd());
-}
-
-void AdMob_Manager::AttemptRewardAdRetry() {
-    if (NetworkReachability::IsReachable() && rewardAttemptedRetries < maxAutomaticAdLoadRetries)
-        StartRoutine(RetryRewardAd());
-}
-
-Routine AdMob_Manager::RetryBannerAd() {
-    if (!enableAdMob) co_return;
-    Trace(fmt::format("Waiting {} seconds to retry banner ad loading..", timeBetweenAdLoadRetry));
-    co_await WaitRealSeconds(timeBetweenAdLoadRetry);
-    ++bannerAttemptedRetries;
-    Queue([](AdMob_Manager& self) {
+const AdMob_Manager::AdFormat AdMob_Manager::kBannerAd{
+    "banner", &AdMob_Manager::bannerIsReady, &AdMob_Manager::bannerIsLoading,
+    &AdMob_Manager::bannerAttemptedRetries, [](AdMob_Manager& self) {
         if (self.bannerInMemorySizeSet && self.bannerInMemoryPositionSet)
             self.LoadBannerAd(self.bannerInMemorySize, self.bannerInMemoryPosition, self.bannerWantedVisible);
-    });
+    }};
+const AdMob_Manager::AdFormat AdMob_Manager::kInterstitialAd{
+    "interstitial", &AdMob_Manager::intIsReady, &AdMob_Manager::intIsLoading,
+    &AdMob_Manager::intAttemptedRetries,
+    [](AdMob_Manager& self) { self.LoadInterstitialAd(self.intWantedVisible, true); }};
+const AdMob_Manager::AdFormat AdMob_Manager::kRewardAd{
+    "reward", &AdMob_Manager::rewardIsReady, &AdMob_Manager::rewardIsLoading,
+    &AdMob_Manager::rewardAttemptedRetries,
+    [](AdMob_Manager& self) { self.LoadRewardAd(self.rewardWantedVisible); }};
+
+void AdMob_Manager::LoadSucceeded(const AdFormat& format) {
+    this->*format.attemptedRetries = 0;
+    this->*format.isReady = true;
+    this->*format.isLoading = false;
 }
 
-Routine AdMob_Manager::RetryInterstitialAd() {
-    if (!enableAdMob) co_return;
-    Trace(fmt::format("Waiting {} seconds to retry interstitial ad loading..", timeBetweenAdLoadRetry));
-    co_await WaitRealSeconds(timeBetweenAdLoadRetry);
-    ++intAttemptedRetries;
-    Queue([](AdMob_Manager& self) { self.LoadInterstitialAd(self.intWantedVisible, true); });
+void AdMob_Manager::LoadFailed(const AdFormat& format, const Event<const std::string&>& failed,
+                               std::string_view traceText, const char* analyticsEvent,
+                               const std::string& message) {
+    this->*format.isReady = false;
+    this->*format.isLoading = false;
+    TraceError(std::string(traceText) + message);
+    failed.Raise(message);
+    FirebaseAnalyticsManager::LogEvent(analyticsEvent, message);
 }
 
-Routine AdMob_Manager::RetryRewardAd() {
-    if (!enableAdMob) co_return;
-    Trace(fmt::format("Waiting {} seconds to retry reward ad loading..", timeBetweenAdLoadRetry));
-    co_await WaitRealSeconds(timeBetweenAdLoadRetry);
-    ++rewardAttemptedRetries;
-    Queue([](AdMob_Manager& self) { self.LoadRewardAd(self.rewardWantedVisible); });
+void AdMob_Manager::AttemptAdRetry(const AdFormat& format) {
+    if (NetworkReachability::IsReachable() && this->*format.attemptedRetries < maxAutomaticAdLoadRetries)
+        StartRoutine(RetryAdLoad(format));
 }
+
+Routine AdMob_Manager::RetryAdLoad(const AdFormat& format) {
+    if (!enableAdMob) co_return;
+    Trace(fmt::format("Waiting {} seconds to retry {} ad loading..", timeBetweenAdLoadRetry, format.name));
+    co_await WaitRealSeconds(timeBetweenAdLoadRetry);
+    ++(this->*format.attemptedRetries);
+    Queue(format.reload);
+}
+
+void AdMob_Manager::AttemptBannerAdRetry() { AttemptAdRetry(kBannerAd); }
+
+void AdMob_Manager::AttemptInterstitialAdRetry() { AttemptAdRetry(kInterstitialAd); }
+
+void AdMob_Manager::AttemptRewardAdRetry() { AttemptAdRetry(kRewardAd); }
 
 // --- other ---------------------------------------------------------------------------------------
 

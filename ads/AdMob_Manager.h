@@ -37,6 +37,7 @@ public:
     /// Real seconds an interstitial may take to close while the wait screen is up.
     static constexpr float kInterstitialGiveUpSeconds = 3.0f;
 
+    // note: lower-case `instance` breaks our naming on purpose; it is the name the game uses.
     /// The first manager created.
     static inline Handle<AdMob_Manager> instance;
 
@@ -91,7 +92,7 @@ public:
 
     AdMob_Manager();
 
-    // --- published events (raised on the main thread) ---
+    // --- published events (raised on the main thread; each engine holds its own) ---
     static Event<>& OnInterstitialAdReady();
     static Event<>& OnInterstitialAdShown();
     static Event<>& OnInterstitialAdClosed();
@@ -110,8 +111,6 @@ public:
 
     /// The lookups of the menu controller, the game manager and the wait screen.
     static AdCallouts& Callouts();
-    /// Clears the instance, the events and the lookups (a fresh test world).
-    static void ResetSharedState();
 
     // --- banner ---
     /// Asks for a banner of `adSize` at `adPosition`; a request for the size already loading, ready
@@ -200,12 +199,24 @@ private:
     void RewardAdFailedToShow(const std::string& message);
     void RewardAdFailedToLoad(const std::string& message);
 
+    // The load and retry cycle, one for the three formats.
+    struct AdFormat;
+    static const AdFormat kBannerAd;
+    static const AdFormat kInterstitialAd;
+    static const AdFormat kRewardAd;
+    /// A load of `format` finished: ready, no longer loading, the retry count back to 0.
+    void LoadSucceeded(const AdFormat& format);
+    /// A load (or show) of `format` failed: neither ready nor loading; traced with `traceText`
+    /// before the message, `failed` raised and the failure counted in analytics.
+    void LoadFailed(const AdFormat& format, const Event<const std::string&>& failed,
+                    std::string_view traceText, const char* analyticsEvent, const std::string& message);
+    /// Starts the retry routine when the network is reachable and retries are left.
+    void AttemptAdRetry(const AdFormat& format);
+    /// Waits the retry delay in real time, counts the retry and queues the format's reload.
+    Routine RetryAdLoad(const AdFormat& format);
     void AttemptBannerAdRetry();
     void AttemptInterstitialAdRetry();
     void AttemptRewardAdRetry();
-    Routine RetryBannerAd();
-    Routine RetryInterstitialAd();
-    Routine RetryRewardAd();
 
     /// Posts `action` to the main-thread queue; it runs only while this manager exists.
     void Queue(std::function<void(AdMob_Manager&)> action);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 
 namespace tr {
 namespace {
@@ -27,16 +28,6 @@ void ReadId(std::string_view platformKey, const char* name, std::string& field) 
         return;
     }
     field = std::move(value);
-}
-
-std::string Trim(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
-    return std::string(text.substr(begin, end - begin));
 }
 
 }  // namespace
@@ -81,7 +72,7 @@ PlatformAdData PlatformData::RecordFromSettings(std::string_view platformKey) {
     while (start <= devices.size() && !devices.empty()) {
         std::size_t comma = devices.find(',', start);
         if (comma == std::string::npos) comma = devices.size();
-        std::string id = Trim(std::string_view(devices).substr(start, comma - start));
+        std::string id(Trim(std::string_view(devices).substr(start, comma - start), " \t"));
         if (!id.empty()) {
             if (!IsCleanId(id)) {
                 Log::Warningf("Setting {} holds an unusable device id; it is skipped", devicesKey);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "content/viewer/ViewerCameraPose.h"
 #include "platform/core/Log.h"
+#include "tools/viewer/ViewerCameraPose.h"
 
 namespace tr {
 

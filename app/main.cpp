@@ -2,14 +2,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "ads/AdsDemoPanel.h"
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
+#include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
-#include "content/viewer/MapViewer.h"
-#include "content/world/MapStats.h"
 #include "content/world/WorldConstants.h"
 #include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
@@ -22,12 +20,111 @@
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
 #include "services/ServiceScene.h"
+#include "tools/viewer/MapStats.h"
+#include "tools/viewer/MapViewer.h"
 
 namespace {
 
 std::atomic<bool> gStop{false};
 
 void OnSignal(int) { gStop = true; }
+
+/// Points the game at its data folder, reads the settings there with this run's overrides and
+/// opens the preference store. False (after saying why) when the folder cannot be used.
+bool OpenDataFolder(const tr::AppOptions& options) {
+    if (!options.dataDir.empty() && !tr::DataPaths::SetDataDir(options.dataDir)) {
+        std::fprintf(stderr, "torusrider: cannot use '%s' as the data folder\n", options.dataDir.c_str());
+        return false;
+    }
+    tr::Settings::LoadFromDataDir();
+    if (!options.catalogueUrl.empty())
+        tr::Settings::SetString(tr::IAS_Manager::kCatalogueUrlSetting, options.catalogueUrl);
+    if (!options.caFile.empty()) tr::Settings::SetString(tr::HttpClient::kCaFileSetting, options.caFile);
+    tr::Prefs::Open(tr::DataPaths::DataDir());
+    return true;
+}
+
+/// Hands the screenshot request and the input script to the chosen backend and picks the frame
+/// clock. Returns the exit code of a run that cannot go ahead, or 0.
+int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
+    if (!options.screenshot.empty()) {
+        if (!backends.window) {
+            std::fprintf(stderr, "torusrider: --screenshot needs a display (none is available)\n");
+            return 3;
+        }
+        backends.window->RequestScreenshot(options.screenshot, options.atFrame);
+    } else if (backends.window) {
+        // Windowed play follows the wall clock; screenshots keep the fixed step so that frame N
+        // always shows the same moment.
+        options.measuredDelta = true;
+    }
+    if (!options.inputScript.empty()) {
+        // note: the script drives the headless device; a windowed run reads the real devices.
+        if (backends.window)
+            tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
+        if (!tr::LoadInputScript(options.inputScript, backends.headless.Script())) return 2;
+    }
+    return 0;
+}
+
+tr::MapViewer::Setup ViewerSetup(const tr::AppOptions& options) {
+    tr::MapViewer::Setup setup;
+    setup.MapIndex = options.viewerMap;
+    setup.ShowLanes = options.viewerLanes;
+    setup.ShowPhysics = options.viewerPhysics;
+    setup.StartDriving = options.viewerDrive;
+    if (!options.viewerCamera.empty()) {
+        tr::ViewerCameraPose pose;
+        std::string error;
+        if (tr::ViewerCameraPose::Parse(options.viewerCamera, pose, error)) setup.CameraPose = pose;
+    }
+    return setup;
+}
+
+/// Registers scene 0: the world viewer, one of the demos, or the game.
+void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::BackendChoice& backends) {
+    if (options.viewer) {
+        const tr::MapViewer::Setup setup = ViewerSetup(options);
+        // The window draws the map's copies across its edges, as the game's world wraps.
+        if (backends.window)
+            backends.window->GetRenderer().CollectOptions().wrapMapSize =
+                static_cast<float>(tr::kWorldMapSize);
+        engine.Scenes().RegisterScene(0, "World Viewer",
+                                      [setup](tr::Scene& scene) { tr::MapViewer::Build(scene, setup); });
+    } else if (options.demo == "ui") {
+        engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::DemoScene::Build(scene);
+        });
+    } else if (options.demo == "ads") {
+        engine.Scenes().RegisterScene(0, "Ads Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::BuildAdsDemoScene(scene);
+        });
+    } else {
+        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::AddCrossPromoObjects(scene);
+        });
+    }
+}
+
+/// Prints what the run did; returns the exit code (1 when the screenshot asked for was not written).
+int ReportRun(const tr::AppOptions& options, tr::BackendChoice& backends, const tr::RunSummary& summary) {
+    std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
+                summary.simulatedSeconds, summary.wallSeconds);
+    if (!options.demo.empty()) {
+        std::printf("torusrider: demo frame time %.3f ms on average over %lld frames (%s backend)\n",
+                    summary.averageFrameMs, summary.frames, backends.Active().Name());
+    }
+    if (!options.screenshot.empty() && !backends.window->ScreenshotWritten()) {
+        std::fprintf(stderr, "torusrider: no screenshot written: %s\n",
+                     backends.window->ScreenshotPending() ? "the run ended before that frame"
+                                                          : backends.window->ScreenshotError().c_str());
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -42,16 +139,7 @@ int main(int argc, char** argv) {
     if (options->mapStats >= 0) return tr::PrintMapStats(options->mapStats);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-
-    if (!options->dataDir.empty() && !tr::DataPaths::SetDataDir(options->dataDir)) {
-        std::fprintf(stderr, "torusrider: cannot use '%s' as the data folder\n", options->dataDir.c_str());
-        return 2;
-    }
-    tr::Settings::LoadFromDataDir();
-    if (!options->catalogueUrl.empty())
-        tr::Settings::SetString(tr::IAS_Manager::kCatalogueUrlSetting, options->catalogueUrl);
-    if (!options->caFile.empty()) tr::Settings::SetString(tr::HttpClient::kCaFileSetting, options->caFile);
-    tr::Prefs::Open(tr::DataPaths::DataDir());
+    if (!OpenDataFolder(*options)) return 2;
 
     tr::EngineSettings settings;
     settings.seed = options->seed;
@@ -62,76 +150,16 @@ int main(int argc, char** argv) {
     tr::BackendChoice backends;
     tr::ChooseBackend(*options, backends);
     engine.SetBackend(&backends.Active());
-    if (!options->screenshot.empty()) {
-        if (!backends.window) {
-            std::fprintf(stderr, "torusrider: --screenshot needs a display (none is available)\n");
-            return 3;
-        }
-        backends.window->RequestScreenshot(options->screenshot, options->atFrame);
-    } else if (backends.window) {
-        // Windowed play follows the wall clock; screenshots keep the fixed step so that frame N
-        // always shows the same moment.
-        options->measuredDelta = true;
-    }
-    if (!options->inputScript.empty()) {
-        // note: the script drives the headless device; a windowed run reads the real devices.
-        if (backends.window)
-            tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
-        if (!tr::LoadInputScript(options->inputScript, backends.headless.Script())) return 2;
-    }
+    if (const int code = PrepareBackends(*options, backends); code != 0) return code;
 
-    if (options->viewer) {
-        tr::MapViewer::Setup setup;
-        setup.MapIndex = options->viewerMap;
-        setup.ShowLanes = options->viewerLanes;
-        setup.ShowPhysics = options->viewerPhysics;
-        setup.StartDriving = options->viewerDrive;
-        if (!options->viewerCamera.empty()) {
-            tr::ViewerCameraPose pose;
-            std::string error;
-            if (tr::ViewerCameraPose::Parse(options->viewerCamera, pose, error)) setup.CameraPose = pose;
-        }
-        // The window draws the map's copies across its edges, as the game's world wraps.
-        if (backends.window)
-            backends.window->GetRenderer().CollectOptions().wrapMapSize =
-                static_cast<float>(tr::kWorldMapSize);
-        engine.Scenes().RegisterScene(0, "World Viewer",
-                                      [setup](tr::Scene& scene) { tr::MapViewer::Build(scene, setup); });
-    } else if (options->demo == "ui") {
-        engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
-            tr::AddServiceObjects(scene);
-            tr::DemoScene::Build(scene);
-        });
-    } else if (options->demo == "ads") {
-        engine.Scenes().RegisterScene(0, "Ads Demo", [](tr::Scene& scene) {
-            tr::AddServiceObjects(scene);
-            tr::BuildAdsDemoScene(scene);
-        });
-    } else {
-        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
-            tr::AddServiceObjects(scene);
-            tr::AddCrossPromoObjects(scene);
-        });
-    }
+    RegisterFirstScene(engine, *options, backends);
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
-    tr::RunSummary summary = tr::RunFrames(engine, *options, gStop);
+    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop);
     engine.Shutdown();
     engine.SetBackend(nullptr);
     tr::Prefs::Save();
     tr::Prefs::Close();
-    std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
-                summary.simulatedSeconds, summary.wallSeconds);
-    if (!options->demo.empty()) {
-        std::printf("torusrider: demo frame time %.3f ms on average over %lld frames (%s backend)\n",
-                    summary.averageFrameMs, summary.frames, backends.Active().Name());
-    }
-    if (!options->screenshot.empty() && !backends.window->ScreenshotWritten()) {
-        std::fprintf(stderr, "torusrider: no screenshot written: %s\n",
-                     backends.window->ScreenshotPending() ? "the run ended before that frame"
-                                                          : backends.window->ScreenshotError().c_str());
-        return 1;
-    }
-    return 0;
+    return ReportRun(*options, backends, summary);
 }

@@ -23,6 +23,7 @@ public:
 
     /// The object orbited.
     Handle<SceneObject> target;
+    // note: `_smoothness` and `_cameraOffset` keep the names the menu scenes know them by; kept on purpose.
     /// Interpolation factor of a swipe step, 0…1.
     float _smoothness = 0.5f;
     /// Camera position relative to the target: recorded when the scene starts, turned by swipes.

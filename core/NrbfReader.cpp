@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/NrbfFormat.h"
-#include "core/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/NrbfFormat.h"
-#include "core/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {

@@ -1,8 +1,8 @@
 #include "core/SaveCipher.h"
 
-#include "core/Utf8.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 

@@ -8,7 +8,7 @@
 #include "core/NrbfReader.h"
 #include "core/NrbfWriter.h"
 #include "core/SaveTextCodec.h"
-#include "core/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {

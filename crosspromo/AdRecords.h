@@ -65,6 +65,7 @@ struct AdJsonFileData {
 /// One slot entry of the downloaded JSON. A key that is absent (or of the wrong type) reads as
 /// empty; the text keys keep "absent" apart from "empty" because an entry without them is skipped.
 struct JsonSlotData {
+    // note: the field names are the catalogue's JSON keys, as the server writes them; kept on purpose.
     std::optional<std::string> slotid;
     std::int64_t updatetime = 0;
     bool active = false;

@@ -28,18 +28,18 @@ AdSlotDisplay* IAS_Handler::Display() const {
 }
 
 void IAS_Handler::OnEnable() {
-    readyToken_ = IAS_Manager::OnIASImageDownloaded.Add([self = Handle<IAS_Handler>(this)] {
+    readyToken_ = IAS_Manager::OnIASImageDownloaded->Add([self = Handle<IAS_Handler>(this)] {
         if (self) self->OnIASReady();
     });
-    forcedToken_ = IAS_Manager::OnForceChangeWanted.Add([self = Handle<IAS_Handler>(this)] {
+    forcedToken_ = IAS_Manager::OnForceChangeWanted->Add([self = Handle<IAS_Handler>(this)] {
         if (self) self->OnIASForced();
     });
     SetupAdvert();
 }
 
 void IAS_Handler::OnDisable() {
-    IAS_Manager::OnIASImageDownloaded.Remove(readyToken_);
-    IAS_Manager::OnForceChangeWanted.Remove(forcedToken_);
+    IAS_Manager::OnIASImageDownloaded->Remove(readyToken_);
+    IAS_Manager::OnForceChangeWanted->Remove(forcedToken_);
     readyToken_ = forcedToken_ = 0;
     isTextureAssigned = false;
 }

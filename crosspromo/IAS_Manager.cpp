@@ -1,10 +1,7 @@
 #include "crosspromo/IAS_Manager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <system_error>
 
@@ -18,6 +15,8 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
+#include "platform/core/WholeFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/scene/Engine.h"
@@ -33,23 +32,6 @@ std::string CharText(char16_t c) {
     return fmt::format("\\u{:04X}", static_cast<unsigned>(c));
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string Trim(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t start = 0, end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return std::string(text.substr(start, end - start));
-}
-
 /// Non-empty comma-separated entries of a package list, trimmed.
 std::vector<std::string> SplitPackages(std::string_view list) {
     std::vector<std::string> entries;
@@ -57,7 +39,7 @@ std::vector<std::string> SplitPackages(std::string_view list) {
     while (start <= list.size()) {
         std::size_t comma = list.find(',', start);
         if (comma == std::string_view::npos) comma = list.size();
-        std::string entry = Trim(list.substr(start, comma - start));
+        std::string entry(Trim(list.substr(start, comma - start)));
         if (!entry.empty()) entries.push_back(std::move(entry));
         start = comma + 1;
     }
@@ -66,66 +48,13 @@ std::vector<std::string> SplitPackages(std::string_view list) {
 
 /// The list trimmed and without its last character (the trailing comma).
 std::string WithoutTrailingComma(std::string_view list) {
-    std::string trimmed = Trim(list);
+    std::string trimmed(Trim(list));
     if (!trimmed.empty()) trimmed.pop_back();
     return trimmed;
 }
 
 /// Catalogue text quoted in a report, cut so that a hostile value cannot flood the log.
 std::string Clip(std::string_view text) { return std::string(text.substr(0, 64)); }
-
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    if (size > IAS_Manager::kMaxPictureFileBytes) {
-        error = "the file is larger than 4 MiB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.filename().string();
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path.filename().string();
-        return false;
-    }
-    return true;
-}
-
-/// Writes through a temporary file and a rename, so a failed write never leaves half a picture.
-bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot create " + temporary.filename().string();
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary.filename().string();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -394,139 +323,170 @@ Routine IAS_Manager::DownloadIASData(bool cachedDataLoaded) {
     std::vector<AdJsonFileData> newData;
     std::vector<bool> needToDownload;
     for (std::size_t file = 0; file < jsonUrls.size(); ++file) {
-        const int jsonFileId = static_cast<int>(file);
-        needToDownload.push_back(!cachedDataLoaded);
+        bool needPictures = !cachedDataLoaded;
         auto request = HttpClient::GetText(ConvertToSecureProtocol(jsonUrls[file]));
         // why: a plain frame loop rather than WaitUntil with a capturing lambda, which g++ 12
         // destroys twice when it is a temporary inside a co_await expression.
         while (!request->Done())
             co_await WaitFrame();
-        const HttpResponse& response = request->Response();
-        if (!response.Ok()) {
-            Report("IAS JSON download error - " + response.error);
-            TraceError("JSON download error! " + response.error);
-            co_return;
-        }
-        if (response.body.find("There was an error") != std::string::npos) {
-            Report("IAS JSON download error! Serverside system error!");
-            Trace("JSON download error! Serverside system error!");
-            co_return;
-        }
-        if (response.body.empty()) {
-            Report("IAS JSON download error! Empty JSON!");
-            Trace("JSON download error! Empty JSON!");
-            co_return;
-        }
         JsonFileData json;
-        std::string message;
-        switch (CatalogueParser::Parse(response.body, json, message)) {
-            case CatalogueParser::Result::Ok:
-                break;
-            case CatalogueParser::Result::Invalid:
-                Report("IAS JSON data invalid - " + message);
-                Trace("JSON data invalid!" + message);
-                co_return;
-            case CatalogueParser::Result::NoObject:
-                Report("IAS temp advert data null!");
-                Trace("Temp advert data was null!");
-                co_return;
-            case CatalogueParser::Result::NoSlots:
-                Report("IAS temp advert data no slots!");
-                Trace("Temp advert data has no slots!");
-                co_return;
-        }
+        if (!ReadCatalogueAnswer(request->Response(), json)) co_return;
         if (newData.size() <= file) newData.resize(file + 1);
         bool needToRandomize = false;
 
         for (const JsonSlotData& entry : json.slots) {
-            if (!entry.slotid) {
-                TraceError("Missing slot parameter! slotid");
-                continue;
-            }
-            const std::string& slotid = *entry.slotid;
-            const std::optional<int> slotInt = CatalogueParser::ParseSlotInt(slotid);
-            if (!slotInt) {
-                Report("IAS failed to parse slot int from '" + Clip(slotid) + "'");
-                Trace("Failed to parse slot int from '" + Clip(slotid) + "'");
-                co_return;
-            }
-            const std::string letters = CatalogueParser::SlotLetters(slotid);
-            if (letters.size() != 1) {
-                Report("IAS failed to parse slot char from '" + Clip(slotid) + "'");
-                Trace("Failed to parse slot char from '" + Clip(slotid) + "'");
-                co_return;
-            }
-            const char16_t slotChar = static_cast<char16_t>(letters[0]);
-
-            if (!GetAdSlotData(jsonFileId, *slotInt, &newData)) newData[file].slotInts.emplace_back(*slotInt);
-            const int slotIndex = GetSlotIndex(jsonFileId, *slotInt, &newData);
-            if (slotIndex < 0) {
-                Report("IAS failed to get slotDataIndex");
-                Trace("Failed to get slotDataIndex!");
-                co_return;
-            }
-            AdSlotData& slot = newData[file].slotInts[static_cast<std::size_t>(slotIndex)];
-            if (!GetAdDataByChar(jsonFileId, *slotInt, slotChar, &newData))
-                slot.advert.emplace_back(slotChar);
-
-            if (advertData.size() <= file ||
-                advertData[file].slotInts.size() < static_cast<std::size_t>(slotIndex) + 1) {
-                needToRandomize = true;
-            } else {
-                slot.lastSlotId = advertData[file].slotInts[static_cast<std::size_t>(slotIndex)].lastSlotId;
-            }
-
-            const int adIndex = GetAdIndex(jsonFileId, *slotInt, slotChar, &newData);
-            if (adIndex < 0) {
-                Report(fmt::format("IAS failed to get slotAdIndex, could not find {}, {}", *slotInt,
-                                   CharText(slotChar)));
-                Trace(fmt::format("Failed to get slotAdIndex! Could not find {}, {}", *slotInt,
-                                  CharText(slotChar)));
-                co_return;
-            }
-            if (!entry.adurl || !entry.imgurl) {
-                TraceError(std::string("Missing slot parameter! ") + (!entry.adurl ? "adurl" : "imgurl"));
-                continue;
-            }
-
-            AdData& ad = slot.advert[static_cast<std::size_t>(adIndex)];
-            ad.packageName = CatalogueParser::ExtractPackageName(*entry.adurl);
-            ad.fileName = CatalogueParser::MakeCacheFileName(slotid, *entry.imgurl);
-            if (ad.fileName.empty()) {
-                // note: only a slot id of digits and one letter with a picture extension of the
-                // allow-list names a file; anything else keeps this advert without a picture.
-                Report("IAS picture skipped, no safe cache file name for slot id '" + Clip(slotid) + "'");
-            }
-            ad.isSelf = ad.packageName.find(bundleId) != std::string::npos;
-            ad.isActive = entry.active;
-            ad.isInstalled = IsPackageInstalled(ad.packageName);
-            ad.adUrl = *entry.adurl;
-            ad.imgUrl = *entry.imgurl;
-
-            const AdData* current = nullptr;
-            if (file < advertData.size() &&
-                static_cast<std::size_t>(slotIndex) < advertData[file].slotInts.size()) {
-                const AdSlotData& currentSlot =
-                    advertData[file].slotInts[static_cast<std::size_t>(slotIndex)];
-                if (static_cast<std::size_t>(adIndex) < currentSlot.advert.size())
-                    current = &currentSlot.advert[static_cast<std::size_t>(adIndex)];
-            }
-            if (current && current->newUpdateTime != 0 && current->newUpdateTime >= entry.updatetime) {
-                CopyPictureState(ad, *current);
-            } else {
-                needToDownload[file] = true;
-            }
-            ad.newUpdateTime = entry.updatetime;
-            co_await WaitFrame();
+            const EntryMerge merged =
+                MergeCatalogueEntry(file, entry, newData, needPictures, needToRandomize);
+            if (merged == EntryMerge::Failed) co_return;
+            if (merged == EntryMerge::Merged) co_await WaitFrame();
         }
 
         if (needToRandomize) {
             for (AdSlotData& slot : newData[file].slotInts)
                 slot.lastSlotId = Random::Range(0, static_cast<int>(slot.advert.size()) - 1);
         }
+        needToDownload.push_back(needPictures);
+    }
+    InstallCatalogue(std::move(newData), needToDownload);
+}
+
+bool IAS_Manager::ReadCatalogueAnswer(const HttpResponse& response, JsonFileData& outJson) const {
+    if (!response.Ok()) {
+        Report("IAS JSON download error - " + response.error);
+        TraceError("JSON download error! " + response.error);
+        return false;
+    }
+    if (response.body.find("There was an error") != std::string::npos) {
+        Report("IAS JSON download error! Serverside system error!");
+        Trace("JSON download error! Serverside system error!");
+        return false;
+    }
+    if (response.body.empty()) {
+        Report("IAS JSON download error! Empty JSON!");
+        Trace("JSON download error! Empty JSON!");
+        return false;
+    }
+    std::string message;
+    switch (CatalogueParser::Parse(response.body, outJson, message)) {
+        case CatalogueParser::Result::Ok:
+            return true;
+        case CatalogueParser::Result::Invalid:
+            Report("IAS JSON data invalid - " + message);
+            Trace("JSON data invalid!" + message);
+            return false;
+        case CatalogueParser::Result::NoObject:
+            Report("IAS temp advert data null!");
+            Trace("Temp advert data was null!");
+            return false;
+        case CatalogueParser::Result::NoSlots:
+            Report("IAS temp advert data no slots!");
+            Trace("Temp advert data has no slots!");
+            return false;
+    }
+    return false;
+}
+
+IAS_Manager::EntryMerge IAS_Manager::MergeCatalogueEntry(std::size_t file, const JsonSlotData& entry,
+                                                         std::vector<AdJsonFileData>& newData,
+                                                         bool& needPictures, bool& needToRandomize) {
+    if (!entry.slotid) {
+        TraceError("Missing slot parameter! slotid");
+        return EntryMerge::Skipped;
+    }
+    const std::string& slotid = *entry.slotid;
+    const std::optional<int> slotInt = CatalogueParser::ParseSlotInt(slotid);
+    if (!slotInt) {
+        Report("IAS failed to parse slot int from '" + Clip(slotid) + "'");
+        Trace("Failed to parse slot int from '" + Clip(slotid) + "'");
+        return EntryMerge::Failed;
+    }
+    const std::string letters = CatalogueParser::SlotLetters(slotid);
+    if (letters.size() != 1) {
+        Report("IAS failed to parse slot char from '" + Clip(slotid) + "'");
+        Trace("Failed to parse slot char from '" + Clip(slotid) + "'");
+        return EntryMerge::Failed;
+    }
+    const auto slotChar = static_cast<char16_t>(letters[0]);
+
+    int slotIndex = -1;
+    int adIndex = -1;
+    if (!PlaceCatalogueEntry(file, *slotInt, slotChar, newData, needToRandomize, slotIndex, adIndex))
+        return EntryMerge::Failed;
+    if (!entry.adurl || !entry.imgurl) {
+        TraceError(std::string("Missing slot parameter! ") + (!entry.adurl ? "adurl" : "imgurl"));
+        return EntryMerge::Skipped;
     }
 
-    // why: the loop above waits a frame per entry, and picture routines go on meanwhile; take their
+    AdData& ad =
+        newData[file].slotInts[static_cast<std::size_t>(slotIndex)].advert[static_cast<std::size_t>(adIndex)];
+    FillCatalogueAdvert(ad, entry, slotid);
+    const AdData* current = nullptr;
+    if (file < advertData.size() && static_cast<std::size_t>(slotIndex) < advertData[file].slotInts.size()) {
+        const AdSlotData& currentSlot = advertData[file].slotInts[static_cast<std::size_t>(slotIndex)];
+        if (static_cast<std::size_t>(adIndex) < currentSlot.advert.size())
+            current = &currentSlot.advert[static_cast<std::size_t>(adIndex)];
+    }
+    if (current && current->newUpdateTime != 0 && current->newUpdateTime >= entry.updatetime) {
+        CopyPictureState(ad, *current);
+    } else {
+        needPictures = true;
+    }
+    ad.newUpdateTime = entry.updatetime;
+    return EntryMerge::Merged;
+}
+
+bool IAS_Manager::PlaceCatalogueEntry(std::size_t file, int slotInt, char16_t slotChar,
+                                      std::vector<AdJsonFileData>& newData, bool& needToRandomize,
+                                      int& outSlotIndex, int& outAdIndex) {
+    const int jsonFileId = static_cast<int>(file);
+    if (!GetAdSlotData(jsonFileId, slotInt, &newData)) newData[file].slotInts.emplace_back(slotInt);
+    outSlotIndex = GetSlotIndex(jsonFileId, slotInt, &newData);
+    if (outSlotIndex < 0) {
+        Report("IAS failed to get slotDataIndex");
+        Trace("Failed to get slotDataIndex!");
+        return false;
+    }
+    const auto slotIndex = static_cast<std::size_t>(outSlotIndex);
+    AdSlotData& slot = newData[file].slotInts[slotIndex];
+    if (!GetAdDataByChar(jsonFileId, slotInt, slotChar, &newData)) slot.advert.emplace_back(slotChar);
+
+    // note: a slot the current catalogue has keeps its rotation; a new one makes the file's
+    // rotations random.
+    if (advertData.size() <= file || advertData[file].slotInts.size() < slotIndex + 1) {
+        needToRandomize = true;
+    } else {
+        slot.lastSlotId = advertData[file].slotInts[slotIndex].lastSlotId;
+    }
+
+    outAdIndex = GetAdIndex(jsonFileId, slotInt, slotChar, &newData);
+    if (outAdIndex < 0) {
+        Report(
+            fmt::format("IAS failed to get slotAdIndex, could not find {}, {}", slotInt, CharText(slotChar)));
+        Trace(fmt::format("Failed to get slotAdIndex! Could not find {}, {}", slotInt, CharText(slotChar)));
+        return false;
+    }
+    return true;
+}
+
+void IAS_Manager::FillCatalogueAdvert(AdData& ad, const JsonSlotData& entry,
+                                      const std::string& slotid) const {
+    ad.packageName = CatalogueParser::ExtractPackageName(*entry.adurl);
+    ad.fileName = CatalogueParser::MakeCacheFileName(slotid, *entry.imgurl);
+    if (ad.fileName.empty()) {
+        // note: only a slot id of digits and one letter with a picture extension of the
+        // allow-list names a file; anything else keeps this advert without a picture.
+        Report("IAS picture skipped, no safe cache file name for slot id '" + Clip(slotid) + "'");
+    }
+    ad.isSelf = ad.packageName.find(bundleId) != std::string::npos;
+    ad.isActive = entry.active;
+    ad.isInstalled = IsPackageInstalled(ad.packageName);
+    ad.adUrl = *entry.adurl;
+    ad.imgUrl = *entry.imgurl;
+}
+
+void IAS_Manager::InstallCatalogue(std::vector<AdJsonFileData> newData,
+                                   const std::vector<bool>& needToDownload) {
+    // why: the download waits a frame per entry, and picture routines go on meanwhile; take their
     // latest state now, or a picture that finished during the walk would be installed as still
     // downloading and never be shown.
     RefreshCarriedPictureState(newData, advertData);
@@ -574,8 +534,8 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
         const bool nothingToLoad = upToDate || ad->isSelf || !ad->isActive || ad->fileName.empty();
         std::string packageName = ad->packageName;
         if (!nothingToLoad) {
-            const auto path =
-                DataPaths::ResolveFileIn(DataPaths::PersistentDataPath(), "IAS_" + ad->fileName);
+            const std::string cacheName = "IAS_" + ad->fileName;
+            const auto path = DataPaths::ResolveFile(cacheName);
             if (!path || !CatalogueParser::IsSafeCacheFileName(ad->fileName)) {
                 Report("IAS picture skipped, unsafe cache file name '" + Clip(ad->fileName) + "'");
                 co_await WaitFrame();
@@ -586,64 +546,17 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
             co_await WaitFrame();
             if (!(ad = GetAdDataByChar(jsonFileId, wantedSlotInt, c))) co_return;
 
-            std::shared_ptr<const Image> texture;
+            // Each way of getting the picture ends with `ad` looked up again after its last wait;
+            // when it fails, the routine ends.
+            PictureLoad load{jsonFileId, wantedSlotInt, c, cacheName, ad};
             if (ad->isTextureFileCached) {
-                Trace(fmt::format("Starting ad download of {} {}{} (CACHED)", ad->packageName, wantedSlotInt,
-                                  CharText(c)));
-                std::error_code ec;
-                if (!std::filesystem::is_regular_file(*path, ec)) {
-                    Report("IAS saved cached image missing!");
-                    ad->isTextureFileCached = false;
-                    ad->isDownloading = false;
-                    SaveIASData(false);
-                    co_await WaitFrame();
-                    StartRoutine(DownloadAdTexture(jsonFileId, wantedSlotInt));
-                    co_return;
-                }
-                co_await WaitFrame();
-                if (!(ad = GetAdDataByChar(jsonFileId, wantedSlotInt, c))) co_return;
-                std::string bytes;
-                std::string error;
-                auto image = std::make_shared<Image>();
-                if (!ReadFileBytes(*path, bytes, error) ||
-                    !ImageDecoder::Decode(
-                        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), *image,
-                        error)) {
-                    Report("IAS failed to load cached file - " + error);
-                    ad->isTextureFileCached = false;
-                    ad->isDownloading = false;
-                    SaveIASData(false);
-                    co_return;
-                }
-                image->name = "IAS_" + ad->fileName;
-                texture = std::move(image);
+                co_await LoadCachedPicture(*path, load);
             } else {
-                Trace(fmt::format("Starting ad download of {} {}{} (NOT CACHED)", ad->packageName,
-                                  wantedSlotInt, CharText(c)));
-                auto request = HttpClient::GetImage(ad->imgUrl);
-                while (!request->Done())
-                    co_await WaitFrame();
-                if (!(ad = GetAdDataByChar(jsonFileId, wantedSlotInt, c))) co_return;
-                const HttpResponse& response = request->Response();
-                if (!response.Ok()) {
-                    Report("IAS image download error - " + response.error);
-                    ad->isDownloading = false;
-                    co_return;
-                }
-                co_await WaitFrame();
-                texture = response.image;
-                co_await WaitFrame();
-                if (!(ad = GetAdDataByChar(jsonFileId, wantedSlotInt, c))) co_return;
-                std::string error;
-                if (!WriteFileBytes(*path, response.body, error)) {
-                    Report("IAS failed to create cache file - " + error);
-                    ad->isDownloading = false;
-                    co_return;
-                }
-                ad->isTextureFileCached = true;
-                SaveIASData(false);
+                co_await DownloadPicture(load);
             }
-            advertTextures.push_back(texture);
+            if (!load.loaded) co_return;
+            ad = load.ad;
+            advertTextures.push_back(load.texture);
             ad->adTextureId = static_cast<int>(advertTextures.size()) - 1;
             ad->isTextureReady = true;
             ad->isDownloading = false;
@@ -651,9 +564,75 @@ Routine IAS_Manager::DownloadAdTexture(int jsonFileId, int wantedSlotInt) {
         }
         Trace("Finished ad download of " + packageName);
         co_await WaitFrame();
-        OnIASImageDownloaded.Raise();
+        OnIASImageDownloaded->Raise();
         co_await WaitFrame();
     }
+}
+
+Routine IAS_Manager::LoadCachedPicture(const std::filesystem::path& path, PictureLoad& load) {
+    AdData* ad = load.ad;
+    Trace(fmt::format("Starting ad download of {} {}{} (CACHED)", ad->packageName, load.wantedSlotInt,
+                      CharText(load.slotChar)));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Report("IAS saved cached image missing!");
+        ad->isTextureFileCached = false;
+        ad->isDownloading = false;
+        SaveIASData(false);
+        co_await WaitFrame();
+        // note: the picture is downloaded by a fresh pass of its slot.
+        StartRoutine(DownloadAdTexture(load.jsonFileId, load.wantedSlotInt));
+        co_return;
+    }
+    co_await WaitFrame();
+    if (!(ad = load.ad = GetAdDataByChar(load.jsonFileId, load.wantedSlotInt, load.slotChar))) co_return;
+    std::string bytes;
+    std::string error;
+    auto image = std::make_shared<Image>();
+    const auto read = WholeFile::ReadDataFile(load.cacheName, kMaxPictureFileBytes, bytes, error);
+    if (read == WholeFile::ReadStatus::TooLarge) error = "the file is larger than 4 MiB";
+    if (read != WholeFile::ReadStatus::Ok ||
+        !ImageDecoder::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                              *image, error)) {
+        Report("IAS failed to load cached file - " + error);
+        ad->isTextureFileCached = false;
+        ad->isDownloading = false;
+        SaveIASData(false);
+        co_return;
+    }
+    image->name = "IAS_" + ad->fileName;
+    load.texture = std::move(image);
+    load.loaded = true;
+}
+
+Routine IAS_Manager::DownloadPicture(PictureLoad& load) {
+    AdData* ad = load.ad;
+    Trace(fmt::format("Starting ad download of {} {}{} (NOT CACHED)", ad->packageName, load.wantedSlotInt,
+                      CharText(load.slotChar)));
+    auto request = HttpClient::GetImage(ad->imgUrl);
+    while (!request->Done())
+        co_await WaitFrame();
+    if (!(ad = load.ad = GetAdDataByChar(load.jsonFileId, load.wantedSlotInt, load.slotChar))) co_return;
+    const HttpResponse& response = request->Response();
+    if (!response.Ok()) {
+        Report("IAS image download error - " + response.error);
+        ad->isDownloading = false;
+        co_return;
+    }
+    co_await WaitFrame();
+    std::shared_ptr<const Image> texture = response.image;
+    co_await WaitFrame();
+    if (!(ad = load.ad = GetAdDataByChar(load.jsonFileId, load.wantedSlotInt, load.slotChar))) co_return;
+    std::string error;
+    if (!WholeFile::WriteDataFile(load.cacheName, response.body, error)) {
+        Report("IAS failed to create cache file - " + error);
+        ad->isDownloading = false;
+        co_return;
+    }
+    ad->isTextureFileCached = true;
+    SaveIASData(false);
+    load.texture = std::move(texture);
+    load.loaded = true;
 }
 
 // ---- lookups ------------------------------------------------------------------------------------
@@ -833,7 +812,7 @@ void IAS_Manager::RefreshBanners(int jsonFileId, int wantedSlotInt, bool forceCh
                             jsonFileId, wantedSlotInt, customData ? "YES" : "NO"));
         }
         manager->IncSlotChar(jsonFileId, wantedSlotInt, customData);
-        if (forceChangeActive) OnForceChangeWanted.Raise();
+        if (forceChangeActive) OnForceChangeWanted->Raise();
     } else if (manager->advancedLogging) {
         Log::Info(fmt::format("Refresh failed, blacklisted? Slot {}", wantedSlotInt));
     }

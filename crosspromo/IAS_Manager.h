@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,9 +11,12 @@
 #include "platform/core/Event.h"
 #include "platform/core/Image.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/Object.h"
 
 namespace tr {
+
+struct HttpResponse;
 
 /// The cross-promotion catalogue: downloads the maker's advert catalogue once per run, merges
 /// it with the copy cached from the last run, loads each needed picture once (keeping it as the
@@ -38,10 +42,11 @@ public:
     static constexpr std::size_t kMaxPictureFileBytes = 4u * 1024u * 1024u;
 
     static inline Handle<IAS_Manager> Instance;
+    // note: the two events belong to the running engine; a new engine starts with no handlers.
     /// Raised after each advert of a picture pass has been handled.
-    static inline Event<> OnIASImageDownloaded;
+    static inline EngineLocal<Event<>> OnIASImageDownloaded;
     /// Raised by a forced refresh: handlers drop their picture and show the slot's current choice.
-    static inline Event<> OnForceChangeWanted;
+    static inline EngineLocal<Event<>> OnForceChangeWanted;
 
     /// Registers the catalogue URL setting with its default.
     static void DeclareSettings();
@@ -133,6 +138,47 @@ public:
     void IncSlotChar(int jsonFileId, int wantedSlotInt, std::vector<AdJsonFileData>* customData = nullptr);
 
 private:
+    /// What became of one catalogue entry.
+    enum class EntryMerge : std::uint8_t {
+        Merged,   ///< in the new catalogue; the download waits a frame before the next entry
+        Skipped,  ///< a parameter is missing; the next entry follows at once
+        Failed,   ///< reported; the download ends
+    };
+    /// One picture being loaded by DownloadAdTexture.
+    struct PictureLoad {
+        int jsonFileId;
+        int wantedSlotInt;
+        char16_t slotChar;
+        /// "IAS_" + the file name, in the data folder.
+        std::string cacheName;
+        /// The advert, looked up again after every wait; null once it is gone.
+        AdData* ad;
+        std::shared_ptr<const Image> texture;
+        /// True when `texture` is to be installed; false when the picture routine ends.
+        bool loaded = false;
+    };
+
+    // --- steps of DownloadIASData ---
+    /// Checks one downloaded catalogue file and parses it; false (reported) when it is unusable.
+    bool ReadCatalogueAnswer(const HttpResponse& response, JsonFileData& outJson) const;
+    /// Adds one entry of catalogue file `file` to `newData`. Sets `needPictures` when the entry's
+    /// picture is new or newer, `needToRandomize` when its slot is new.
+    EntryMerge MergeCatalogueEntry(std::size_t file, const JsonSlotData& entry,
+                                   std::vector<AdJsonFileData>& newData, bool& needPictures,
+                                   bool& needToRandomize);
+    /// Finds or adds the slot and the advert of an entry in `newData`; false (reported) when
+    /// either cannot be found afterwards.
+    bool PlaceCatalogueEntry(std::size_t file, int slotInt, char16_t slotChar,
+                             std::vector<AdJsonFileData>& newData, bool& needToRandomize, int& outSlotIndex,
+                             int& outAdIndex);
+    void FillCatalogueAdvert(AdData& ad, const JsonSlotData& entry, const std::string& slotid) const;
+    /// Makes `newData` the catalogue and loads the pictures of the files marked in `needToDownload`.
+    void InstallCatalogue(std::vector<AdJsonFileData> newData, const std::vector<bool>& needToDownload);
+
+    // --- steps of DownloadAdTexture ---
+    Routine LoadCachedPicture(const std::filesystem::path& path, PictureLoad& load);
+    Routine DownloadPicture(PictureLoad& load);
+
     void Trace(std::string_view line) const;
     void TraceError(std::string_view line) const;
     static void Report(std::string_view message);

@@ -32,6 +32,7 @@ struct VehicleData {
     Handle<SceneObject> Camera3rdPersonTransform;
     /// Eye point of the first-person camera.
     Handle<SceneObject> Camera1stPersonTransform;
+    // note: spelt as the garage and the other components know it; kept on purpose.
     /// Total distance the player must have driven to use this vehicle, miles (>= 0).
     float MilageNeededToUse = 0.0f;
     /// Money balance at which the vehicle becomes usable (>= 0).

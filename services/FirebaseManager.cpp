@@ -3,12 +3,15 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <random>
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Prefs.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Singleton.h"
 #include "platform/sdk/SdkServices.h"
@@ -18,9 +21,10 @@
 namespace tr {
 namespace {
 
-// why: the queue and the ready flag exist from program start, so that calls made before the
-// manager is created are kept too; any thread may queue.
-struct SharedState {
+// The service state of one engine: the ready flag and the calls waiting for it. why: the queue
+// exists before the manager does, so that calls made before it is created are kept too; any
+// thread may queue.
+struct ServiceState {
     std::mutex mutex;
     std::deque<FirebaseManager::Action> queue;
     bool drained = false;
@@ -28,9 +32,64 @@ struct SharedState {
     std::atomic<bool> developerContext{false};
 };
 
-SharedState& Shared() {
-    static SharedState* state = new SharedState();  // why: SDK threads may still call in at exit
-    return *state;
+/// The running engine's hold on its service state, made on first use. SDK threads never read the
+/// engine's slots; they find the state through the published weak reference below, and a
+/// callback that may outlive the engine holds the state itself, so no thread can reach a state
+/// the engine has destroyed.
+struct EngineServiceState {
+    EngineServiceState() = default;
+    // note: the slot makes each engine's value as a copy of its initial one; a copy never shares
+    // a state, so each engine makes its own.
+    EngineServiceState(const EngineServiceState& /*initial*/) {}
+    EngineServiceState& operator=(const EngineServiceState&) = delete;
+    ~EngineServiceState();
+
+    std::shared_ptr<ServiceState> state;
+};
+
+EngineLocal<EngineServiceState> gEngineState;
+
+/// The state of the running engine, for threads other than the main one. Cleared when the
+/// engine goes.
+struct PublishedState {
+    std::mutex mutex;
+    std::weak_ptr<ServiceState> state;
+};
+
+PublishedState& Published() {
+    static auto* published = new PublishedState();  // why: SDK threads may still call in at exit
+    return *published;
+}
+
+EngineServiceState::~EngineServiceState() {
+    if (!state) return;
+    PublishedState& published = Published();
+    std::lock_guard lock(published.mutex);
+    if (published.state.lock() == state) published.state.reset();
+}
+
+/// The running engine's state; main thread only.
+const std::shared_ptr<ServiceState>& EngineState() {
+    std::shared_ptr<ServiceState>& state = gEngineState->state;
+    if (!state) {
+        state = std::make_shared<ServiceState>();
+        // note: only an engine's state is published; engine-less code (tools) is main-thread only.
+        if (Engine::Instance()) {
+            PublishedState& published = Published();
+            std::lock_guard lock(published.mutex);
+            published.state = state;
+        }
+    }
+    return state;
+}
+
+/// The running engine's state from any thread; null on another thread while no engine state
+/// exists (between two engines, or before the first one has used the service).
+std::shared_ptr<ServiceState> CurrentState() {
+    if (MainThreadQueue::IsMainThread()) return EngineState();
+    PublishedState& published = Published();
+    std::lock_guard lock(published.mutex);
+    return published.state.lock();
 }
 
 bool IsUuidText(const std::string& text) {
@@ -46,18 +105,26 @@ bool IsUuidText(const std::string& text) {
 }  // namespace
 
 Event<>& FirebaseManager::OnFirebaseInitialised() {
-    static Event<> event;
-    return event;
+    static EngineLocal<Event<>> event;
+    return event.Get();
 }
 
-bool FirebaseManager::IsInitialised() { return Shared().ready; }
+bool FirebaseManager::IsInitialised() {
+    const std::shared_ptr<ServiceState> state = CurrentState();
+    return state && state->ready;
+}
 
 bool FirebaseManager::IsFirebaseInitialised(Action action) {
-    SharedState& state = Shared();
+    const std::shared_ptr<ServiceState> state = CurrentState();
+    if (!state) {
+        // note: no engine state yet on this thread's side; the main thread queues (or runs) it.
+        if (action) MainThreadQueue::Post([action = std::move(action)] { IsFirebaseInitialised(action); });
+        return false;
+    }
     {
-        std::lock_guard lock(state.mutex);
-        if (!state.ready) {
-            if (action) state.queue.push_back(std::move(action));
+        std::lock_guard lock(state->mutex);
+        if (!state->ready) {
+            if (action) state->queue.push_back(std::move(action));
             return false;
         }
     }
@@ -67,11 +134,15 @@ bool FirebaseManager::IsFirebaseInitialised(Action action) {
 
 void FirebaseManager::AddToInitialiseQueue(Action action) {
     if (!action) return;
-    SharedState& state = Shared();
+    const std::shared_ptr<ServiceState> state = CurrentState();
+    if (!state) {
+        MainThreadQueue::Post([action = std::move(action)] { AddToInitialiseQueue(action); });
+        return;
+    }
     {
-        std::lock_guard lock(state.mutex);
-        if (!state.drained) {
-            state.queue.push_back(std::move(action));
+        std::lock_guard lock(state->mutex);
+        if (!state->drained) {
+            state->queue.push_back(std::move(action));
             return;
         }
     }
@@ -79,18 +150,20 @@ void FirebaseManager::AddToInitialiseQueue(Action action) {
 }
 
 std::size_t FirebaseManager::QueuedCount() {
-    SharedState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    return state.queue.size();
+    const std::shared_ptr<ServiceState> state = CurrentState();
+    if (!state) return 0;
+    std::lock_guard lock(state->mutex);
+    return state->queue.size();
 }
 
 bool FirebaseManager::DeveloperContext() {
     if (MainThreadQueue::IsMainThread()) {
         const bool on = instance && instance->debugMode;
-        Shared().developerContext = on;
+        EngineState()->developerContext = on;
         return on;
     }
-    return Shared().developerContext;
+    const std::shared_ptr<ServiceState> state = CurrentState();
+    return state && state->developerContext;
 }
 
 std::string FirebaseManager::NewUuid() {
@@ -116,20 +189,6 @@ std::string FirebaseManager::NewUuid() {
     return text;
 }
 
-void FirebaseManager::ResetSharedState() {
-    SharedState& state = Shared();
-    {
-        std::lock_guard lock(state.mutex);
-        state.queue.clear();
-        state.drained = false;
-        state.ready = false;
-        state.developerContext = false;
-    }
-    OnFirebaseInitialised().Clear();
-    FirebaseMessagingManager::ResetSharedState();
-    instance.Reset();
-}
-
 void FirebaseManager::Awake() {
     registered_ = RegisterFirstInstance(instance, this);
     if (!registered_) {
@@ -137,7 +196,7 @@ void FirebaseManager::Awake() {
         Log::Warning("A FirebaseManager is already registered; this one stays idle");
         return;
     }
-    Shared().developerContext = debugMode;
+    EngineState()->developerContext = debugMode;
 
     const std::string stored = Prefs::GetString(kUserIdKey);
     if (Prefs::HasKey(kUserIdKey) && IsUuidText(stored)) {
@@ -160,15 +219,20 @@ void FirebaseManager::Awake() {
 
 void FirebaseManager::Start() {
     if (!registered_) return;
-    Shared().developerContext = debugMode;
+    const std::shared_ptr<ServiceState>& state = EngineState();
+    state->developerContext = debugMode;
     auto sdk = SdkServices::Analytics();
     if (debugMode) sdk->SetLogLevel(SdkLogLevel::Verbose);
-    sdk->CheckAndFixDependenciesAsync([](DependencyStatus status) {
-        // note: runs on an SDK thread; the shared event is raised on the main thread.
+    sdk->CheckAndFixDependenciesAsync([state](DependencyStatus status) {
+        // note: runs on an SDK thread, perhaps after this engine is gone: it holds the state it
+        // marks ready, and the event is raised on the main thread only while that state is still
+        // the running engine's.
         if (status == DependencyStatus::Available) {
             Log::Info("Firebase initialised successfully!");
-            Shared().ready = true;
-            MainThreadQueue::Post([] { OnFirebaseInitialised().Raise(); });
+            state->ready = true;
+            MainThreadQueue::Post([state] {
+                if (gEngineState->state == state) OnFirebaseInitialised().Raise();
+            });
         } else {
             Log::Errorf("Could not resolve all firebase dependencies: {}", ToString(status));
         }
@@ -190,17 +254,17 @@ void FirebaseManager::OnInitialised() {
 
 Routine FirebaseManager::RunQueuedFunctions() {
     co_await WaitFrame();
-    SharedState& state = Shared();
+    const std::shared_ptr<ServiceState> state = EngineState();
     for (;;) {
         Action next;
         {
-            std::lock_guard lock(state.mutex);
-            if (state.queue.empty()) {
-                state.drained = true;
+            std::lock_guard lock(state->mutex);
+            if (state->queue.empty()) {
+                state->drained = true;
                 break;
             }
-            next = std::move(state.queue.front());
-            state.queue.pop_front();
+            next = std::move(state->queue.front());
+            state->queue.pop_front();
         }
         try {
             next();

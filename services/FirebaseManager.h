@@ -14,8 +14,9 @@ class FirebaseAnalyticsManager;
 class FirebaseMessagingManager;
 
 /// Start-up of the analytics, crash-report and messaging service: the persistent anonymous user
-/// id, the readiness check, and the queue of calls made before the service is ready (which exists
-/// from program start and is replayed one frame after readiness).
+/// id, the readiness check, and the queue of calls made before the service is ready (replayed one
+/// frame after readiness). The ready flag, the queue and the event belong to the running engine and
+/// exist from its start, so calls made before the manager is created are kept too.
 ///
 /// Creating it adds FirebaseAnalyticsManager and FirebaseMessagingManager to the same object.
 class FirebaseManager : public Component {
@@ -32,6 +33,7 @@ public:
 
     /// Verbose service logging; also turns on the reserved-name check (scene value).
     bool debugMode = false;
+    // note: spelt as the other services know it; kept on purpose.
     /// The anonymous user id (36-character UUID text), also handed to the advert SDK.
     std::string persistantUserId;
     /// True when this launch generated the user id.
@@ -57,10 +59,6 @@ public:
 
     /// A new random UUID in its 36-character text form (lower-case hex, 8-4-4-4-12).
     static std::string NewUuid();
-
-    /// Clears the shared state (ready flag, queue, events) as at program start; a fresh test
-    /// world uses it.
-    static void ResetSharedState();
 
 private:
     void OnInitialised();

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Prefs.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/Object.h"
 #include "platform/sdk/SdkServices.h"
 #include "services/FirebaseAnalyticsManager.h"
@@ -91,28 +92,22 @@ void RequestTopicAction(const TopicAction& kind, std::string_view topic) {
 
 }  // namespace
 
+// note: the four events belong to the running engine; a new engine starts with no listeners.
 Event<>& FirebaseMessagingManager::OnSubscribeActionComplete() {
-    static Event<> event;
-    return event;
+    static EngineLocal<Event<>> event;
+    return event.Get();
 }
 Event<const std::string&>& FirebaseMessagingManager::OnSubscribeActionFailed() {
-    static Event<const std::string&> event;
-    return event;
+    static EngineLocal<Event<const std::string&>> event;
+    return event.Get();
 }
 Event<>& FirebaseMessagingManager::OnUnsubscribeActionComplete() {
-    static Event<> event;
-    return event;
+    static EngineLocal<Event<>> event;
+    return event.Get();
 }
 Event<const std::string&>& FirebaseMessagingManager::OnUnsubscribeActionFailed() {
-    static Event<const std::string&> event;
-    return event;
-}
-
-void FirebaseMessagingManager::ResetSharedState() {
-    OnSubscribeActionComplete().Clear();
-    OnSubscribeActionFailed().Clear();
-    OnUnsubscribeActionComplete().Clear();
-    OnUnsubscribeActionFailed().Clear();
+    static EngineLocal<Event<const std::string&>> event;
+    return event.Get();
 }
 
 bool FirebaseMessagingManager::IsValidTopic(std::string_view topic) {

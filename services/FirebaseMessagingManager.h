@@ -26,6 +26,7 @@ public:
     /// The push token last received.
     std::string registrationToken;
 
+    // The outcome of a topic change; each engine holds its own four events.
     static Event<>& OnSubscribeActionComplete();
     /// With the reason: "Failed with error: " + the error, or "Cancelled".
     static Event<const std::string&>& OnSubscribeActionFailed();
@@ -39,9 +40,6 @@ public:
     /// Whether the stored state for the topic is 1; true for a topic never touched.
     static bool IsSubscribed(std::string_view topic);
     static bool IsValidTopic(std::string_view topic);
-
-    /// Clears the four events (a fresh test world).
-    static void ResetSharedState();
 
     void Awake() override;
     void OnDestroy() override;

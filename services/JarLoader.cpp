@@ -56,11 +56,6 @@ void JarLoader::Awake() {
     ScriptReady = true;
 }
 
-void JarLoader::ResetSharedState() {
-    ScriptReady = false;
-    ScriptInitialised = false;
-}
-
 void JarLoader::GetInstance() {
     if (ScriptInitialised) return;
     Trace("initialising");

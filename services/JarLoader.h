@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/EngineLocal.h"
 
 namespace tr {
 
@@ -23,12 +24,14 @@ public:
     /// Longest text accepted for a toast, a search or a notification text, bytes.
     static constexpr std::size_t kMaxTextBytes = 1024;
 
+    // note: the flags belong to the running engine, so each new engine (each test world) starts
+    // with a bridge that was never initialised.
     /// When true the bridge writes its step-by-step debug log.
-    static inline bool LoggingEnabled = false;
+    static inline EngineLocal<bool> LoggingEnabled{false};
     /// The bridge's scene object exists.
-    static inline bool ScriptReady = false;
+    static inline EngineLocal<bool> ScriptReady{false};
     /// Initialisation has been attempted.
-    static inline bool ScriptInitialised = false;
+    static inline EngineLocal<bool> ScriptInitialised{false};
 
     void Awake() override;
 
@@ -77,9 +80,6 @@ public:
     /// The duration and amplitude DoVibration passes to the library.
     static std::int64_t VibrationDuration(float miliseconds);
     static int VibrationAmplitude(float strength);
-
-    /// Back to "never initialised" (a fresh test world).
-    static void ResetSharedState();
 };
 
 }  // namespace tr

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 
@@ -28,10 +29,6 @@ Result Fault(int roadId, int laneId, fmt::format_string<Args...> format, Args&&.
     return result;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 bool WithinRange(const Vector3& v, float limit) {
     return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
 }
@@ -176,7 +173,7 @@ private:
     Result CheckPoints(int roadId, int laneId, const LaneBezierHandler& curve) const {
         for (std::size_t i = 0; i < curve.CachedPoints.size(); ++i) {
             const Vector3& point = curve.CachedPoints[i];
-            if (!Finite(point) || !WithinRange(point, limits_.MaxCoordinate)) {
+            if (!IsFinite(point) || !WithinRange(point, limits_.MaxCoordinate)) {
                 return Fault(roadId, laneId, "stored point P{} is {}, outside the world", i, point);
             }
         }
@@ -225,7 +222,7 @@ private:
         for (std::size_t i = 0; i < curve.CachedDir.size(); ++i) {
             const Quaternion& stored = curve.CachedDir[i];
             const float norm = Quaternion::Dot(stored, stored);
-            if (!Finite(stored) || std::fabs(norm - 1.0f) > 1e-3f) {
+            if (!IsFinite(stored) || std::fabs(norm - 1.0f) > 1e-3f) {
                 return Fault(roadId, laneId, "CachedDir[{}] is {}, not a rotation", i, stored);
             }
             const Vector3 along = curve.TravelDirection(static_cast<float>(i) / 5.0f);

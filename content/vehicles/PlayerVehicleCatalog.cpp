@@ -104,7 +104,7 @@ void AddPoliceLivery(SceneObject& root, VehicleModel& body, SceneObject& siren, 
 
 enum class BikeStyle { Street, Dirt, Tourer };
 
-struct BikeSpec {
+struct BikeSetting {
     const char* name;
     const char* key;
     int money;
@@ -118,7 +118,7 @@ struct BikeSpec {
     Color accent;
 };
 
-constexpr BikeSpec kBikes[] = {
+constexpr BikeSetting kBikes[] = {
     {"Street Hornet",
      "Bike_StreetHornet",
      0,
@@ -157,54 +157,76 @@ constexpr float kBikeSpring = 3500.0f;
 constexpr float kBikeDamper = 4000.0f;
 constexpr float kBikeWheelMass = 1000.0f;
 
-void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
-    root.SetLayer(LayerOr("Bike", 0));
-    root.SetTag("Player");
-    Transform& rootT = root.GetTransform();
-    float half = spec.wheelbase * 0.5f;
-    float r = spec.wheelRadius;
-    // The root sits where the physics wheels are mounted; at rest the axles hang half the travel
-    // below it and the ground is one radius lower still.
-    float axleY = -kBikeTravel * 0.5f;
-    float ground = axleY - r;
+/// Where a bike's parts sit, metres, in the space of its root (and of its main body, which starts
+/// at the root).
+struct BikeFrame {
+    explicit BikeFrame(const BikeSetting& setting)
+        : half(setting.wheelbase * 0.5f),
+          radius(setting.wheelRadius),
+          axleY(-kBikeTravel * 0.5f),
+          ground(axleY - radius),
+          seatY(ground + (setting.style == BikeStyle::Dirt ? 0.92f : 0.82f)),
+          head{0.0f, seatY + 0.1f, half - 0.3f},
+          frontAxle{0.0f, axleY, half} {}
 
-    // Body shell for knocks against the world, clear of the ground.
-    SceneObject& colliderObj =
-        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
+    /// Half the wheelbase.
+    float half;
+    /// Wheel radius.
+    float radius;
+    /// The root sits where the physics wheels are mounted; at rest the axles hang half the travel
+    /// below it and the ground is one radius lower still.
+    float axleY;
+    float ground;
+    float seatY;
+    /// The steering head; the fork, the bars and the front axle hang from it.
+    Vector3 head;
+    Vector3 frontAxle;
+};
+
+// The grips, relative to the steering head.
+constexpr Vector3 kGripLeftOffset{-0.32f, 0.12f, 0.05f};
+constexpr Vector3 kGripRightOffset{0.32f, 0.12f, 0.05f};
+
+/// Body shell for knocks against the world, clear of the ground, and the bike's body.
+void AddBikeShell(SceneObject& root, const BikeSetting& setting) {
+    SceneObject& colliderObj = VehicleBuild::Child(
+        root.GetTransform(), std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
     auto& shell = colliderObj.AddComponent<BoxCollider>();
-    shell.SetSize({0.4f, 0.55f, spec.wheelbase * 0.9f});
+    shell.SetSize({0.4f, 0.55f, setting.wheelbase * 0.9f});
     shell.SetCenter({0.0f, 0.25f, 0.0f});
 
     auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(spec.mass);
+    body.SetMass(setting.mass);
     body.SetCenterOfMass({0.0f, -0.1f, 0.0f});
     // The rider balances the bike: its roll is frozen and the lean is written by the riding code.
     body.SetConstraints(kFreezeRotationZ);
     body.SetInterpolate(true);
+}
 
-    // Visual body, pitched as one in a wheelie.
-    SceneObject& mainBody =
-        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kMainBody), Vector3::Zero());
-    VehicleModel& shape = VehicleBuild::Model(mainBody, BodyMaterials(spec.key, spec.paint, spec.accent));
-    float seatY = ground + (spec.style == BikeStyle::Dirt ? 0.92f : 0.82f);
-    shape.AddPart(VehicleBuild::Box({0.3f, 0.3f, 0.45f}, {0.0f, ground + 0.45f, 0.0f}, kTrim));  // engine
+/// Engine, tank, seat, tail, exhaust and swing arm; fairing and screen on road bikes, panniers on
+/// the tourer.
+void AddBikeBodyParts(VehicleModel& shape, const BikeSetting& setting, const BikeFrame& frame) {
+    const float half = frame.half;
+    const float seatY = frame.seatY;
+    shape.AddPart(
+        VehicleBuild::Box({0.3f, 0.3f, 0.45f}, {0.0f, frame.ground + 0.45f, 0.0f}, kTrim));  // engine
     shape.AddPart(
         VehicleBuild::Box({0.34f, 0.22f, 0.5f}, {0.0f, seatY - 0.02f, 0.18f}, kPaint, {-8.0f, 0.0f, 0.0f}));
     shape.AddPart(VehicleBuild::Box({0.28f, 0.1f, 0.55f}, {0.0f, seatY, -0.3f}, kTrim));  // seat
     shape.AddPart(VehicleBuild::Box({0.22f, 0.12f, 0.45f}, {0.0f, seatY - 0.05f, -half + 0.15f}, kAccent,
                                     {-12.0f, 0.0f, 0.0f}));  // tail
     shape.AddPart(
-        VehicleBuild::Cylinder(0.09f, 0.7f, 2, {0.16f, ground + 0.3f, -0.35f}, kChrome));  // exhaust
-    shape.AddPart(VehicleBuild::Box({0.08f, 0.08f, half * 1.6f}, {0.0f, axleY + 0.1f, -half * 0.5f}, kTrim,
-                                    {-6.0f, 0.0f, 0.0f}));  // swing arm
-    if (spec.style != BikeStyle::Dirt) {
-        float fairingHeight = spec.style == BikeStyle::Tourer ? 0.5f : 0.38f;
+        VehicleBuild::Cylinder(0.09f, 0.7f, 2, {0.16f, frame.ground + 0.3f, -0.35f}, kChrome));  // exhaust
+    shape.AddPart(VehicleBuild::Box({0.08f, 0.08f, half * 1.6f}, {0.0f, frame.axleY + 0.1f, -half * 0.5f},
+                                    kTrim, {-6.0f, 0.0f, 0.0f}));  // swing arm
+    if (setting.style != BikeStyle::Dirt) {
+        float fairingHeight = setting.style == BikeStyle::Tourer ? 0.5f : 0.38f;
         shape.AddPart(VehicleBuild::Box({0.42f, fairingHeight, 0.3f}, {0.0f, seatY + 0.05f, half - 0.35f},
                                         kPaint, {-25.0f, 0.0f, 0.0f}));
         shape.AddPart(VehicleBuild::Box({0.32f, 0.22f, 0.02f}, {0.0f, seatY + 0.3f, half - 0.42f}, kGlass,
                                         {-35.0f, 0.0f, 0.0f}));
     }
-    if (spec.style == BikeStyle::Tourer) {
+    if (setting.style == BikeStyle::Tourer) {
         for (int side = -1; side <= 1; side += 2)
             shape.AddPart(VehicleBuild::Box({0.18f, 0.3f, 0.45f},
                                             {0.28f * static_cast<float>(side), seatY - 0.2f, -half + 0.35f},
@@ -212,15 +234,16 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
     }
     shape.AddPart(
         VehicleBuild::Box({0.12f, 0.08f, 0.04f}, {0.0f, seatY + 0.02f, half - 0.2f}, kLamp));  // headlamp
+}
 
-    // Steering head, fork and bars; the front axle hangs from it.
-    Vector3 head{0.0f, seatY + 0.1f, half - 0.3f};
-    SceneObject& steer =
-        VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kBikeSteer), head);
-    VehicleModel& fork = VehicleBuild::Model(steer, BodyMaterials(spec.key, spec.paint, spec.accent));
-    Vector3 frontAxle{0.0f, axleY, half};
-    Vector3 forkCentre = (frontAxle - head) * 0.5f;
-    float forkLength = (frontAxle - head).Magnitude();
+/// Steering head, fork and bars with the grips; the front axle and wheel hang from it.
+void BuildBikeSteer(Transform& mainBody, const BikeSetting& setting, const BikeFrame& frame) {
+    const Vector3& head = frame.head;
+    SceneObject& steer = VehicleBuild::Child(mainBody, std::string(PlayerVehicleCatalog::kBikeSteer), head);
+    VehicleModel& fork =
+        VehicleBuild::Model(steer, BodyMaterials(setting.key, setting.paint, setting.accent));
+    Vector3 forkCentre = (frame.frontAxle - head) * 0.5f;
+    float forkLength = (frame.frontAxle - head).Magnitude();
     for (int side = -1; side <= 1; side += 2)
         fork.AddPart({PrimitiveKind::Cylinder,
                       {0.05f, forkLength, 0.05f},
@@ -228,90 +251,123 @@ void BuildBike(SceneObject& root, const BikeSpec& spec, SoundBank& bank) {
                       {-20.0f, 0.0f, 0.0f},
                       kChrome});
     fork.AddPart(VehicleBuild::Cylinder(0.035f, 0.7f, 0, {0.0f, 0.12f, 0.05f}, kTrim));  // handlebar
-    if (spec.style == BikeStyle::Dirt)
-        fork.AddPart(VehicleBuild::Box({0.2f, 0.03f, 0.4f}, {0.0f, axleY + r + 0.05f - head.y, half - head.z},
-                                       kPaint));
-    VehicleBuild::Child(steer.GetTransform(), std::string(PlayerVehicleCatalog::kGripLeft),
-                        {-0.32f, 0.12f, 0.05f});
+    if (setting.style == BikeStyle::Dirt)
+        fork.AddPart(VehicleBuild::Box(
+            {0.2f, 0.03f, 0.4f}, {0.0f, frame.axleY + frame.radius + 0.05f - head.y, frame.half - head.z},
+            kPaint));
+    VehicleBuild::Child(steer.GetTransform(), std::string(PlayerVehicleCatalog::kGripLeft), kGripLeftOffset);
     VehicleBuild::Child(steer.GetTransform(), std::string(PlayerVehicleCatalog::kGripRight),
-                        {0.32f, 0.12f, 0.05f});
+                        kGripRightOffset);
 
     SceneObject& axleFront = VehicleBuild::Child(
-        steer.GetTransform(), std::string(PlayerVehicleCatalog::kAxleFront), frontAxle - head);
+        steer.GetTransform(), std::string(PlayerVehicleCatalog::kAxleFront), frame.frontAxle - head);
     SceneObject& wheelFront = VehicleBuild::Child(
         axleFront.GetTransform(), std::string(PlayerVehicleCatalog::kWheelFront), Vector3::Zero());
-    VehicleBuild::AddWheelParts(VehicleBuild::Model(wheelFront, WheelMaterials()), r, 0.12f, kTyre, kRim);
-    SceneObject& axleBack = VehicleBuild::Child(
-        mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kAxleBack), {0.0f, axleY, -half});
+    VehicleBuild::AddWheelParts(VehicleBuild::Model(wheelFront, WheelMaterials()), frame.radius, 0.12f, kTyre,
+                                kRim);
+}
+
+void BuildBikeBackWheel(Transform& mainBody, const BikeFrame& frame) {
+    SceneObject& axleBack = VehicleBuild::Child(mainBody, std::string(PlayerVehicleCatalog::kAxleBack),
+                                                {0.0f, frame.axleY, -frame.half});
     SceneObject& wheelBack = VehicleBuild::Child(
         axleBack.GetTransform(), std::string(PlayerVehicleCatalog::kWheelBack), Vector3::Zero());
-    VehicleBuild::AddWheelParts(VehicleBuild::Model(wheelBack, WheelMaterials()), r, 0.16f, kTyre, kRim);
+    VehicleBuild::AddWheelParts(VehicleBuild::Model(wheelBack, WheelMaterials()), frame.radius, 0.16f, kTyre,
+                                kRim);
+}
 
-    Vector3 pegLeft{-0.2f, ground + 0.35f, -0.1f};
-    Vector3 pegRight{0.2f, ground + 0.35f, -0.1f};
-    VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kPegLeft), pegLeft);
-    VehicleBuild::Child(mainBody.GetTransform(), std::string(PlayerVehicleCatalog::kPegRight), pegRight);
+/// The foot pegs and the rider, who reaches for the grips and pegs where they are in the main
+/// body's space.
+void AddBikeRider(Transform& mainBody, const BikeSetting& setting, const BikeFrame& frame) {
+    Vector3 pegLeft{-0.2f, frame.ground + 0.35f, -0.1f};
+    Vector3 pegRight{0.2f, frame.ground + 0.35f, -0.1f};
+    VehicleBuild::Child(mainBody, std::string(PlayerVehicleCatalog::kPegLeft), pegLeft);
+    VehicleBuild::Child(mainBody, std::string(PlayerVehicleCatalog::kPegRight), pegRight);
 
-    // The rider reaches for the grips and pegs where they are in the main body's space.
     RiderPose pose;
-    pose.seat = {0.0f, seatY + 0.05f, -0.3f};
-    pose.leftGrip = head + Vector3{-0.32f, 0.12f, 0.05f};
-    pose.rightGrip = head + Vector3{0.32f, 0.12f, 0.05f};
+    pose.seat = {0.0f, frame.seatY + 0.05f, -0.3f};
+    pose.leftGrip = frame.head + kGripLeftOffset;
+    pose.rightGrip = frame.head + kGripRightOffset;
     pose.leftPeg = pegLeft;
     pose.rightPeg = pegRight;
-    pose.helmet = spec.paint;
-    RiderRig::Build(mainBody.GetTransform(), pose);
+    pose.helmet = setting.paint;
+    RiderRig::Build(mainBody, pose);
+}
 
-    // Physics wheels: front steers, rear drives; both directly under the root.
-    for (int i = 0; i < 2; ++i) {
-        bool front = i == 0;
-        std::string name =
-            std::string(front ? PlayerVehicleCatalog::kWheelFront : PlayerVehicleCatalog::kWheelBack) +
-            std::string(PlayerVehicleCatalog::kPhysicsWheelSuffix);
-        SceneObject& mount = VehicleBuild::Child(rootT, name, {0.0f, 0.0f, front ? half : -half});
-        auto& wheel = mount.AddComponent<WheelCollider>();
-        wheel.SetRadius(r);
-        wheel.SetMass(kBikeWheelMass);
-        wheel.SetSuspensionDistance(kBikeTravel);
-        SuspensionSpring spring;
-        spring.spring = kBikeSpring;
-        spring.damper = kBikeDamper;
-        wheel.SetSuspensionSpring(spring);
-        WheelFrictionCurve forward = WheelFrictionCurve::DefaultForward();
-        forward.asymptoteValue = 0.5f;
-        forward.extremumSlip = 0.4f;
-        forward.asymptoteSlip = 0.8f;
-        WheelFrictionCurve sideways = WheelFrictionCurve::DefaultSideways();
-        sideways.asymptoteValue = 0.75f;
-        sideways.extremumSlip = 0.2f;
-        sideways.asymptoteSlip = 0.5f;
-        wheel.SetForwardFriction(forward);
-        wheel.SetSidewaysFriction(sideways);
-    }
+/// One physics wheel directly under the root, named after its wheel node: the front one steers,
+/// the rear one drives.
+void AddBikePhysicsWheel(Transform& root, bool front, const BikeFrame& frame) {
+    std::string name =
+        std::string(front ? PlayerVehicleCatalog::kWheelFront : PlayerVehicleCatalog::kWheelBack) +
+        std::string(PlayerVehicleCatalog::kPhysicsWheelSuffix);
+    SceneObject& mount = VehicleBuild::Child(root, name, {0.0f, 0.0f, front ? frame.half : -frame.half});
+    auto& wheel = mount.AddComponent<WheelCollider>();
+    wheel.SetRadius(frame.radius);
+    wheel.SetMass(kBikeWheelMass);
+    wheel.SetSuspensionDistance(kBikeTravel);
+    SuspensionSpring spring;
+    spring.spring = kBikeSpring;
+    spring.damper = kBikeDamper;
+    wheel.SetSuspensionSpring(spring);
+    WheelFrictionCurve forward = WheelFrictionCurve::DefaultForward();
+    forward.asymptoteValue = 0.5f;
+    forward.extremumSlip = 0.4f;
+    forward.asymptoteSlip = 0.8f;
+    WheelFrictionCurve sideways = WheelFrictionCurve::DefaultSideways();
+    sideways.asymptoteValue = 0.75f;
+    sideways.extremumSlip = 0.2f;
+    sideways.asymptoteSlip = 0.5f;
+    wheel.SetForwardFriction(forward);
+    wheel.SetSidewaysFriction(sideways);
+}
 
-    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera3rdPerson),
-                        {0.0f, seatY + 0.3f, 0.0f});
-    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera1stPerson),
-                        {0.0f, seatY + 0.75f, 0.0f});
+/// The chase and first-person camera points and the engine, crash, nitro and gear sounds.
+void AddBikeCamerasAndSounds(Transform& root, const BikeFrame& frame, SoundBank& bank) {
+    VehicleBuild::Child(root, std::string(PlayerVehicleCatalog::kCamera3rdPerson),
+                        {0.0f, frame.seatY + 0.3f, 0.0f});
+    VehicleBuild::Child(root, std::string(PlayerVehicleCatalog::kCamera1stPerson),
+                        {0.0f, frame.seatY + 0.75f, 0.0f});
 
     SceneObject& sounds =
-        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
+        VehicleBuild::Child(root, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
     VehicleBuild::Sound(sounds.GetTransform(), "IdleEngine", bank, GameSound::EngineIdle, true);
     VehicleBuild::Sound(sounds.GetTransform(), "LowEngine", bank, GameSound::EngineLow, true);
     VehicleBuild::Sound(sounds.GetTransform(), "HighEngine", bank, GameSound::EngineHigh, true);
     VehicleBuild::Sound(sounds.GetTransform(), "LowCrash", bank, GameSound::ImpactLight, false);
     VehicleBuild::Sound(sounds.GetTransform(), "Nitro", bank, GameSound::NitroBurn, true);
     VehicleBuild::Sound(sounds.GetTransform(), "SwitchGear", bank, GameSound::GearClick, false);
+}
+
+void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
+    root.SetLayer(LayerOr("Bike", 0));
+    root.SetTag("Player");
+    Transform& rootT = root.GetTransform();
+    const BikeFrame frame(setting);
+    AddBikeShell(root, setting);
+
+    // Visual body, pitched as one in a wheelie.
+    SceneObject& mainBody =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kMainBody), Vector3::Zero());
+    VehicleModel& shape =
+        VehicleBuild::Model(mainBody, BodyMaterials(setting.key, setting.paint, setting.accent));
+    AddBikeBodyParts(shape, setting, frame);
+    BuildBikeSteer(mainBody.GetTransform(), setting, frame);
+    BuildBikeBackWheel(mainBody.GetTransform(), frame);
+    AddBikeRider(mainBody.GetTransform(), setting, frame);
+
+    AddBikePhysicsWheel(rootT, true, frame);
+    AddBikePhysicsWheel(rootT, false, frame);
+    AddBikeCamerasAndSounds(rootT, frame, bank);
 
     SceneObject& siren =
-        BuildLightBar(mainBody.GetTransform(), {0.0f, seatY + 0.25f, -half + 0.1f}, 0.3f, bank);
+        BuildLightBar(mainBody.GetTransform(), {0.0f, frame.seatY + 0.25f, -frame.half + 0.1f}, 0.3f, bank);
     AddPoliceLivery(root, shape, siren, false);
     VehicleBuild::AttachRenderers(root);
 }
 
 // --- cars ----------------------------------------------------------------------------------------
 
-struct CarSpec {
+struct CarSetting {
     const char* name;
     const char* key;
     int money;
@@ -330,7 +386,7 @@ struct CarSpec {
     Color accent;
 };
 
-constexpr CarSpec kCars[] = {
+constexpr CarSetting kCars[] = {
     {"Metro Coupe",
      "Car_MetroCoupe",
      25000,
@@ -369,74 +425,96 @@ constexpr CarSpec kCars[] = {
 constexpr float kCarMountY = -0.35f;
 constexpr float kCarTravel = 0.25f;
 
-void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
-    root.SetLayer(LayerOr("Player", 0));
-    root.SetTag("Player");
-    Transform& rootT = root.GetTransform();
-    float r = spec.wheelRadius;
-    float ground = kCarMountY - kCarTravel * 0.5f - r;
-    float sill = ground + 0.18f;
-    float beltline = sill + spec.height * 0.5f;
-    float roof = ground + spec.height;
+/// Heights and the cabin of a car, metres, in its root's space.
+struct CarFrame {
+    explicit CarFrame(const CarSetting& setting)
+        : radius(setting.wheelRadius),
+          ground(kCarMountY - kCarTravel * 0.5f - radius),
+          sill(ground + 0.18f),
+          beltline(sill + setting.height * 0.5f),
+          roof(ground + setting.height),
+          cabinLength(setting.length * (setting.extraPoliceSlot ? 0.4f : 0.5f)),
+          cabinZ(setting.extraPoliceSlot ? -0.1f : -0.15f) {}
 
-    SceneObject& colliderObj =
-        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
+    /// Wheel radius.
+    float radius;
+    float ground;
+    float sill;
+    float beltline;
+    float roof;
+    float cabinLength;
+    /// Centre of the cabin along the car.
+    float cabinZ;
+};
+
+/// Body shell for knocks against the world, from the sills to the beltline, and the car's body.
+void AddCarShell(SceneObject& root, const CarSetting& setting, const CarFrame& frame) {
+    SceneObject& colliderObj = VehicleBuild::Child(
+        root.GetTransform(), std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
     auto& shell = colliderObj.AddComponent<BoxCollider>();
-    shell.SetSize({spec.width, beltline - sill, spec.length});
-    shell.SetCenter({0.0f, (beltline + sill) * 0.5f, 0.0f});
+    shell.SetSize({setting.width, frame.beltline - frame.sill, setting.length});
+    shell.SetCenter({0.0f, (frame.beltline + frame.sill) * 0.5f, 0.0f});
 
     auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(spec.mass);
+    body.SetMass(setting.mass);
     body.SetCenterOfMass({0.0f, kCarMountY, 0.0f});
     body.SetInterpolate(true);
+}
 
-    SceneObject& bodyObj =
-        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kBody), Vector3::Zero());
-    VehicleModel& shape = VehicleBuild::Model(bodyObj, BodyMaterials(spec.key, spec.paint, spec.accent));
+/// Lower body, cabin and glass, bumpers, lamps; intakes and a wing on the hyper car.
+void AddCarBodyParts(VehicleModel& shape, const CarSetting& setting, const CarFrame& frame) {
+    const float sill = frame.sill;
+    const float beltline = frame.beltline;
+    const float roof = frame.roof;
     float lower = beltline - sill;
-    shape.AddPart(
-        VehicleBuild::Box({spec.width, lower, spec.length}, {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
-    float cabinLength = spec.length * (spec.extraPoliceSlot ? 0.4f : 0.5f);
-    float cabinZ = spec.extraPoliceSlot ? -0.1f : -0.15f;
+    shape.AddPart(VehicleBuild::Box({setting.width, lower, setting.length},
+                                    {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
     shape.AddPart(VehicleBuild::Box(
-        {spec.width * 0.82f, roof - beltline, cabinLength}, {0.0f, (roof + beltline) * 0.5f, cabinZ},
-        spec.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
-    shape.AddPart(VehicleBuild::Box({spec.width * 0.84f, (roof - beltline) * 0.7f, cabinLength * 0.9f},
-                                    {0.0f, (roof + beltline) * 0.5f, cabinZ}, kGlass));
-    shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
-                                    {0.0f, sill + 0.1f, spec.length * 0.5f}, kTrim));
-    shape.AddPart(VehicleBuild::Box({spec.width * 1.01f, 0.12f, 0.15f},
-                                    {0.0f, sill + 0.1f, -spec.length * 0.5f}, kTrim));
+        {setting.width * 0.82f, roof - beltline, frame.cabinLength},
+        {0.0f, (roof + beltline) * 0.5f, frame.cabinZ},
+        setting.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
+    shape.AddPart(
+        VehicleBuild::Box({setting.width * 0.84f, (roof - beltline) * 0.7f, frame.cabinLength * 0.9f},
+                          {0.0f, (roof + beltline) * 0.5f, frame.cabinZ}, kGlass));
+    shape.AddPart(VehicleBuild::Box({setting.width * 1.01f, 0.12f, 0.15f},
+                                    {0.0f, sill + 0.1f, setting.length * 0.5f}, kTrim));
+    shape.AddPart(VehicleBuild::Box({setting.width * 1.01f, 0.12f, 0.15f},
+                                    {0.0f, sill + 0.1f, -setting.length * 0.5f}, kTrim));
     for (int side = -1; side <= 1; side += 2) {
-        float x = static_cast<float>(side) * spec.width * 0.35f;
-        shape.AddPart(
-            VehicleBuild::Box({0.3f, 0.1f, 0.04f}, {x, beltline - 0.12f, spec.length * 0.5f + 0.02f}, kLamp));
+        float x = static_cast<float>(side) * setting.width * 0.35f;
+        shape.AddPart(VehicleBuild::Box({0.3f, 0.1f, 0.04f},
+                                        {x, beltline - 0.12f, setting.length * 0.5f + 0.02f}, kLamp));
         shape.AddPart(VehicleBuild::Box({0.3f, 0.08f, 0.04f},
-                                        {x, beltline - 0.1f, -spec.length * 0.5f - 0.02f}, kTrim));
+                                        {x, beltline - 0.1f, -setting.length * 0.5f - 0.02f}, kTrim));
     }
-    if (spec.extraPoliceSlot) {
+    if (setting.extraPoliceSlot) {
         // Side intakes and a rear wing in the second paint.
         for (int side = -1; side <= 1; side += 2)
             shape.AddPart(VehicleBuild::Box(
-                {0.06f, lower * 0.6f, spec.length * 0.25f},
-                {static_cast<float>(side) * spec.width * 0.5f, (beltline + sill) * 0.5f, -0.4f}, kAccent));
-        shape.AddPart(VehicleBuild::Box({spec.width * 0.9f, 0.04f, 0.3f},
-                                        {0.0f, beltline + 0.25f, -spec.length * 0.5f + 0.15f}, kAccent));
+                {0.06f, lower * 0.6f, setting.length * 0.25f},
+                {static_cast<float>(side) * setting.width * 0.5f, (beltline + sill) * 0.5f, -0.4f}, kAccent));
+        shape.AddPart(VehicleBuild::Box({setting.width * 0.9f, 0.04f, 0.3f},
+                                        {0.0f, beltline + 0.25f, -setting.length * 0.5f + 0.15f}, kAccent));
     }
+}
 
+/// The car kit's controller with the setting's top speed and torque, and four suspension wheels
+/// (front ones steer, rear ones drive and hold the handbrake), each with its visible wheel.
+void AddCarDrive(SceneObject& root, const CarSetting& setting, const CarFrame& frame) {
+    Transform& rootT = root.GetTransform();
     auto& controller = root.AddComponent<CarController>();
-    controller.topSpeed = spec.topSpeed;
+    controller.topSpeed = setting.topSpeed;
     for (float& torque : controller.engine.torqueCurve)
-        torque *= spec.torqueScale;
+        torque *= setting.torqueScale;
     const char* wheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
     for (int i = 0; i < 4; ++i) {
         bool front = i < 2;
-        float x = (i % 2 == 0 ? -1.0f : 1.0f) * spec.halfTrack;
-        float z = front ? spec.halfBase : -spec.halfBase;
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * setting.halfTrack;
+        float z = front ? setting.halfBase : -setting.halfBase;
         SceneObject& mount =
             VehicleBuild::Child(rootT, std::string("WheelCollider") + wheelNames[i], {x, kCarMountY, z});
         auto& wheel = mount.AddComponent<WheelCollider>();
-        wheel.SetRadius(r);
+        wheel.SetRadius(frame.radius);
         wheel.SetSuspensionDistance(kCarTravel);
         SuspensionSpring spring;
         spring.spring = 35000.0f;
@@ -446,21 +524,15 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
 
         SceneObject& visual = VehicleBuild::Child(rootT, std::string("Wheel") + wheelNames[i],
                                                   {x, kCarMountY - kCarTravel * 0.5f, z});
-        VehicleBuild::AddWheelParts(VehicleBuild::Model(visual, WheelMaterials()), r, 0.22f, kTyre, kRim);
+        VehicleBuild::AddWheelParts(VehicleBuild::Model(visual, WheelMaterials()), frame.radius, 0.22f, kTyre,
+                                    kRim);
     }
-    root.AddComponent<TireEffects>();
-    auto& damage = root.AddComponent<CarDamage>();
-    damage.SetBodyVertices(shape.CornerVertices());
+}
 
-    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera3rdPerson), {0.0f, roof, 0.0f});
-    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera1stPerson),
-                        {-spec.halfTrack * 0.45f, roof - 0.2f, cabinZ + cabinLength * 0.1f});
-
-    SceneObject& siren = BuildLightBar(rootT, {0.0f, roof + 0.04f, cabinZ}, spec.width * 0.6f, bank);
-    AddPoliceLivery(root, shape, siren, spec.extraPoliceSlot);
-
+/// The engine and skid sources, and the car kit's audio playing them and the light bar's sirens.
+void AddCarSounds(SceneObject& root, SceneObject& siren, SoundBank& bank) {
     SceneObject& sounds =
-        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
+        VehicleBuild::Child(root.GetTransform(), std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());
     AudioSource& engine =
         VehicleBuild::Sound(sounds.GetTransform(), "Engine", bank, GameSound::EngineLow, true);
     AudioSource& skid = VehicleBuild::Sound(sounds.GetTransform(), "Skid", bank, GameSound::NitroBurn, true);
@@ -475,6 +547,35 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
     audio.StingerSiren = slotOn(*siren.FindChild("StingerSiren")->GetComponent<AudioSource>());
     audio.WailSiren = slotOn(*siren.FindChild("WailSiren")->GetComponent<AudioSource>());
     audio.YelpSiren = slotOn(*siren.FindChild("YelpSiren")->GetComponent<AudioSource>());
+}
+
+void BuildCar(SceneObject& root, const CarSetting& setting, SoundBank& bank) {
+    root.SetLayer(LayerOr("Player", 0));
+    root.SetTag("Player");
+    Transform& rootT = root.GetTransform();
+    const CarFrame frame(setting);
+    AddCarShell(root, setting, frame);
+
+    SceneObject& bodyObj =
+        VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kBody), Vector3::Zero());
+    VehicleModel& shape =
+        VehicleBuild::Model(bodyObj, BodyMaterials(setting.key, setting.paint, setting.accent));
+    AddCarBodyParts(shape, setting, frame);
+
+    AddCarDrive(root, setting, frame);
+    root.AddComponent<TireEffects>();
+    auto& damage = root.AddComponent<CarDamage>();
+    damage.SetBodyVertices(shape.CornerVertices());
+
+    VehicleBuild::Child(rootT, std::string(PlayerVehicleCatalog::kCamera3rdPerson), {0.0f, frame.roof, 0.0f});
+    VehicleBuild::Child(
+        rootT, std::string(PlayerVehicleCatalog::kCamera1stPerson),
+        {-setting.halfTrack * 0.45f, frame.roof - 0.2f, frame.cabinZ + frame.cabinLength * 0.1f});
+
+    SceneObject& siren =
+        BuildLightBar(rootT, {0.0f, frame.roof + 0.04f, frame.cabinZ}, setting.width * 0.6f, bank);
+    AddPoliceLivery(root, shape, siren, setting.extraPoliceSlot);
+    AddCarSounds(root, siren, bank);
     VehicleBuild::AttachRenderers(root);
 }
 
@@ -483,29 +584,29 @@ void BuildCar(SceneObject& root, const CarSpec& spec, SoundBank& bank) {
 std::vector<PlayerVehicleEntry> PlayerVehicleCatalog::Build(std::shared_ptr<SoundBank> sounds) {
     if (!sounds) sounds = std::make_shared<SoundBank>();
     std::vector<PlayerVehicleEntry> entries;
-    for (const BikeSpec& spec : kBikes) {
+    for (const BikeSetting& setting : kBikes) {
         PlayerVehicleEntry entry;
-        entry.name = spec.name;
-        entry.key = spec.key;
-        entry.moneyToUnlock = spec.money;
-        entry.milesToUnlock = spec.miles;
+        entry.name = setting.name;
+        entry.key = setting.key;
+        entry.moneyToUnlock = setting.money;
+        entry.milesToUnlock = setting.miles;
         entry.strength = 1.0f;
         entry.isCar = false;
-        entry.recipe.name = spec.key;
-        entry.recipe.build = [spec, sounds](SceneObject& root) { BuildBike(root, spec, *sounds); };
+        entry.recipe.name = setting.key;
+        entry.recipe.build = [setting, sounds](SceneObject& root) { BuildBike(root, setting, *sounds); };
         entries.push_back(std::move(entry));
     }
-    for (const CarSpec& spec : kCars) {
+    for (const CarSetting& setting : kCars) {
         PlayerVehicleEntry entry;
-        entry.name = spec.name;
-        entry.key = spec.key;
-        entry.moneyToUnlock = spec.money;
-        entry.milesToUnlock = spec.miles;
+        entry.name = setting.name;
+        entry.key = setting.key;
+        entry.moneyToUnlock = setting.money;
+        entry.milesToUnlock = setting.miles;
         entry.strength = 2.0f;
         entry.isCar = true;
-        entry.extraPoliceSlot = spec.extraPoliceSlot;
-        entry.recipe.name = spec.key;
-        entry.recipe.build = [spec, sounds](SceneObject& root) { BuildCar(root, spec, *sounds); };
+        entry.extraPoliceSlot = setting.extraPoliceSlot;
+        entry.recipe.name = setting.key;
+        entry.recipe.build = [setting, sounds](SceneObject& root) { BuildCar(root, setting, *sounds); };
         entries.push_back(std::move(entry));
     }
     return entries;

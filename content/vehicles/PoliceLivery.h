@@ -22,6 +22,7 @@ public:
     /// Slot of the body paint (>= 0).
     int materialNumber = 0;
     VehicleMaterial policeMaterial;
+    // note: `standartMat`, `buggati`, `buggatiExtraMat` are spelt as the garage knows them; kept on purpose.
     /// The normal paint of `materialNumber` (and of slot 3 for models with `buggati`).
     VehicleMaterial standartMat;
     /// The model also needs `buggatiExtraMat` in slot 3.

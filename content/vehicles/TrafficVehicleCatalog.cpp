@@ -22,7 +22,7 @@ constexpr int kRim = 1;
 
 enum class Shape { Hatchback, Sedan, Van, Bus, Truck };
 
-struct TrafficSpec {
+struct TrafficSetting {
     const char* name;
     Shape shape;
     float mass;
@@ -35,8 +35,8 @@ struct TrafficSpec {
     Color paint;
 };
 
-const std::vector<TrafficSpec>& Specs() {
-    static const std::vector<TrafficSpec> specs = {
+const std::vector<TrafficSetting>& TrafficSettings() {
+    static const std::vector<TrafficSetting> settings = {
         {"TrafficHatchback",
          Shape::Hatchback,
          1050.0f,
@@ -67,11 +67,11 @@ const std::vector<TrafficSpec>& Specs() {
          {3.1f, -1.9f, -3.2f},
          {0.7f, 0.12f, 0.1f}},
     };
-    return specs;
+    return settings;
 }
 
-std::vector<VehicleMaterial> TrafficMaterials(const TrafficSpec& spec) {
-    return {{std::string(spec.name) + "Paint", spec.paint, 0.6f, false},
+std::vector<VehicleMaterial> TrafficMaterials(const TrafficSetting& setting) {
+    return {{std::string(setting.name) + "Paint", setting.paint, 0.6f, false},
             {"Trim", {0.1f, 0.1f, 0.11f}, 0.2f, false},
             {"Glass", {0.15f, 0.22f, 0.28f, 0.7f}, 0.9f, false},
             {"Lamp", {1.0f, 0.96f, 0.8f}, 0.5f, true},
@@ -87,19 +87,19 @@ std::vector<VehicleMaterial> WheelMaterials() {
     return {{"Tyre", {0.06f, 0.06f, 0.06f}, 0.05f, false}, {"Rim", {0.55f, 0.56f, 0.6f}, 0.7f, false}};
 }
 
-void AddBodyParts(VehicleModel& model, const TrafficSpec& spec) {
-    float clearance = spec.wheelRadius * 0.7f;
-    float w = spec.width;
-    float l = spec.length;
-    float h = spec.height;
-    switch (spec.shape) {
+void AddBodyParts(VehicleModel& model, const TrafficSetting& setting) {
+    float clearance = setting.wheelRadius * 0.7f;
+    float w = setting.width;
+    float l = setting.length;
+    float h = setting.height;
+    switch (setting.shape) {
         case Shape::Hatchback:
         case Shape::Sedan: {
             float belt = clearance + (h - clearance) * 0.5f;
             model.AddPart(
                 VehicleBuild::Box({w, belt - clearance, l}, {0.0f, (belt + clearance) * 0.5f, 0.0f}, kPaint));
-            float cabin = spec.shape == Shape::Sedan ? l * 0.45f : l * 0.55f;
-            float cabinZ = spec.shape == Shape::Sedan ? -0.1f : -l * 0.15f;
+            float cabin = setting.shape == Shape::Sedan ? l * 0.45f : l * 0.55f;
+            float cabinZ = setting.shape == Shape::Sedan ? -0.1f : -l * 0.15f;
             model.AddPart(
                 VehicleBuild::Box({w * 0.86f, h - belt, cabin}, {0.0f, (h + belt) * 0.5f, cabinZ}, kPaint));
             model.AddPart(VehicleBuild::Box({w * 0.88f, (h - belt) * 0.7f, cabin * 0.9f},
@@ -112,8 +112,8 @@ void AddBodyParts(VehicleModel& model, const TrafficSpec& spec) {
                 VehicleBuild::Box({w, h - clearance, l}, {0.0f, (h + clearance) * 0.5f, 0.0f}, kPaint));
             float windowY = clearance + (h - clearance) * 0.68f;
             model.AddPart(VehicleBuild::Box(
-                {w * 1.01f, (h - clearance) * 0.28f, l * (spec.shape == Shape::Bus ? 0.9f : 0.35f)},
-                {0.0f, windowY, spec.shape == Shape::Bus ? 0.0f : l * 0.28f}, kGlass));
+                {w * 1.01f, (h - clearance) * 0.28f, l * (setting.shape == Shape::Bus ? 0.9f : 0.35f)},
+                {0.0f, windowY, setting.shape == Shape::Bus ? 0.0f : l * 0.28f}, kGlass));
             break;
         }
         case Shape::Truck: {
@@ -142,20 +142,20 @@ void AddBodyParts(VehicleModel& model, const TrafficSpec& spec) {
 }
 
 /// Four amber lamps at the corners, lit or dark.
-void AddHazardLamps(SceneObject& set, const TrafficSpec& spec, bool lit) {
+void AddHazardLamps(SceneObject& set, const TrafficSetting& setting, bool lit) {
     VehicleModel& lamps = VehicleBuild::Model(set, HazardMaterials(lit));
-    float y = spec.wheelRadius * 0.7f + 0.4f;
+    float y = setting.wheelRadius * 0.7f + 0.4f;
     for (int side = -1; side <= 1; side += 2) {
         for (int end = -1; end <= 1; end += 2) {
             lamps.AddPart(VehicleBuild::Box({0.14f, 0.1f, 0.05f},
-                                            {static_cast<float>(side) * spec.width * 0.45f, y,
-                                             static_cast<float>(end) * (spec.length * 0.5f + 0.04f)},
+                                            {static_cast<float>(side) * setting.width * 0.45f, y,
+                                             static_cast<float>(end) * (setting.length * 0.5f + 0.04f)},
                                             0));
         }
     }
 }
 
-void BuildTrafficVehicle(SceneObject& root, const TrafficSpec& spec, SoundBank& bank) {
+void BuildTrafficVehicle(SceneObject& root, const TrafficSetting& setting, SoundBank& bank) {
     int aiLayer = Layers::NameToLayer("AI");
     root.SetLayer(aiLayer >= 0 ? aiLayer : 0);
     Transform& rootT = root.GetTransform();
@@ -163,46 +163,46 @@ void BuildTrafficVehicle(SceneObject& root, const TrafficSpec& spec, SoundBank& 
     SceneObject& colliderObj =
         VehicleBuild::Child(rootT, std::string(TrafficVehicleCatalog::kCollider), Vector3::Zero());
     auto& box = colliderObj.AddComponent<BoxCollider>();
-    float clearance = spec.wheelRadius * 0.7f;
-    box.SetSize({spec.width, spec.height - clearance, spec.length});
-    box.SetCenter({0.0f, (spec.height + clearance) * 0.5f, 0.0f});
+    float clearance = setting.wheelRadius * 0.7f;
+    box.SetSize({setting.width, setting.height - clearance, setting.length});
+    box.SetCenter({0.0f, (setting.height + clearance) * 0.5f, 0.0f});
 
     // Lane traffic is moved by the traffic code; a knocked vehicle becomes a free body later.
     auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(spec.mass);
-    body.SetCenterOfMass({0.0f, spec.height * 0.35f, 0.0f});
+    body.SetMass(setting.mass);
+    body.SetCenterOfMass({0.0f, setting.height * 0.35f, 0.0f});
     body.SetKinematic(true);
     body.SetUseGravity(false);
 
     SceneObject& bodyObj =
         VehicleBuild::Child(rootT, std::string(TrafficVehicleCatalog::kBody), Vector3::Zero());
-    AddBodyParts(VehicleBuild::Model(bodyObj, TrafficMaterials(spec)), spec);
+    AddBodyParts(VehicleBuild::Model(bodyObj, TrafficMaterials(setting)), setting);
 
     auto& refs = root.AddComponent<VehicleRefData>();
     int index = 0;
-    for (float z : spec.axles) {
+    for (float z : setting.axles) {
         for (int side = -1; side <= 1; side += 2) {
-            float x = static_cast<float>(side) * (spec.width * 0.5f - 0.12f);
+            float x = static_cast<float>(side) * (setting.width * 0.5f - 0.12f);
             SceneObject& wheel =
-                VehicleBuild::Child(rootT, "Wheel" + std::to_string(index++), {x, spec.wheelRadius, z});
-            VehicleBuild::AddWheelParts(VehicleBuild::Model(wheel, WheelMaterials()), spec.wheelRadius, 0.22f,
-                                        kTyre, kRim);
+                VehicleBuild::Child(rootT, "Wheel" + std::to_string(index++), {x, setting.wheelRadius, z});
+            VehicleBuild::AddWheelParts(VehicleBuild::Model(wheel, WheelMaterials()), setting.wheelRadius,
+                                        0.22f, kTyre, kRim);
             refs.Wheels.push_back(&wheel);
         }
     }
 
     AudioSource& horn =
         VehicleBuild::Sound(rootT, std::string(TrafficVehicleCatalog::kHorn), bank, GameSound::Horn, false);
-    horn.GetTransform().SetLocalPosition({0.0f, spec.height * 0.4f, spec.length * 0.45f});
+    horn.GetTransform().SetLocalPosition({0.0f, setting.height * 0.4f, setting.length * 0.45f});
     horn.SetMaxDistance(120.0f);
 
     // Both sets share the shown position; the "on" set starts hidden far below.
     SceneObject& lightsOff =
         VehicleBuild::Child(rootT, std::string(TrafficVehicleCatalog::kHazardLightsOff), Vector3::Zero());
-    AddHazardLamps(lightsOff, spec, false);
+    AddHazardLamps(lightsOff, setting, false);
     SceneObject& lightsOn = VehicleBuild::Child(rootT, std::string(TrafficVehicleCatalog::kHazardLightsOn),
                                                 {0.0f, TrafficVehicleCatalog::kHiddenLightY, 0.0f});
-    AddHazardLamps(lightsOn, spec, true);
+    AddHazardLamps(lightsOn, setting, true);
 
     refs.HornAudio = &horn;
     refs.ColliderObj = &colliderObj;
@@ -217,11 +217,13 @@ void BuildTrafficVehicle(SceneObject& root, const TrafficSpec& spec, SoundBank& 
 std::vector<Recipe> TrafficVehicleCatalog::Build(std::shared_ptr<SoundBank> sounds) {
     if (!sounds) sounds = std::make_shared<SoundBank>();
     std::vector<Recipe> recipes;
-    for (const TrafficSpec& spec : Specs()) {
+    for (const TrafficSetting& setting : TrafficSettings()) {
         Recipe recipe;
-        recipe.name = spec.name;
-        const TrafficSpec* specPtr = &spec;
-        recipe.build = [specPtr, sounds](SceneObject& root) { BuildTrafficVehicle(root, *specPtr, *sounds); };
+        recipe.name = setting.name;
+        const TrafficSetting* settingPtr = &setting;
+        recipe.build = [settingPtr, sounds](SceneObject& root) {
+            BuildTrafficVehicle(root, *settingPtr, *sounds);
+        };
         recipes.push_back(std::move(recipe));
     }
     return recipes;

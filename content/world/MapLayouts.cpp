@@ -138,11 +138,83 @@ MapLayouts::Layout MapLayouts::City(RandomStream& random) {
     return layout;
 }
 
-MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
-    Layout layout;
-    RoadGraph& graph = layout.Graph;
-    RoadOccupancy occupancy;
-    constexpr int kTowns = 5;
+namespace {
+
+/// An exit of a town: the junction a highway leaves from and the way it leaves.
+struct Port {
+    int node = 0;
+    GroundPoint direction;
+    bool used = false;
+};
+
+/// A town of map 1: its centre and its exits.
+struct Town {
+    GroundPoint centre;
+    std::vector<Port> ports;
+};
+
+/// Lays out map 1 one step at a time. note: every step draws from the one random stream, so the
+/// steps run in a fixed order (ground, towns, highways round the map, mountain road, highways
+/// across the edges) and the same seed always gives the same map.
+class TownsPlan {
+public:
+    static constexpr int kTowns = 5;
+    static constexpr double kTownBlock = 200.0;
+    /// Length of the straight road out of an exit before a highway curves away, metres.
+    static constexpr double kStub = 110.0;
+
+    TownsPlan(MapLayouts::Layout& layout, RandomStream& random)
+        : layout_(layout), graph_(layout.Graph), random_(random) {}
+
+    /// The ground settings with the mountain in the middle.
+    void LayGround();
+    /// Each town round the map: a 3 × 3 grid of junctions with eight exits.
+    void BuildTowns();
+    /// Highways round the map between neighbouring towns: cubic curves leaving each exit straight.
+    void JoinNeighbours();
+    /// The mountain road: over the hills between two towns facing each other across the middle,
+    /// swinging from side to side on cubic curves.
+    void BuildMountainRoad();
+    /// Highways across the map edges, wherever the shortest way between two towns wraps and the
+    /// road would meet no other road on the way.
+    void JoinAcrossEdges();
+    /// Beside the first town's centre avenue.
+    GroundPoint SpawnTarget() const { return {towns_[0].centre.X + 0.5 * kTownBlock, towns_[0].centre.Z}; }
+
+private:
+    GroundPoint Node(int node) const { return graph_.Nodes()[static_cast<std::size_t>(node)]; }
+    void BuildTown(Town& town, GroundPoint direction);
+    /// The free exit of a town that faces `towards` best; null when none faces it well enough.
+    static Port* TakePort(Town& town, GroundPoint towards);
+    /// A stub road straight out of an exit; returns the node at its end.
+    int OpenPort(Port& port);
+    /// The bend points of the mountain road from `from` to `to`, both ends included.
+    std::vector<GroundPoint> MountainBends(GroundPoint from, GroundPoint to);
+    /// Cubic roads through `points` (whose nodes are `nodes`): Catmull-Rom tangents turned into
+    /// control points, the ends leaving along the exits' directions.
+    void LayMountainCurves(const std::vector<GroundPoint>& points, const std::vector<int>& nodes,
+                           GroundPoint startDirection, GroundPoint endDirection, double length);
+
+    MapLayouts::Layout& layout_;
+    RoadGraph& graph_;
+    RandomStream& random_;
+    RoadOccupancy occupancy_;
+    std::vector<Town> towns_;
+};
+
+void TownsPlan::LayGround() {
+    const GroundPoint mountain{random_.Range(-80.0f, 80.0f), random_.Range(-80.0f, 80.0f)};
+    TerrainField::Settings& ground = layout_.Ground;
+    ground.Seed = random_.NextU64();
+    ground.SurfaceBase = 14.0;
+    ground.SurfaceAmplitude = 10.0;
+    ground.SurfaceCells = 4;
+    ground.DetailAmplitude = 22.0;
+    ground.DetailCells = 12;
+    ground.Mountains.push_back({mountain.X, mountain.Z, 1000.0, random_.Range(55.0f, 75.0f)});
+}
+
+void TownsPlan::BuildTowns() {
     // note: a fixed pentagon of directions (no trigonometry at run time, so every machine places
     // the towns alike), each town nudged by the seed.
     static constexpr std::array<GroundPoint, kTowns> kDirections{{{0.0, 1.0},
@@ -150,186 +222,184 @@ MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
                                                                   {-0.5877852523, -0.8090169944},
                                                                   {0.5877852523, -0.8090169944},
                                                                   {0.9510565163, 0.3090169944}}};
-    constexpr double kTownBlock = 200.0;
-    constexpr double kStub = 110.0;
+    towns_.resize(kTowns);
+    for (int t = 0; t < kTowns; ++t)
+        BuildTown(towns_[static_cast<std::size_t>(t)], kDirections[static_cast<std::size_t>(t)]);
+}
 
-    const GroundPoint mountain{random.Range(-80.0f, 80.0f), random.Range(-80.0f, 80.0f)};
-    layout.Ground.Seed = random.NextU64();
-    layout.Ground.SurfaceBase = 14.0;
-    layout.Ground.SurfaceAmplitude = 10.0;
-    layout.Ground.SurfaceCells = 4;
-    layout.Ground.DetailAmplitude = 22.0;
-    layout.Ground.DetailCells = 12;
-    layout.Ground.Mountains.push_back({mountain.X, mountain.Z, 1000.0, random.Range(55.0f, 75.0f)});
-
-    struct Port {
-        int node = 0;
-        GroundPoint direction;
-        bool used = false;
-    };
-    struct Town {
-        GroundPoint centre;
-        std::vector<Port> ports;
-    };
-    std::vector<Town> towns(kTowns);
-    for (int t = 0; t < kTowns; ++t) {
-        Town& town = towns[static_cast<std::size_t>(t)];
-        const double reach = 1450.0 + random.Range(-80.0f, 80.0f);
-        town.centre = {kDirections[static_cast<std::size_t>(t)].X * reach + random.Range(-60.0f, 60.0f),
-                       kDirections[static_cast<std::size_t>(t)].Z * reach + random.Range(-60.0f, 60.0f)};
-        std::array<std::array<int, 3>, 3> grid{};
-        for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 3; ++i)
-                grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                    graph.AddNode(town.centre.X + (i - 1) * kTownBlock, town.centre.Z + (j - 1) * kTownBlock);
-        }
-        for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 2; ++i) {
-                const int lanes = j == 1 ? 2 : 1;
-                const RoadKind kind = lanes == 2 ? RoadKind::Avenue : RoadKind::Street;
-                const int ax = grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-                const int bx = grid[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j)];
-                const int az = grid[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
-                const int bz = grid[static_cast<std::size_t>(j)][static_cast<std::size_t>(i + 1)];
-                graph.AddEdge(ax, bx, lanes, kind);
-                graph.AddEdge(az, bz, lanes, kind);
-                const GroundPoint pax = graph.Nodes()[static_cast<std::size_t>(ax)];
-                const GroundPoint pbx = graph.Nodes()[static_cast<std::size_t>(bx)];
-                const GroundPoint paz = graph.Nodes()[static_cast<std::size_t>(az)];
-                const GroundPoint pbz = graph.Nodes()[static_cast<std::size_t>(bz)];
-                occupancy.Mark(pax, pbx);
-                occupancy.Mark(paz, pbz);
-            }
-        }
-        // Exits: the middle of each side and the four corners.
-        static constexpr std::array<std::array<int, 2>, 8> kExits{
-            {{1, 2}, {2, 1}, {1, 0}, {0, 1}, {2, 2}, {2, 0}, {0, 0}, {0, 2}}};
-        for (const auto& exit : kExits) {
-            const double dx = exit[0] - 1;
-            const double dz = exit[1] - 1;
-            const double norm = std::sqrt(dx * dx + dz * dz);
-            town.ports.push_back({grid[static_cast<std::size_t>(exit[0])][static_cast<std::size_t>(exit[1])],
-                                  {dx / norm, dz / norm}});
+void TownsPlan::BuildTown(Town& town, GroundPoint direction) {
+    const double reach = 1450.0 + random_.Range(-80.0f, 80.0f);
+    town.centre = {direction.X * reach + random_.Range(-60.0f, 60.0f),
+                   direction.Z * reach + random_.Range(-60.0f, 60.0f)};
+    std::array<std::array<int, 3>, 3> grid{};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i)
+            grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                graph_.AddNode(town.centre.X + (i - 1) * kTownBlock, town.centre.Z + (j - 1) * kTownBlock);
+    }
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const int lanes = j == 1 ? 2 : 1;
+            const RoadKind kind = lanes == 2 ? RoadKind::Avenue : RoadKind::Street;
+            const int ax = grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            const int bx = grid[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j)];
+            const int az = grid[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+            const int bz = grid[static_cast<std::size_t>(j)][static_cast<std::size_t>(i + 1)];
+            graph_.AddEdge(ax, bx, lanes, kind);
+            graph_.AddEdge(az, bz, lanes, kind);
+            occupancy_.Mark(Node(ax), Node(bx));
+            occupancy_.Mark(Node(az), Node(bz));
         }
     }
+    // Exits: the middle of each side and the four corners.
+    static constexpr std::array<std::array<int, 2>, 8> kExits{
+        {{1, 2}, {2, 1}, {1, 0}, {0, 1}, {2, 2}, {2, 0}, {0, 0}, {0, 2}}};
+    for (const auto& exit : kExits) {
+        const double dx = exit[0] - 1;
+        const double dz = exit[1] - 1;
+        const double norm = std::sqrt(dx * dx + dz * dz);
+        town.ports.push_back({grid[static_cast<std::size_t>(exit[0])][static_cast<std::size_t>(exit[1])],
+                              {dx / norm, dz / norm}});
+    }
+}
 
-    // The free exit of a town that faces `towards` best; null when none faces it well enough.
-    auto takePort = [&](Town& town, GroundPoint towards) -> Port* {
-        const double norm = std::sqrt(towards.X * towards.X + towards.Z * towards.Z);
-        Port* best = nullptr;
-        double bestDot = 0.35;
-        for (Port& port : town.ports) {
-            const double dot = (port.direction.X * towards.X + port.direction.Z * towards.Z) / norm;
-            if (!port.used && dot > bestDot) {
-                best = &port;
-                bestDot = dot;
-            }
+Port* TownsPlan::TakePort(Town& town, GroundPoint towards) {
+    const double norm = std::sqrt(towards.X * towards.X + towards.Z * towards.Z);
+    Port* best = nullptr;
+    double bestDot = 0.35;
+    for (Port& port : town.ports) {
+        const double dot = (port.direction.X * towards.X + port.direction.Z * towards.Z) / norm;
+        if (!port.used && dot > bestDot) {
+            best = &port;
+            bestDot = dot;
         }
-        return best;
-    };
-    // A stub road straight out of an exit; returns the node at its end.
-    auto openPort = [&](Port& port) {
-        port.used = true;
-        const GroundPoint at = graph.Nodes()[static_cast<std::size_t>(port.node)];
-        const int stub = graph.AddNode(at.X + port.direction.X * kStub, at.Z + port.direction.Z * kStub);
-        graph.AddEdge(port.node, stub, 2, RoadKind::Highway);
-        occupancy.Mark(at, Add(at, port.direction.X * kStub, port.direction.Z * kStub));
-        return stub;
-    };
+    }
+    return best;
+}
 
-    // Highways round the map between neighbouring towns: cubic curves leaving each exit straight.
+int TownsPlan::OpenPort(Port& port) {
+    port.used = true;
+    const GroundPoint at = Node(port.node);
+    const int stub = graph_.AddNode(at.X + port.direction.X * kStub, at.Z + port.direction.Z * kStub);
+    graph_.AddEdge(port.node, stub, 2, RoadKind::Highway);
+    occupancy_.Mark(at, Add(at, port.direction.X * kStub, port.direction.Z * kStub));
+    return stub;
+}
+
+void TownsPlan::JoinNeighbours() {
     for (int t = 0; t < kTowns; ++t) {
-        Town& a = towns[static_cast<std::size_t>(t)];
-        Town& b = towns[static_cast<std::size_t>((t + 1) % kTowns)];
+        Town& a = towns_[static_cast<std::size_t>(t)];
+        Town& b = towns_[static_cast<std::size_t>((t + 1) % kTowns)];
         const GroundPoint d{b.centre.X - a.centre.X, b.centre.Z - a.centre.Z};
-        Port* pa = takePort(a, d);
-        Port* pb = takePort(b, {-d.X, -d.Z});
+        Port* pa = TakePort(a, d);
+        Port* pb = TakePort(b, {-d.X, -d.Z});
         if (!pa || !pb) continue;
-        const int sa = openPort(*pa);
-        const int sb = openPort(*pb);
-        const GroundPoint ga = graph.Nodes()[static_cast<std::size_t>(sa)];
-        const GroundPoint gb = graph.Nodes()[static_cast<std::size_t>(sb)];
+        const int sa = OpenPort(*pa);
+        const int sb = OpenPort(*pb);
+        const GroundPoint ga = Node(sa);
+        const GroundPoint gb = Node(sb);
         const double length = std::sqrt((gb.X - ga.X) * (gb.X - ga.X) + (gb.Z - ga.Z) * (gb.Z - ga.Z));
-        const double reach = length * random.Range(0.28f, 0.38f);
+        const double reach = length * random_.Range(0.28f, 0.38f);
         const GroundPoint c1 = Add(ga, pa->direction.X * reach, pa->direction.Z * reach);
         const GroundPoint c2 = Add(gb, pb->direction.X * reach, pb->direction.Z * reach);
-        graph.AddCurvedEdge(sa, sb, c1, c2, 2, RoadKind::Highway);
-        MarkCubic(occupancy, ga, c1, c2, gb);
+        graph_.AddCurvedEdge(sa, sb, c1, c2, 2, RoadKind::Highway);
+        MarkCubic(occupancy_, ga, c1, c2, gb);
     }
+}
 
-    // The mountain road: over the hills between two towns facing each other across the middle,
-    // swinging from side to side on cubic curves.
-    {
-        Town& a = towns[0];
-        Town& b = towns[2];
-        const GroundPoint d{b.centre.X - a.centre.X, b.centre.Z - a.centre.Z};
-        Port* pa = takePort(a, d);
-        Port* pb = takePort(b, {-d.X, -d.Z});
-        if (pa && pb) {
-            const int sa = openPort(*pa);
-            const int sb = openPort(*pb);
-            const GroundPoint ga = graph.Nodes()[static_cast<std::size_t>(sa)];
-            const GroundPoint gb = graph.Nodes()[static_cast<std::size_t>(sb)];
-            const GroundPoint along{gb.X - ga.X, gb.Z - ga.Z};
-            const double length = std::sqrt(along.X * along.X + along.Z * along.Z);
-            const GroundPoint side{along.Z / length, -along.X / length};
-            constexpr int kBends = 8;
-            std::vector<GroundPoint> points{ga};
-            for (int s = 1; s < kBends; ++s) {
-                const double f = static_cast<double>(s) / kBends;
-                const double swing =
-                    (s % 2 == 0 ? 1.0 : -1.0) * random.Range(120.0f, 200.0f) * 4.0 * f * (1.0 - f);
-                points.push_back(Add(ga, along.X * f + side.X * swing, along.Z * f + side.Z * swing));
-            }
-            points.push_back(gb);
-            std::vector<int> nodes{sa};
-            for (std::size_t s = 1; s + 1 < points.size(); ++s)
-                nodes.push_back(graph.AddNode(points[s].X, points[s].Z));
-            nodes.push_back(sb);
-            // Catmull-Rom tangents turned into cubic control points; the ends leave the exits.
-            auto tangent = [&](std::size_t s) -> GroundPoint {
-                if (s == 0) return {pa->direction.X * length / kBends, pa->direction.Z * length / kBends};
-                if (s + 1 == points.size())
-                    return {-pb->direction.X * length / kBends, -pb->direction.Z * length / kBends};
-                return {(points[s + 1].X - points[s - 1].X) * 0.5, (points[s + 1].Z - points[s - 1].Z) * 0.5};
-            };
-            for (std::size_t s = 0; s + 1 < points.size(); ++s) {
-                const GroundPoint t0 = tangent(s);
-                const GroundPoint t1 = tangent(s + 1);
-                const GroundPoint c1 = Add(points[s], t0.X / 3.0, t0.Z / 3.0);
-                const GroundPoint c2 = Add(points[s + 1], -t1.X / 3.0, -t1.Z / 3.0);
-                graph.AddCurvedEdge(nodes[s], nodes[s + 1], c1, c2, 1, RoadKind::MountainRoad);
-                MarkCubic(occupancy, points[s], c1, c2, points[s + 1]);
-            }
-        }
+constexpr int kMountainBends = 8;
+
+void TownsPlan::BuildMountainRoad() {
+    Town& a = towns_[0];
+    Town& b = towns_[2];
+    const GroundPoint d{b.centre.X - a.centre.X, b.centre.Z - a.centre.Z};
+    Port* pa = TakePort(a, d);
+    Port* pb = TakePort(b, {-d.X, -d.Z});
+    if (!pa || !pb) return;
+    const int sa = OpenPort(*pa);
+    const int sb = OpenPort(*pb);
+    const GroundPoint ga = Node(sa);
+    const GroundPoint gb = Node(sb);
+    const std::vector<GroundPoint> points = MountainBends(ga, gb);
+    std::vector<int> nodes{sa};
+    for (std::size_t s = 1; s + 1 < points.size(); ++s)
+        nodes.push_back(graph_.AddNode(points[s].X, points[s].Z));
+    nodes.push_back(sb);
+    const GroundPoint along{gb.X - ga.X, gb.Z - ga.Z};
+    const double length = std::sqrt(along.X * along.X + along.Z * along.Z);
+    LayMountainCurves(points, nodes, pa->direction, pb->direction, length);
+}
+
+std::vector<GroundPoint> TownsPlan::MountainBends(GroundPoint from, GroundPoint to) {
+    const GroundPoint along{to.X - from.X, to.Z - from.Z};
+    const double length = std::sqrt(along.X * along.X + along.Z * along.Z);
+    const GroundPoint side{along.Z / length, -along.X / length};
+    std::vector<GroundPoint> points{from};
+    for (int s = 1; s < kMountainBends; ++s) {
+        const double f = static_cast<double>(s) / kMountainBends;
+        const double swing = (s % 2 == 0 ? 1.0 : -1.0) * random_.Range(120.0f, 200.0f) * 4.0 * f * (1.0 - f);
+        points.push_back(Add(from, along.X * f + side.X * swing, along.Z * f + side.Z * swing));
     }
+    points.push_back(to);
+    return points;
+}
 
-    // Highways across the map edges, wherever the shortest way between two towns wraps and the
-    // road would meet no other road on the way.
+void TownsPlan::LayMountainCurves(const std::vector<GroundPoint>& points, const std::vector<int>& nodes,
+                                  GroundPoint startDirection, GroundPoint endDirection, double length) {
+    auto tangent = [&](std::size_t s) -> GroundPoint {
+        if (s == 0)
+            return {startDirection.X * length / kMountainBends, startDirection.Z * length / kMountainBends};
+        if (s + 1 == points.size())
+            return {-endDirection.X * length / kMountainBends, -endDirection.Z * length / kMountainBends};
+        return {(points[s + 1].X - points[s - 1].X) * 0.5, (points[s + 1].Z - points[s - 1].Z) * 0.5};
+    };
+    for (std::size_t s = 0; s + 1 < points.size(); ++s) {
+        const GroundPoint t0 = tangent(s);
+        const GroundPoint t1 = tangent(s + 1);
+        const GroundPoint c1 = Add(points[s], t0.X / 3.0, t0.Z / 3.0);
+        const GroundPoint c2 = Add(points[s + 1], -t1.X / 3.0, -t1.Z / 3.0);
+        graph_.AddCurvedEdge(nodes[s], nodes[s + 1], c1, c2, 1, RoadKind::MountainRoad);
+        MarkCubic(occupancy_, points[s], c1, c2, points[s + 1]);
+    }
+}
+
+void TownsPlan::JoinAcrossEdges() {
     for (int t = 0; t < kTowns; ++t) {
         for (int u = t + 1; u < kTowns; ++u) {
-            Town& a = towns[static_cast<std::size_t>(t)];
-            Town& b = towns[static_cast<std::size_t>(u)];
+            Town& a = towns_[static_cast<std::size_t>(t)];
+            Town& b = towns_[static_cast<std::size_t>(u)];
             const GroundPoint d{WrappedDelta(a.centre.X, b.centre.X), WrappedDelta(a.centre.Z, b.centre.Z)};
             const bool wraps = std::fabs(a.centre.X + d.X - b.centre.X) > 1.0 ||
                                std::fabs(a.centre.Z + d.Z - b.centre.Z) > 1.0;
             if (!wraps) continue;
-            Port* pa = takePort(a, d);
-            Port* pb = takePort(b, {-d.X, -d.Z});
+            Port* pa = TakePort(a, d);
+            Port* pb = TakePort(b, {-d.X, -d.Z});
             if (!pa || !pb) continue;
-            const GroundPoint na = graph.Nodes()[static_cast<std::size_t>(pa->node)];
-            const GroundPoint nb = graph.Nodes()[static_cast<std::size_t>(pb->node)];
+            const GroundPoint na = Node(pa->node);
+            const GroundPoint nb = Node(pb->node);
             const GroundPoint ga = Add(na, pa->direction.X * kStub, pa->direction.Z * kStub);
             const GroundPoint gbLocal = Add(nb, pb->direction.X * kStub, pb->direction.Z * kStub);
             const GroundPoint gb{ga.X + WrappedDelta(ga.X, gbLocal.X), ga.Z + WrappedDelta(ga.Z, gbLocal.Z)};
-            if (occupancy.Hits(ga, gb, 30.0)) continue;
-            const int sa = openPort(*pa);
-            const int sb = openPort(*pb);
-            graph.AddShortestEdge(sa, sb, 2, RoadKind::Highway);
-            occupancy.Mark(ga, gb);
+            if (occupancy_.Hits(ga, gb, 30.0)) continue;
+            const int sa = OpenPort(*pa);
+            const int sb = OpenPort(*pb);
+            graph_.AddShortestEdge(sa, sb, 2, RoadKind::Highway);
+            occupancy_.Mark(ga, gb);
         }
     }
-    layout.SpawnTarget = {towns[0].centre.X + 0.5 * kTownBlock, towns[0].centre.Z};
+}
+
+}  // namespace
+
+MapLayouts::Layout MapLayouts::Towns(RandomStream& random) {
+    Layout layout;
+    TownsPlan plan(layout, random);
+    plan.LayGround();
+    plan.BuildTowns();
+    plan.JoinNeighbours();
+    plan.BuildMountainRoad();
+    plan.JoinAcrossEdges();
+    layout.SpawnTarget = plan.SpawnTarget();
     return layout;
 }
 

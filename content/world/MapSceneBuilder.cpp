@@ -152,42 +152,46 @@ Recipe MapSceneBuilder::CourseRecipe(const MissionPointBlueprint& point) {
     return recipe;
 }
 
-MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprint& map) {
-    BuiltMap built;
-    SceneObject& root = scene.Create("Map " + std::to_string(map.MapIndex));
-    built.Root = &root;
-    Transform* rootTransform = &root.GetTransform();
+namespace {
 
-    SceneObject& roads = scene.Create("Roads", rootTransform);
-    built.Network = BuildNetwork(scene, map, &roads.GetTransform());
+/// The roads with their lane network, pavement colliders and meshes, and the terrain.
+void AddRoadsAndTerrain(Scene& scene, const MapBlueprint& map, Transform* root,
+                        MapSceneBuilder::BuiltMap& built) {
+    SceneObject& roads = scene.Create("Roads", root);
+    built.Network = MapSceneBuilder::BuildNetwork(scene, map, &roads.GetTransform());
     std::vector<SceneObject*> roadObjects;
     for (const Road& road : built.Network.RoadData)
         roadObjects.push_back(road.RoadObj.Get());
     const RoadSurfaceMesh surface(map);
     MapColliders::AddRoadSurface(surface, roadObjects);
     MapMeshes::AddRoads(map, surface, roadObjects);
-    SceneObject& ground = scene.Create("Terrain", rootTransform);
+    SceneObject& ground = scene.Create("Terrain", root);
     MapColliders::AddTerrain(scene, *map.Terrain, &ground.GetTransform());
     MapMeshes::AddTerrain(*map.Terrain, ground);
+}
 
-    SceneObject& water = scene.Create("Water", rootTransform);
+/// Water and sand volumes, ramps and jumps, and the loose props.
+void AddAreasRampsAndProps(Scene& scene, const MapBlueprint& map, Transform* root) {
+    SceneObject& water = scene.Create("Water", root);
     for (std::size_t i = 0; i < map.WaterAreas.size(); ++i) {
         SceneObject& lake = MakeVolume(scene, "Water " + std::to_string(i), &water.GetTransform(),
                                        map.WaterAreas[i], "Water", Layers::NameToLayer("Water"));
         MapMeshes::AddWater(lake, map.WaterAreas[i]);
     }
-    SceneObject& sand = scene.Create("Sand", rootTransform);
+    SceneObject& sand = scene.Create("Sand", root);
     for (std::size_t i = 0; i < map.SandAreas.size(); ++i)
         MakeVolume(scene, "Sand " + std::to_string(i), &sand.GetTransform(), map.SandAreas[i], "Sand", -1);
-    SceneObject& ramps = scene.Create("Ramps", rootTransform);
+    SceneObject& ramps = scene.Create("Ramps", root);
     for (std::size_t i = 0; i < map.Ramps.size(); ++i)
         MakeRamp(scene, (map.Ramps[i].IsJump ? "Jump " : "Ramp ") + std::to_string(i), &ramps.GetTransform(),
                  map.Ramps[i]);
-    SceneObject& props = scene.Create("Props", rootTransform);
+    SceneObject& props = scene.Create("Props", root);
     for (std::size_t i = 0; i < map.Props.size(); ++i)
         MakeProp(scene, "Prop " + std::to_string(i), &props.GetTransform(), map.Props[i]);
+}
 
-    SceneObject& buildings = scene.Create("Buildings", rootTransform);
+void AddBuildingsAndTrees(Scene& scene, const MapBlueprint& map, Transform* root) {
+    SceneObject& buildings = scene.Create("Buildings", root);
     for (std::size_t i = 0; i < map.Buildings.size(); ++i) {
         const BuildingBlueprint& blueprint = map.Buildings[i];
         SceneObject& building = scene.Create("Building " + std::to_string(i), &buildings.GetTransform());
@@ -198,7 +202,7 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
         building.GetComponent<BoxCollider>()->SetCenter({0.0f, 0.5f, 0.0f});
         MapMeshes::Attach(building, MapMeshes::Building());
     }
-    SceneObject& trees = scene.Create("Trees", rootTransform);
+    SceneObject& trees = scene.Create("Trees", root);
     for (std::size_t i = 0; i < map.Trees.size(); ++i) {
         SceneObject& tree = scene.Create("Tree " + std::to_string(i), &trees.GetTransform());
         tree.GetTransform().SetPosition(map.Trees[i].Base);
@@ -207,33 +211,49 @@ MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprin
         tree.GetComponent<BoxCollider>()->SetCenter({0.0f, 1.0f, 0.0f});
         MapMeshes::Attach(tree, MapMeshes::Tree());
     }
+}
+
+/// One mission trigger with its values, its course template, its marker and the optional ring.
+void AddMissionTrigger(Scene& scene, const MissionPointBlueprint& point, const std::string& name,
+                       Transform* group) {
+    SceneObject& trigger = scene.Create(name, group);
+    trigger.GetTransform().SetPositionAndRotation(point.Position, Heading(point.HeadingDegrees));
+    trigger.AddComponent<WorldVolume>().Size = point.TriggerSize;
+    MapColliders::AddBox(trigger, point.TriggerSize, true);
+    auto& info = trigger.AddComponent<MissionPointInfo>();
+    info.missionType = static_cast<int>(point.Kind);
+    info.speedKph = point.SpeedKph;
+    info.seconds = point.Seconds;
+    info.checkpoints = point.Checkpoints;
+    info.driftScore = point.DriftScore;
+    info.moneyMission = point.MoneyMission;
+    info.missionName = point.Name;
+    if (point.Kind != MissionKind::SpeedCheck) info.prefabToSpawn = MapSceneBuilder::CourseRecipe(point);
+    SceneObject& look = scene.Create("LookObject", &trigger.GetTransform());
+    look.GetTransform().SetLocalPosition({0.0f, 2.5f, 0.0f});
+    SceneObject* ring = nullptr;
+    if (point.HasRing) {
+        ring = &scene.Create("checkPoint", &trigger.GetTransform());
+        ring->GetTransform().SetLocalPosition({0.0f, -1.9f, 0.0f});
+    }
+    MapMeshes::AddMissionMarker(look, ring, point.Kind);
+}
+
+}  // namespace
+
+MapSceneBuilder::BuiltMap MapSceneBuilder::Build(Scene& scene, const MapBlueprint& map) {
+    BuiltMap built;
+    SceneObject& root = scene.Create("Map " + std::to_string(map.MapIndex));
+    built.Root = &root;
+    Transform* rootTransform = &root.GetTransform();
+    AddRoadsAndTerrain(scene, map, rootTransform, built);
+    AddAreasRampsAndProps(scene, map, rootTransform);
+    AddBuildingsAndTrees(scene, map, rootTransform);
 
     SceneObject& group = scene.Create(MissionGroupName(map.MapIndex), rootTransform);
     built.MissionGroup = &group;
-    for (std::size_t i = 0; i < map.MissionPoints.size(); ++i) {
-        const MissionPointBlueprint& point = map.MissionPoints[i];
-        SceneObject& trigger = scene.Create("Mission " + std::to_string(i), &group.GetTransform());
-        trigger.GetTransform().SetPositionAndRotation(point.Position, Heading(point.HeadingDegrees));
-        trigger.AddComponent<WorldVolume>().Size = point.TriggerSize;
-        MapColliders::AddBox(trigger, point.TriggerSize, true);
-        auto& info = trigger.AddComponent<MissionPointInfo>();
-        info.missionType = static_cast<int>(point.Kind);
-        info.speedKph = point.SpeedKph;
-        info.seconds = point.Seconds;
-        info.checkpoints = point.Checkpoints;
-        info.driftScore = point.DriftScore;
-        info.moneyMission = point.MoneyMission;
-        info.missionName = point.Name;
-        if (point.Kind != MissionKind::SpeedCheck) info.prefabToSpawn = CourseRecipe(point);
-        SceneObject& look = scene.Create("LookObject", &trigger.GetTransform());
-        look.GetTransform().SetLocalPosition({0.0f, 2.5f, 0.0f});
-        SceneObject* ring = nullptr;
-        if (point.HasRing) {
-            ring = &scene.Create("checkPoint", &trigger.GetTransform());
-            ring->GetTransform().SetLocalPosition({0.0f, -1.9f, 0.0f});
-        }
-        MapMeshes::AddMissionMarker(look, ring, point.Kind);
-    }
+    for (std::size_t i = 0; i < map.MissionPoints.size(); ++i)
+        AddMissionTrigger(scene, map.MissionPoints[i], "Mission " + std::to_string(i), &group.GetTransform());
 
     SceneObject& spawn = scene.Create("Spawn Point", rootTransform);
     spawn.GetTransform().SetPositionAndRotation(map.SpawnPosition, Heading(map.SpawnHeadingDegrees));

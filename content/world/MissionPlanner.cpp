@@ -79,146 +79,208 @@ constexpr std::array<const char*, 8> kMap0Places{"Downtown", "Ring Road", "Harbo
 constexpr std::array<const char*, 8> kMap1Places{"Mountain", "Valley", "Lakeside", "Pine",
                                                  "Canyon",   "Ridge",  "Meadow",   "Highway"};
 
-}  // namespace
+/// A candidate spot for a mission point: the middle of a lane.
+struct Spot {
+    int road;
+    int lane;
+};
 
-void MissionPlanner::Plan(MapBlueprint& map, RandomStream& random) {
-    const int perKind = kPointsPerKindMap0 + (map.MapIndex == 0 ? 0 : 1);
-    // Candidate spots: the middle of the outer forward lane of ordinary roads long enough for one.
-    struct Spot {
-        int road;
-        int lane;
-    };
-    std::vector<Spot> straights;
-    std::vector<Spot> any;
-    for (std::size_t r = 0; r < map.Roads.size(); ++r) {
-        const RoadBlueprint& road = map.Roads[r];
+/// Places the points of each kind in turn and lays their courses. note: every step draws from the
+/// one random stream, so the points, their values and their courses are made in a fixed order.
+class MissionPlacer {
+public:
+    MissionPlacer(MapBlueprint& map, RandomStream& random)
+        : map_(map), random_(random), places_(map.MapIndex == 0 ? kMap0Places : kMap1Places) {
+        FindSpots();
+    }
+
+    /// Up to `count` points of `kind`, each far enough from the spawn point and the others.
+    void PlaceKind(MissionKind kind, int count);
+
+private:
+    /// Candidate spots: the middle of the outer forward lane of ordinary roads long enough for one;
+    /// speed checks prefer the long straight ones.
+    void FindSpots();
+    bool FarEnough(const Vector3& p) const;
+    const LaneBlueprint& LaneAt(const Spot& spot) const {
+        return map_.Roads[static_cast<std::size_t>(spot.road)].Lanes[static_cast<std::size_t>(spot.lane)];
+    }
+    /// The point's name, trigger and heading at the middle of `lane`, `number` of its kind.
+    MissionPointBlueprint MakePoint(MissionKind kind, const LaneBlueprint& lane, const Vector3& at,
+                                    int number);
+    /// Required speed, checkpoints, score and reward by kind.
+    void DrawValues(MissionPointBlueprint& point);
+    /// The course ahead of the trigger: the start spot, then a gate every few hundred metres
+    /// (parkour courses put a ramp half way to each).
+    void LayCourse(MissionPointBlueprint& point, const Spot& spot);
+    /// Cones mark the gate posts; drift gates get a slalom in front and every other parkour gate a
+    /// barrel.
+    static void AddGateObstacles(CourseBlueprint& course, MissionKind kind, const CheckpointBlueprint& gate,
+                                 const Vector3& gateAt, const Vector3& direction, int index);
+
+    MapBlueprint& map_;
+    RandomStream& random_;
+    const std::array<const char*, 8>& places_;
+    std::vector<Spot> straights_;
+    std::vector<Spot> any_;
+    std::vector<Vector3> taken_;
+    /// Points named so far, across the kinds.
+    int named_ = 0;
+};
+
+void MissionPlacer::FindSpots() {
+    for (std::size_t r = 0; r < map_.Roads.size(); ++r) {
+        const RoadBlueprint& road = map_.Roads[r];
         if (road.IntersectionID >= 0 || road.Kind == RoadKind::Bend) continue;
         const LaneBlueprint& lane = road.Lanes[static_cast<std::size_t>(road.LanesPerDirection - 1)];
         const float length = Vector3::Distance(lane.Start, lane.End);
         if (length < 150.0f) continue;
         const Spot spot{static_cast<int>(r), road.LanesPerDirection - 1};
-        any.push_back(spot);
-        if (lane.ControlCount == 0 && length >= 180.0f) straights.push_back(spot);
+        any_.push_back(spot);
+        if (lane.ControlCount == 0 && length >= 180.0f) straights_.push_back(spot);
     }
-    std::vector<Vector3> taken{map.SpawnPosition};
-    auto farEnough = [&](const Vector3& p) {
-        for (const Vector3& other : taken) {
-            if (Vector3::Distance(Vector3{p.x, 0.0f, p.z}, Vector3{other.x, 0.0f, other.z}) < kSpacing)
-                return false;
-        }
-        return true;
-    };
-    const auto& places = map.MapIndex == 0 ? kMap0Places : kMap1Places;
-    int named = 0;
-    for (int kindIndex = 0; kindIndex < 4; ++kindIndex) {
-        const auto kind = static_cast<MissionKind>(kindIndex);
-        const std::vector<Spot>& pool =
-            kind == MissionKind::SpeedCheck && !straights.empty() ? straights : any;
-        int placed = 0;
-        for (int attempt = 0; attempt < 500 && placed < perKind && !pool.empty(); ++attempt) {
-            const Spot spot = pool[static_cast<std::size_t>(random.Range(0, static_cast<int>(pool.size())))];
-            const LaneBlueprint& lane =
-                map.Roads[static_cast<std::size_t>(spot.road)].Lanes[static_cast<std::size_t>(spot.lane)];
-            const Vector3 at = LanePoint(lane, 0.5f);
-            if (!farEnough(at)) continue;
-            taken.push_back(at);
-            ++placed;
+    taken_.push_back(map_.SpawnPosition);
+}
 
-            MissionPointBlueprint point;
-            point.Kind = kind;
-            point.Name =
-                std::string(places[static_cast<std::size_t>(named++ % static_cast<int>(places.size()))]) +
-                " " + kKindWords[static_cast<std::size_t>(kindIndex)] + " " + std::to_string(placed);
-            const Vector3 ahead = LanePoint(lane, 0.52f) - LanePoint(lane, 0.48f);
-            const Vector3 dir = Vector3{ahead.x, 0.0f, ahead.z}.Normalized();
-            point.HeadingDegrees = HeadingOf(dir);
-            point.Position = at + Vector3{0.0f, 2.0f, 0.0f};
-            point.TriggerSize = {8.0f, 4.0f, 6.0f};
-            point.HasRing = kind != MissionKind::SpeedCheck || placed % 2 == 1;
-            switch (kind) {
-                case MissionKind::SpeedCheck:
-                    point.SpeedKph = 60 + 5 * random.Range(0, 11);
-                    point.MoneyMission = 200 + 50 * random.Range(0, 9);
-                    break;
-                case MissionKind::TimeTrial:
-                    point.Checkpoints = random.Range(5, 9);
-                    point.MoneyMission = 500 + 100 * random.Range(0, 8);
-                    break;
-                case MissionKind::Drift:
-                    point.Checkpoints = random.Range(4, 7);
-                    point.DriftScore = static_cast<float>(300 + 50 * random.Range(0, 11));
-                    point.MoneyMission = 600 + 100 * random.Range(0, 8);
-                    break;
-                case MissionKind::Parkour:
-                    point.Checkpoints = random.Range(5, 8);
-                    point.MoneyMission = 700 + 100 * random.Range(0, 8);
-                    break;
-            }
-            if (kind != MissionKind::SpeedCheck) {
-                CourseBlueprint& course = point.Course;
-                LaneWalker walker(map, random, spot.road, spot.lane, 0.5f);
-                Vector3 direction;
-                course.SpawnPosition = walker.Advance(25.0f, direction) + Vector3{0.0f, 0.3f, 0.0f};
-                course.SpawnHeadingDegrees = HeadingOf(direction);
-                const float spacing =
-                    kind == MissionKind::TimeTrial ? 220.0f : (kind == MissionKind::Drift ? 150.0f : 120.0f);
-                float total = 25.0f;
-                for (int c = 0; c < point.Checkpoints; ++c) {
-                    if (kind == MissionKind::Parkour) {
-                        // A ramp half way to the gate, square on the lane.
-                        const Vector3 rampAt = walker.Advance(spacing * 0.5f, direction);
-                        RampBlueprint ramp;
-                        ramp.Base = rampAt;
-                        ramp.HeadingDegrees = HeadingOf(direction);
-                        ramp.Length = 8.0f;
-                        ramp.Width = 4.0f;
-                        ramp.Height = 1.2f + 0.2f * static_cast<float>(c % 3);
-                        ramp.IsJump = c % 2 == 1;
-                        course.Ramps.push_back(ramp);
-                    }
-                    const Vector3 gateAt =
-                        walker.Advance(kind == MissionKind::Parkour ? spacing * 0.5f : spacing, direction);
-                    total += spacing;
-                    CheckpointBlueprint gate;
-                    gate.Position = gateAt + Vector3{0.0f, 2.5f, 0.0f};
-                    gate.HeadingDegrees = HeadingOf(direction);
-                    gate.Size = {2.0f * walker.CurrentRoad().HalfWidth + 6.0f, 5.0f, 3.0f};
-                    course.Checkpoints.push_back(gate);
-                    // Cones mark the gate posts; drift gates get a slalom in front.
-                    const Vector3 right{direction.z, 0.0f, -direction.x};
-                    for (float side : {-1.0f, 1.0f}) {
-                        PropBlueprint cone;
-                        cone.Kind = PropKind::Cone;
-                        cone.Mass = 4.0f;
-                        cone.Position = gateAt + right * (side * (gate.Size.x * 0.5f));
-                        course.Obstacles.push_back(cone);
-                    }
-                    if (kind == MissionKind::Drift) {
-                        for (int s = 1; s <= 3; ++s) {
-                            PropBlueprint cone;
-                            cone.Kind = PropKind::Cone;
-                            cone.Mass = 4.0f;
-                            cone.Position =
-                                gateAt - direction * (12.0f * s) + right * (s % 2 == 0 ? 2.0f : -2.0f);
-                            course.Obstacles.push_back(cone);
-                        }
-                    }
-                    if (kind == MissionKind::Parkour && c % 2 == 0) {
-                        PropBlueprint barrel;
-                        barrel.Kind = PropKind::Barrel;
-                        barrel.Mass = 30.0f;
-                        barrel.Position = gateAt - direction * 20.0f + right * 3.0f;
-                        course.Obstacles.push_back(barrel);
-                    }
-                }
-                if (kind == MissionKind::TimeTrial) {
-                    // About 20 m/s over the course, with a little room, in whole 5 s steps.
-                    point.Seconds = 5.0f * std::ceil((total / 20.0f + 10.0f) / 5.0f);
-                }
-            }
-            map.MissionPoints.push_back(point);
+bool MissionPlacer::FarEnough(const Vector3& p) const {
+    for (const Vector3& other : taken_) {
+        if (Vector3::Distance(Vector3{p.x, 0.0f, p.z}, Vector3{other.x, 0.0f, other.z}) <
+            MissionPlanner::kSpacing)
+            return false;
+    }
+    return true;
+}
+
+void MissionPlacer::PlaceKind(MissionKind kind, int count) {
+    const std::vector<Spot>& pool =
+        kind == MissionKind::SpeedCheck && !straights_.empty() ? straights_ : any_;
+    int placed = 0;
+    for (int attempt = 0; attempt < 500 && placed < count && !pool.empty(); ++attempt) {
+        const Spot spot = pool[static_cast<std::size_t>(random_.Range(0, static_cast<int>(pool.size())))];
+        const LaneBlueprint& lane = LaneAt(spot);
+        const Vector3 at = LanePoint(lane, 0.5f);
+        if (!FarEnough(at)) continue;
+        taken_.push_back(at);
+        ++placed;
+        MissionPointBlueprint point = MakePoint(kind, lane, at, placed);
+        DrawValues(point);
+        if (kind != MissionKind::SpeedCheck) LayCourse(point, spot);
+        map_.MissionPoints.push_back(point);
+    }
+}
+
+MissionPointBlueprint MissionPlacer::MakePoint(MissionKind kind, const LaneBlueprint& lane, const Vector3& at,
+                                               int number) {
+    MissionPointBlueprint point;
+    point.Kind = kind;
+    point.Name = std::string(places_[static_cast<std::size_t>(named_++ % static_cast<int>(places_.size()))]) +
+                 " " + kKindWords[static_cast<std::size_t>(kind)] + " " + std::to_string(number);
+    const Vector3 ahead = LanePoint(lane, 0.52f) - LanePoint(lane, 0.48f);
+    const Vector3 dir = Vector3{ahead.x, 0.0f, ahead.z}.Normalized();
+    point.HeadingDegrees = HeadingOf(dir);
+    point.Position = at + Vector3{0.0f, 2.0f, 0.0f};
+    point.TriggerSize = {8.0f, 4.0f, 6.0f};
+    point.HasRing = kind != MissionKind::SpeedCheck || number % 2 == 1;
+    return point;
+}
+
+void MissionPlacer::DrawValues(MissionPointBlueprint& point) {
+    switch (point.Kind) {
+        case MissionKind::SpeedCheck:
+            point.SpeedKph = 60 + 5 * random_.Range(0, 11);
+            point.MoneyMission = 200 + 50 * random_.Range(0, 9);
+            break;
+        case MissionKind::TimeTrial:
+            point.Checkpoints = random_.Range(5, 9);
+            point.MoneyMission = 500 + 100 * random_.Range(0, 8);
+            break;
+        case MissionKind::Drift:
+            point.Checkpoints = random_.Range(4, 7);
+            point.DriftScore = static_cast<float>(300 + 50 * random_.Range(0, 11));
+            point.MoneyMission = 600 + 100 * random_.Range(0, 8);
+            break;
+        case MissionKind::Parkour:
+            point.Checkpoints = random_.Range(5, 8);
+            point.MoneyMission = 700 + 100 * random_.Range(0, 8);
+            break;
+    }
+}
+
+void MissionPlacer::LayCourse(MissionPointBlueprint& point, const Spot& spot) {
+    const MissionKind kind = point.Kind;
+    CourseBlueprint& course = point.Course;
+    LaneWalker walker(map_, random_, spot.road, spot.lane, 0.5f);
+    Vector3 direction;
+    course.SpawnPosition = walker.Advance(25.0f, direction) + Vector3{0.0f, 0.3f, 0.0f};
+    course.SpawnHeadingDegrees = HeadingOf(direction);
+    const float spacing =
+        kind == MissionKind::TimeTrial ? 220.0f : (kind == MissionKind::Drift ? 150.0f : 120.0f);
+    float total = 25.0f;
+    for (int c = 0; c < point.Checkpoints; ++c) {
+        if (kind == MissionKind::Parkour) {
+            // A ramp half way to the gate, square on the lane.
+            const Vector3 rampAt = walker.Advance(spacing * 0.5f, direction);
+            RampBlueprint ramp;
+            ramp.Base = rampAt;
+            ramp.HeadingDegrees = HeadingOf(direction);
+            ramp.Length = 8.0f;
+            ramp.Width = 4.0f;
+            ramp.Height = 1.2f + 0.2f * static_cast<float>(c % 3);
+            ramp.IsJump = c % 2 == 1;
+            course.Ramps.push_back(ramp);
+        }
+        const Vector3 gateAt =
+            walker.Advance(kind == MissionKind::Parkour ? spacing * 0.5f : spacing, direction);
+        total += spacing;
+        CheckpointBlueprint gate;
+        gate.Position = gateAt + Vector3{0.0f, 2.5f, 0.0f};
+        gate.HeadingDegrees = HeadingOf(direction);
+        gate.Size = {2.0f * walker.CurrentRoad().HalfWidth + 6.0f, 5.0f, 3.0f};
+        course.Checkpoints.push_back(gate);
+        AddGateObstacles(course, kind, gate, gateAt, direction, c);
+    }
+    if (kind == MissionKind::TimeTrial) {
+        // About 20 m/s over the course, with a little room, in whole 5 s steps.
+        point.Seconds = 5.0f * std::ceil((total / 20.0f + 10.0f) / 5.0f);
+    }
+}
+
+void MissionPlacer::AddGateObstacles(CourseBlueprint& course, MissionKind kind,
+                                     const CheckpointBlueprint& gate, const Vector3& gateAt,
+                                     const Vector3& direction, int index) {
+    const Vector3 right{direction.z, 0.0f, -direction.x};
+    for (float side : {-1.0f, 1.0f}) {
+        PropBlueprint cone;
+        cone.Kind = PropKind::Cone;
+        cone.Mass = 4.0f;
+        cone.Position = gateAt + right * (side * (gate.Size.x * 0.5f));
+        course.Obstacles.push_back(cone);
+    }
+    if (kind == MissionKind::Drift) {
+        for (int s = 1; s <= 3; ++s) {
+            PropBlueprint cone;
+            cone.Kind = PropKind::Cone;
+            cone.Mass = 4.0f;
+            cone.Position = gateAt - direction * (12.0f * s) + right * (s % 2 == 0 ? 2.0f : -2.0f);
+            course.Obstacles.push_back(cone);
         }
     }
+    if (kind == MissionKind::Parkour && index % 2 == 0) {
+        PropBlueprint barrel;
+        barrel.Kind = PropKind::Barrel;
+        barrel.Mass = 30.0f;
+        barrel.Position = gateAt - direction * 20.0f + right * 3.0f;
+        course.Obstacles.push_back(barrel);
+    }
+}
+
+}  // namespace
+
+void MissionPlanner::Plan(MapBlueprint& map, RandomStream& random) {
+    const int perKind = kPointsPerKindMap0 + (map.MapIndex == 0 ? 0 : 1);
+    MissionPlacer placer(map, random);
+    for (int kindIndex = 0; kindIndex < 4; ++kindIndex)
+        placer.PlaceKind(static_cast<MissionKind>(kindIndex), perKind);
 }
 
 }  // namespace tr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 
@@ -18,8 +19,6 @@ std::uint64_t NextPlaybackKey() {
     static std::uint64_t next = 0;
     return ++next;
 }
-
-float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/OpenAlDevice.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 
@@ -52,6 +53,7 @@ void AudioSystem::Attach(Engine& engine) {
 void AudioSystem::BeforeRender(float /*alpha*/) { Update(Time::UnscaledDeltaTime()); }
 
 void AudioSystem::Update(double realSeconds) {
+    TR_PROFILE_SCOPE("Audio");
     realSeconds = std::max(0.0, realSeconds);
     // The stretch that just passed is rendered with what the device was last given, and the
     // sources' clocks move on by the same pitches, so state and sound stay in step.

@@ -13,6 +13,7 @@
 
 #include "platform/audio/LoopbackCapture.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profile.h"
 
 namespace tr {
 namespace {
@@ -305,6 +306,7 @@ void OpenAlDevice::SetMasterGain(float gain) {
 }
 
 void OpenAlDevice::Submit(const std::vector<VoiceRequest>& voices) {
+    TR_PROFILE_SCOPE("AudioDeviceSubmit");
     Impl& impl = *impl_;
     impl.MakeCurrent();
     for (auto& [key, voice] : impl.voices)
@@ -329,6 +331,7 @@ void OpenAlDevice::Submit(const std::vector<VoiceRequest>& voices) {
 }
 
 void OpenAlDevice::Advance(double seconds) {
+    TR_PROFILE_SCOPE("AudioDeviceAdvance");
     Impl& impl = *impl_;
     if (!impl.capture) return;  // a sound card keeps its own time
     impl.MakeCurrent();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Mathf.h"
+#include "platform/core/Profile.h"
 
 namespace tr {
 
@@ -26,6 +27,7 @@ void SoftwareMixerDevice::Submit(const std::vector<VoiceRequest>& voices) {
 }
 
 void SoftwareMixerDevice::Advance(double seconds) {
+    TR_PROFILE_SCOPE("AudioMix");
     std::int64_t frames = capture_.FramesFor(seconds);
     constexpr std::int64_t kChunk = 4096;
     while (frames > 0) {

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/core/Text.h"
 
 namespace tr {
 namespace {
@@ -62,9 +63,7 @@ const char* ToString(LogSeverity severity) {
 }
 
 bool ParseLogSeverity(std::string_view text, LogSeverity& outSeverity) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = Lower(text);
     for (auto severity : {LogSeverity::Log, LogSeverity::Warning, LogSeverity::Error, LogSeverity::Assert,
                           LogSeverity::Exception}) {
         if (lower == ToString(severity)) {

@@ -4,16 +4,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <system_error>
 
 #include "platform/core/Assert.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/core/WholeFile.h"
 
 namespace tr {
 namespace {
@@ -46,23 +46,12 @@ bool IsValidKey(std::string_view key) {
     return true;
 }
 
-std::string_view Trim(std::string_view text) {
-    const char* blanks = " \t\r\f\v";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+// note: the line feed is not among them: the file is cut into lines before any trimming, and a
+// value set in code is read as it was set.
+constexpr std::string_view kBlanks = " \t\r\f\v";
 
 std::optional<int> ParseInt(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kBlanks);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -71,7 +60,7 @@ std::optional<int> ParseInt(std::string_view text) {
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kBlanks);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     float value = 0.0f;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -82,7 +71,7 @@ std::optional<float> ParseFloat(std::string_view text) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
-    std::string word = Lower(Trim(text));
+    std::string word = Lower(Trim(text, kBlanks));
     if (word == "true" || word == "yes" || word == "on" || word == "1") return true;
     if (word == "false" || word == "no" || word == "off" || word == "0") return false;
     return std::nullopt;
@@ -102,7 +91,7 @@ void ParseFile(std::string_view text, const std::string& fileName,
     while (!text.empty()) {
         ++lineNumber;
         std::size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
+        std::string_view line = Trim(text.substr(0, end), kBlanks);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == '#') continue;
         // note: warnings name the line, never its text: a mistyped line may hold a password.
@@ -112,8 +101,8 @@ void ParseFile(std::string_view text, const std::string& fileName,
                           lineNumber);
             continue;
         }
-        std::string_view key = Trim(line.substr(0, equals));
-        std::string_view value = Trim(line.substr(equals + 1));
+        std::string_view key = Trim(line.substr(0, equals), kBlanks);
+        std::string_view value = Trim(line.substr(equals + 1), kBlanks);
         if (!IsValidKey(key)) {
             Log::Warningf(
                 "Settings: {} line {}: the key must be 1 to {} letters, digits, '_', '.' or '-'; line "
@@ -187,28 +176,25 @@ bool Settings::IsSecret(std::string_view key) {
 bool Settings::Load(const std::filesystem::path& path) {
     std::map<std::string, std::string, std::less<>> loaded;
     bool ok = true;
-    std::error_code error;
-    bool exists = std::filesystem::exists(path, error);
-    if (!exists && !error) {
-        Log::Infof("Settings: no {} at \"{}\"; using the built-in defaults", kFileName, path.string());
-    } else {
-        std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
-        std::ifstream file(path, std::ios::binary);
-        if (error || !file) {
-            Log::Errorf("Settings: cannot read \"{}\"{}; using the built-in defaults", path.string(),
-                        error ? ": " + error.message() : std::string());
-            ok = false;
-        } else if (size > kMaxFileSize) {
-            Log::Errorf("Settings: \"{}\" is {} bytes, more than the {} allowed; using the built-in defaults",
-                        path.string(), size, kMaxFileSize);
-            ok = false;
-        } else {
-            std::string text(static_cast<std::size_t>(size), '\0');
-            file.read(text.data(), static_cast<std::streamsize>(size));
-            text.resize(static_cast<std::size_t>(file.gcount()));
+    std::string text;
+    std::string error;
+    switch (WholeFile::Read(path, kMaxFileSize, text, error)) {
+        case WholeFile::ReadStatus::Ok:
             ParseFile(text, path.filename().string(), loaded);
             Log::Infof("Settings: read {} values from \"{}\"", loaded.size(), path.string());
-        }
+            break;
+        case WholeFile::ReadStatus::Missing:
+            Log::Infof("Settings: no {} at \"{}\"; using the built-in defaults", kFileName, path.string());
+            break;
+        case WholeFile::ReadStatus::TooLarge:
+            Log::Errorf("Settings: \"{}\" is {}; using the built-in defaults", path.string(), error);
+            ok = false;
+            break;
+        case WholeFile::ReadStatus::Failed:
+            Log::Errorf("Settings: cannot read \"{}\": {}; using the built-in defaults", path.string(),
+                        error);
+            ok = false;
+            break;
     }
     SettingsState& state = State();
     std::lock_guard lock(state.mutex);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {
@@ -27,25 +29,17 @@ std::string CleanText(std::string_view text, std::size_t maxBytes) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
+        const std::size_t start = i;
+        char32_t codePoint = 0;
+        if (!utf8::DecodeOne(text, i, codePoint)) {
             ++i;
             continue;
         }
-        const bool control = length == 1 && (lead < 0x20 || lead == 0x7F);
+        const bool control = codePoint < 0x20 || codePoint == 0x7F;
         if (!control) {
-            if (out.size() + length > maxBytes) break;
-            out.append(text.substr(i, length));
+            if (out.size() + (i - start) > maxBytes) break;
+            out.append(text.substr(start, i - start));
         }
-        i += length;
     }
     return out;
 }
@@ -201,11 +195,7 @@ void InputState::Apply(const Event& event) {
             SetKey(event.code, event.type == EventType::KeyDown);
             break;
         case EventType::Text:
-            if (textBytesThisFrame_ < kMaxTextBytesPerFrame) {
-                std::string clean = CleanText(event.text, kMaxTextBytesPerFrame - textBytesThisFrame_);
-                textBytesThisFrame_ += clean.size();
-                text += clean;
-            }
+            AddText(event.text);
             break;
         case EventType::MouseMove:
             mousePosition = event.position;
@@ -213,20 +203,9 @@ void InputState::Apply(const Event& event) {
                 MoveTouch(kMouseFingerId, event.position);
             break;
         case EventType::MouseDown:
-        case EventType::MouseUp: {
-            if (event.code < 0 || event.code > 4) break;
-            const bool down = event.type == EventType::MouseDown;
-            mousePosition = event.position;
-            SetKey(static_cast<int>(KeyCode::Mouse0) + event.code, down);
-            if (event.code == 0 && mouseActsAsTouch) {
-                if (down) {
-                    BeginTouch(kMouseFingerId, event.position, true);
-                } else {
-                    EndTouch(kMouseFingerId, event.position, false);
-                }
-            }
+        case EventType::MouseUp:
+            SetMouseButton(event.code, event.type == EventType::MouseDown, event.position);
             break;
-        }
         case EventType::MouseWheel:
             scrollDelta += event.position;
             break;
@@ -242,77 +221,111 @@ void InputState::Apply(const Event& event) {
         case EventType::TouchCanceled:
             EndTouch(event.id, {}, true);
             break;
-        case EventType::JoystickAdded: {
-            std::string name = CleanText(event.text, kMaxJoystickNameBytes);
-            if (Joystick* known = FindJoystick(event.id)) {
-                known->name = std::move(name);
-                break;
-            }
-            auto freeSlot = std::find_if(joysticks_.begin(), joysticks_.end(),
-                                         [](const Joystick& j) { return !j.connected; });
-            if (freeSlot == joysticks_.end()) {
-                if (joysticks_.size() >= static_cast<std::size_t>(kMaxJoysticks)) {
-                    Log::Warningf("Input: ignoring controller \"{}\", {} are connected already", name,
-                                  kMaxJoysticks);
-                    break;
-                }
-                joysticks_.emplace_back();
-                freeSlot = joysticks_.end() - 1;
-            }
-            *freeSlot = Joystick{};
-            freeSlot->deviceId = event.id;
-            freeSlot->name = std::move(name);
-            freeSlot->connected = true;
-            Log::Infof("Input: controller connected in slot {}: \"{}\"", freeSlot - joysticks_.begin(),
-                       freeSlot->name);
+        case EventType::JoystickAdded:
+            ConnectJoystick(event.id, CleanText(event.text, kMaxJoystickNameBytes));
             break;
-        }
         case EventType::JoystickRemoved:
-            if (Joystick* joystick = FindJoystick(event.id)) {
-                Log::Infof("Input: controller disconnected: \"{}\"", joystick->name);
-                joystick->released |= joystick->held;
-                *joystick = Joystick{};
-                // Empty slots at the end are dropped; inner ones keep the others' numbers.
-                while (!joysticks_.empty() && !joysticks_.back().connected)
-                    joysticks_.pop_back();
-            }
+            DisconnectJoystick(event.id);
             break;
         case EventType::PadButton:
-            if (Joystick* joystick = FindJoystick(event.id);
-                joystick && event.code >= 0 && event.code < kGamepadButtonCount) {
-                if (event.flag && !joystick->held[event.code]) {
-                    joystick->held[event.code] = true;
-                    joystick->pressed[event.code] = true;
-                } else if (!event.flag && joystick->held[event.code]) {
-                    joystick->held[event.code] = false;
-                    joystick->released[event.code] = true;
-                }
-            }
+            SetPadButton(event.id, event.code, event.flag);
             break;
         case EventType::PadAxis:
-            if (Joystick* joystick = FindJoystick(event.id);
-                joystick && event.code >= 0 && event.code < kGamepadAxisCount) {
-                float value = std::isfinite(event.value) ? event.value : 0.0f;
-                joystick->axes[event.code] =
-                    IsTrigger(event.code) ? Mathf::Clamp01(value) : Mathf::Clamp(value, -1.0f, 1.0f);
-            }
+            SetPadAxis(event.id, event.code, event.value);
             break;
         case EventType::Acceleration: {
             const Vector3& v = event.vector;
-            if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) acceleration = v;
+            if (IsFinite(v)) acceleration = v;
             break;
         }
         case EventType::ReleaseAll:
-            released_ |= held_;
-            held_.reset();
-            for (auto& joystick : joysticks_) {
-                joystick.released |= joystick.held;
-                joystick.held.reset();
-            }
-            for (std::size_t i = 0; i < touches.size(); ++i)
-                EndTouch(touchPlatformIds_[i], {}, true);
+            ReleaseAll();
             break;
     }
+}
+
+void InputState::AddText(std::string_view typed) {
+    if (textBytesThisFrame_ >= kMaxTextBytesPerFrame) return;
+    std::string clean = CleanText(typed, kMaxTextBytesPerFrame - textBytesThisFrame_);
+    textBytesThisFrame_ += clean.size();
+    text += clean;
+}
+
+void InputState::SetMouseButton(int button, bool down, Vector2 position) {
+    if (button < 0 || button > 4) return;
+    mousePosition = position;
+    SetKey(static_cast<int>(KeyCode::Mouse0) + button, down);
+    if (button == 0 && mouseActsAsTouch) {
+        if (down) {
+            BeginTouch(kMouseFingerId, position, true);
+        } else {
+            EndTouch(kMouseFingerId, position, false);
+        }
+    }
+}
+
+void InputState::ConnectJoystick(std::int64_t deviceId, std::string name) {
+    if (Joystick* known = FindJoystick(deviceId)) {
+        known->name = std::move(name);
+        return;
+    }
+    auto freeSlot =
+        std::find_if(joysticks_.begin(), joysticks_.end(), [](const Joystick& j) { return !j.connected; });
+    if (freeSlot == joysticks_.end()) {
+        if (joysticks_.size() >= static_cast<std::size_t>(kMaxJoysticks)) {
+            Log::Warningf("Input: ignoring controller \"{}\", {} are connected already", name, kMaxJoysticks);
+            return;
+        }
+        joysticks_.emplace_back();
+        freeSlot = joysticks_.end() - 1;
+    }
+    *freeSlot = Joystick{};
+    freeSlot->deviceId = deviceId;
+    freeSlot->name = std::move(name);
+    freeSlot->connected = true;
+    Log::Infof("Input: controller connected in slot {}: \"{}\"", freeSlot - joysticks_.begin(),
+               freeSlot->name);
+}
+
+void InputState::DisconnectJoystick(std::int64_t deviceId) {
+    Joystick* joystick = FindJoystick(deviceId);
+    if (!joystick) return;
+    Log::Infof("Input: controller disconnected: \"{}\"", joystick->name);
+    joystick->released |= joystick->held;
+    *joystick = Joystick{};
+    // Empty slots at the end are dropped; inner ones keep the others' numbers.
+    while (!joysticks_.empty() && !joysticks_.back().connected)
+        joysticks_.pop_back();
+}
+
+void InputState::SetPadButton(std::int64_t deviceId, int button, bool down) {
+    Joystick* joystick = FindJoystick(deviceId);
+    if (!joystick || button < 0 || button >= kGamepadButtonCount) return;
+    if (down && !joystick->held[button]) {
+        joystick->held[button] = true;
+        joystick->pressed[button] = true;
+    } else if (!down && joystick->held[button]) {
+        joystick->held[button] = false;
+        joystick->released[button] = true;
+    }
+}
+
+void InputState::SetPadAxis(std::int64_t deviceId, int axis, float value) {
+    Joystick* joystick = FindJoystick(deviceId);
+    if (!joystick || axis < 0 || axis >= kGamepadAxisCount) return;
+    const float clean = Finite(value);
+    joystick->axes[axis] = IsTrigger(axis) ? Mathf::Clamp01(clean) : Mathf::Clamp(clean, -1.0f, 1.0f);
+}
+
+void InputState::ReleaseAll() {
+    released_ |= held_;
+    held_.reset();
+    for (auto& joystick : joysticks_) {
+        joystick.released |= joystick.held;
+        joystick.held.reset();
+    }
+    for (std::size_t i = 0; i < touches.size(); ++i)
+        EndTouch(touchPlatformIds_[i], {}, true);
 }
 
 bool InputState::KeyBit(int code, const std::bitset<kKeyCodeCount>& keys,

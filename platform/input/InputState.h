@@ -96,6 +96,14 @@ public:
 private:
     InputState();
     void Apply(const Event& event);
+    // The steps of Apply, one per kind of event that needs more than a line.
+    void AddText(std::string_view typed);
+    void SetMouseButton(int button, bool down, Vector2 position);
+    void ConnectJoystick(std::int64_t deviceId, std::string name);
+    void DisconnectJoystick(std::int64_t deviceId);
+    void SetPadButton(std::int64_t deviceId, int button, bool down);
+    void SetPadAxis(std::int64_t deviceId, int axis, float value);
+    void ReleaseAll();
     void BeginFrame();
     void UpdateAxes(float unscaledDelta);
     float AxisRawOf(const AxisConfig& config) const;

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "platform/core/Text.h"
@@ -104,7 +103,7 @@ std::optional<KeyCode> ParseKeyCode(std::string_view name) {
         if (EqualsIgnoreCase(named.name, name)) return named.key;
     }
     if (name.size() == 1) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        const char c = Lower(name[0]);
         if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c);
     }
     auto withPrefix = [&](std::string_view prefix) -> std::optional<int> {

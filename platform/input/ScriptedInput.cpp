@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputFeed.h"
 
@@ -195,8 +196,7 @@ bool ScriptedInput::LoadScript(const std::string& text, std::string& error) {
             parsed.SetGamepadAxis(id, static_cast<GamepadAxis>(axis), value, frame);
         } else if (kind == "accel" && w.size() == 5) {
             Vector3 v;
-            if (!ParseNumber(w[2], v.x) || !ParseNumber(w[3], v.y) || !ParseNumber(w[4], v.z) ||
-                !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            if (!ParseNumber(w[2], v.x) || !ParseNumber(w[3], v.y) || !ParseNumber(w[4], v.z) || !IsFinite(v))
                 return fail("accel wants <x> <y> <z>");
             parsed.SetAcceleration(v, frame);
         } else if (kind == "text" && w.size() >= 3) {

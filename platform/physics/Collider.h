@@ -62,6 +62,7 @@ protected:
     void ShapeChanged();
 
 private:
+    friend class BodyShapeBuilder;
     friend class PhysicsWorld;
     friend class Rigidbody;
 

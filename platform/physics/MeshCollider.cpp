@@ -5,14 +5,13 @@
 
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BulletConvert.h"
 
 namespace tr {
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = message;
@@ -33,7 +32,7 @@ bool MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<std::uint3
         return Fail(error, fmt::format("{} indices is too many", indices.size()));
     if (indices.size() % 3 != 0) return Fail(error, "the index count is not a multiple of three");
     for (const Vector3& v : vertices) {
-        if (!Finite(v)) return Fail(error, "a vertex is not a finite point");
+        if (!IsFinite(v)) return Fail(error, "a vertex is not a finite point");
     }
     for (std::uint32_t index : indices) {
         if (index >= vertices.size()) return Fail(error, fmt::format("index {} is out of range", index));

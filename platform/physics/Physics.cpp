@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -35,8 +36,8 @@ PhysicsWorld::RayQuery MakeQuery(const Vector3& origin, const Vector3& direction
 }
 
 bool UsableRay(const Vector3& origin, const Vector3& direction, float maxDistance) {
-    return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
-           direction.SqrMagnitude() > 1e-12f && !(maxDistance <= 0.0f) && !std::isnan(maxDistance);
+    return IsFinite(origin) && direction.SqrMagnitude() > 1e-12f && !(maxDistance <= 0.0f) &&
+           !std::isnan(maxDistance);
 }
 
 }  // namespace

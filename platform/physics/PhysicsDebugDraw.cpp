@@ -9,13 +9,14 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tr {
 
 namespace {
 
-bool gEnabled = false;
+EngineLocal<bool> DebugViewShown{false};
 
 class LineSink : public btIDebugDraw {
 public:
@@ -85,8 +86,8 @@ void DrawObject(btCollisionWorld& world, LineSink& sink, const btCollisionObject
 
 }  // namespace
 
-bool PhysicsDebugDraw::Enabled() { return gEnabled; }
-void PhysicsDebugDraw::SetEnabled(bool enabled) { gEnabled = enabled; }
+bool PhysicsDebugDraw::Enabled() { return DebugViewShown; }
+void PhysicsDebugDraw::SetEnabled(bool enabled) { DebugViewShown = enabled; }
 
 std::vector<DebugLine> PhysicsDebugDraw::Collect(const Options& options) {
     std::vector<DebugLine> out;

@@ -29,7 +29,7 @@ public:
         std::size_t maxLines = 200000;
     };
 
-    /// Whether the view is shown (the key toggle flips it).
+    /// Whether the view is shown (the key toggle flips it). Each engine starts with it hidden.
     static bool Enabled();
     static void SetEnabled(bool enabled);
     static void Toggle() { SetEnabled(!Enabled()); }

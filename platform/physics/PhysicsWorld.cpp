@@ -3,16 +3,16 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
-#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BodyShapeBuilder.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsQueries.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -27,9 +27,13 @@ void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 
 namespace {
 
-std::weak_ptr<PhysicsWorld> gWorld;
-PhysicsWorld* gWorldRaw = nullptr;
-const Engine* gWorldEngine = nullptr;
+/// The engine's world as handed out by Acquire: colliders, bodies and wheels own it, so the slot
+/// only watches it. The raw pointer spares Current() a lock.
+struct WorldSlot {
+    std::weak_ptr<PhysicsWorld> world;
+    PhysicsWorld* raw = nullptr;
+};
+EngineLocal<WorldSlot> CurrentWorld;
 
 /// Contacts closer than this count as touching, metres.
 constexpr float kContactEpsilon = 0.005f;
@@ -41,10 +45,6 @@ std::uint64_t ChainVersion(const Transform& transform) {
     for (const Transform* at = &transform; at; at = at->Parent())
         sum += at->Version() + 1;
     return sum;
-}
-
-bool IsTriggerObject(const btCollisionObject* object) {
-    return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
 /// Bodies that only move under game control (kinematic) and static objects do not collide with
@@ -96,61 +96,17 @@ std::vector<SceneObject*> Receivers(Collider& collider) {
     return objects;
 }
 
-/// Ray callback that filters per collider (layer, trigger, own body) and keeps the closest hit or
-/// every hit.
-struct RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(const PhysicsWorld& world, const PhysicsWorld::RayQuery& query, bool all,
-                const btVector3& from, const btVector3& to)
-        : world_(world), query_(query), all_(all), from_(from), to_(to) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!query_.hitTriggers && IsTriggerObject(object)) return false;
-        if (proxy->m_collisionFilterGroup == 0) return false;  // collisions switched off
-        if (query_.ignoreBody && object->getUserIndex() == kUserBody &&
-            object->getUserPointer() == static_cast<const void*>(query_.ignoreBody))
-            return false;
-        return true;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        int child = -1;
-        if (result.m_localShapeInfo && result.m_localShapeInfo->m_shapePart == -1)
-            child = result.m_localShapeInfo->m_triangleIndex;
-        Collider* collider = world_.ResolveCollider(result.m_collisionObject, child);
-        if (!collider) return m_closestHitFraction;
-        if (!query_.hitTriggers && collider->IsTrigger()) return m_closestHitFraction;
-        if ((query_.mask & (1u << collider->Layer())) == 0) return m_closestHitFraction;
-        if (query_.ignoreBody && collider->AttachedRigidbody() == query_.ignoreBody)
-            return m_closestHitFraction;
-        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                              : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                    result.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.collider = collider;
-        hit.rigidbody = collider->AttachedRigidbody();
-        hit.point = FromBt(from_.lerp(to_, result.m_hitFraction));
-        hit.normal = FromBt(normal).Normalized();
-        hit.distance = query_.maxDistance * result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        if (all_) {
-            hits.push_back(hit);
-            return m_closestHitFraction;  // keep looking
-        }
-        m_closestHitFraction = result.m_hitFraction;
-        hits.assign(1, hit);
-        return result.m_hitFraction;
-    }
-
-    std::vector<RaycastHit> hits;
-
-private:
-    const PhysicsWorld& world_;
-    const PhysicsWorld::RayQuery& query_;
-    bool all_;
-    btVector3 from_;
-    btVector3 to_;
-};
+/// `self`'s objects hear that `other` entered or left (trigger notices go to both sides).
+void SendTriggerNotice(Collider& self, Collider& other, bool enter) {
+    const char* name = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    for (SceneObject* object : Receivers(self))
+        DeliverTo(*object, name, [&](Component& c) {
+            if (enter)
+                c.OnTriggerEnter(other);
+            else
+                c.OnTriggerExit(other);
+        });
+}
 
 }  // namespace
 
@@ -192,26 +148,24 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make
 
 PhysicsWorld::~PhysicsWorld() {
     if (Engine::Instance() == engine_) engine_->RemoveSystem(*this);
-    if (gWorldRaw == this) {
-        gWorldRaw = nullptr;
-        gWorldEngine = nullptr;
-    }
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
     Engine* engine = Engine::Instance();
     if (!engine) return nullptr;
-    if (auto existing = gWorld.lock(); existing && gWorldEngine == engine) return existing;
+    WorldSlot& slot = CurrentWorld;
+    if (auto existing = slot.world.lock()) return existing;
     auto world = std::make_shared<PhysicsWorld>(*engine);
-    gWorld = world;
-    gWorldRaw = world.get();
-    gWorldEngine = engine;
+    slot.world = world;
+    slot.raw = world.get();
     return world;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    Engine* engine = Engine::Instance();
-    return engine && gWorldEngine == engine ? gWorldRaw : nullptr;
+    if (!Engine::Instance()) return nullptr;
+    // note: the watch expires as the last owner lets go, before the world's destructor runs.
+    const WorldSlot& slot = CurrentWorld;
+    return slot.world.expired() ? nullptr : slot.raw;
 }
 
 // --- bodies ------------------------------------------------------------------------------------
@@ -264,7 +218,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::ReinsertBody(Rigidbody& body) {
     if (!body.inWorld_ || !body.body_) return;
-    grace_.insert(grace_.end(), body.colliders_.begin(), body.colliders_.end());
+    // The re-added object's contacts form again during the next step: its pairs are kept that
+    // long, so a kinematic switch does not read as leaving.
+    for (Collider* collider : body.colliders_)
+        contacts_.Hold(collider);
     btRigidBody* rb = body.body_.get();
     btVector3 v = rb->getLinearVelocity();
     btVector3 w = rb->getAngularVelocity();
@@ -291,89 +248,21 @@ void PhysicsWorld::ReinsertBody(Rigidbody& body) {
 
 void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     body.shapeDirty_ = false;
-    // Which colliders make the shape, and whether one shape serves without a compound.
-    std::vector<Collider*> parts;
-    for (Collider* collider : body.colliders_) {
-        Vector3 scale = collider->GetTransform().LossyScale();
-        collider->shape_ = collider->BuildShape(scale);
-        collider->builtScale_ = scale;
-        collider->childIndex_ = -1;
-        if (collider->shape_) parts.push_back(collider);
-    }
-    const Transform& bodyTransform = body.GetTransform();
-    bool single = parts.size() == 1 && &parts[0]->GetObject() == &body.GetObject() &&
-                  parts[0]->center_ == Vector3::Zero() &&
-                  parts[0]->ShapeOffset(parts[0]->builtScale_) == Vector3::Zero() &&
-                  body.centerOfMass_ == Vector3::Zero();
-    btCollisionShape* shape = nullptr;
-    body.compound_.reset();
-    if (single) {
-        shape = parts[0]->shape_.get();
-        parts[0]->childIndex_ = 0;
-        body.usesCompound_ = false;
-    } else {
-        body.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
-        Quaternion inverseBody = Quaternion::Inverse(bodyTransform.Rotation());
-        for (Collider* collider : parts) {
-            const Transform& t = collider->GetTransform();
-            Vector3 offset = collider->center_ + collider->ShapeOffset(collider->builtScale_);
-            Vector3 worldPoint = t.TransformPoint(offset);
-            Vector3 localPoint = inverseBody * (worldPoint - bodyTransform.Position());
-            // Shapes are built at world scale, so the child offset is measured unscaled.
-            Quaternion localRotation = inverseBody * t.Rotation();
-            btTransform child(ToBt(localRotation), ToBt(localPoint - body.centerOfMass_));
-            collider->childIndex_ = body.compound_->getNumChildShapes();
-            body.compound_->addChildShape(child, collider->shape_.get());
-        }
-        shape = body.compound_.get();
-        body.usesCompound_ = true;
-    }
-    if (!shape) shape = body.emptyShape_.get();
-    // Friction and restitution of the first collider.
-    float friction = parts.empty() ? 0.6f : parts[0]->friction_;
-    float restitution = parts.empty() ? 0.0f : parts[0]->bounciness_;
-
+    BodyShapeBuilder::Shape built = BodyShapeBuilder::Build(body);
     btRigidBody* rb = body.body_.get();
     if (rb->isInWorld()) dynamics_->removeRigidBody(rb);
-    rb->setCollisionShape(shape);
-    rb->setFriction(friction);
-    rb->setRestitution(restitution);
+    rb->setCollisionShape(built.shape);
     rb->setUserPointer(&body);
     rb->setUserIndex(kUserBody);
-    // Inertia from the shape.
-    btVector3 inertia(1, 1, 1);
-    if (parts.empty()) {
-        inertia = btVector3(1, 1, 1) * (0.4f * 0.25f);
-    } else if (!body.usesCompound_) {
-        shape->calculateLocalInertia(1.0f, inertia);
-    } else {
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 e = hi - lo;
-        inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
-                            e.x() * e.x() + e.y() * e.y()) /
-                  12.0f;
-    }
-    body.inertia_ = FromBt(inertia);  // per kilogram
-    // CCD: Bullet sweeps a sphere for single convex shapes.
-    body.sweepRadius_ = 0.0f;
-    rb->setCcdMotionThreshold(0.0f);
-    rb->setCcdSweptSphereRadius(0.0f);
-    if (body.collisionMode_ == CollisionDetectionMode::Continuous && !parts.empty()) {
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 half = (hi - lo) * 0.5f;
-        float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        if (shape->isConvex()) {
-            rb->setCcdMotionThreshold(smallest * 0.5f);
-            rb->setCcdSweptSphereRadius(smallest * 0.8f);
-        } else {
-            // why: Bullet sweeps only convex shapes; a compound (several colliders, or a moved
-            // centre of mass) gets the same swept-sphere test from SweepCompoundBodies.
-            body.sweepRadius_ = smallest * 0.8f;
-        }
-    }
-    // Pose from the transform.
+    BodyShapeBuilder::ApplyShapeProperties(body, *rb, built);
+    PlaceBodyAtTransform(body);
+    ReinsertKeepingVelocity(body);
+    for (Collider* collider : body.colliders_)
+        collider->layer_ = collider->GetObject().Layer();
+}
+
+void PhysicsWorld::PlaceBodyAtTransform(Rigidbody& body) {
+    const Transform& bodyTransform = body.GetTransform();
     Vector3 position = bodyTransform.Position();
     Quaternion rotation = bodyTransform.Rotation();
     body.SetBodyPose(position, rotation, true);
@@ -382,7 +271,11 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     body.currentRotation_ = body.previousRotation_ = rotation;
     body.hasPreviousPose_ = true;
     body.layerInWorld_ = body.GetObject().Layer();
-    // Re-add (this also applies mass, flags and filter).
+}
+
+void PhysicsWorld::ReinsertKeepingVelocity(Rigidbody& body) {
+    // Re-adding also applies mass, flags and filter.
+    btRigidBody* rb = body.body_.get();
     btVector3 v = ToBt(body.velocity_);
     btVector3 w = ToBt(body.angularVelocity_);
     rb->setLinearVelocity(v);
@@ -393,8 +286,6 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
         rb->setAngularVelocity(w);
         body.EnforceConstraints();
     }
-    for (Collider* collider : body.colliders_)
-        collider->layer_ = collider->GetObject().Layer();
 }
 
 void PhysicsWorld::SyncBodyFromTransform(Rigidbody& body, float dt) {
@@ -665,7 +556,7 @@ void PhysicsWorld::UpdateSolverSettings() {
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     if (stepping_ || fixedDeltaTime <= 0.0f) return;
     TR_PROFILE_SCOPE("PhysicsStep");
-    std::shared_ptr<PhysicsWorld> keepAlive = gWorld.lock();
+    std::shared_ptr<PhysicsWorld> keepAlive = CurrentWorld->world.lock();
     stepping_ = true;
     SyncAll();
     UpdateSolverSettings();
@@ -690,23 +581,6 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     GatherAndDeliverNotices();
 }
 
-namespace {
-
-/// Closest blocking hit of a swept sphere, not counting the body itself, triggers or layers it
-/// does not collide with.
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self_(self) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == self_ || IsTriggerObject(object)) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* self_;
-};
-
-}  // namespace
-
 void PhysicsWorld::SweepCompoundBodies(const std::vector<std::pair<Rigidbody*, Vector3>>& starts) {
     for (const auto& [body, start] : starts) {
         btRigidBody* rb = body->body_.get();
@@ -715,21 +589,17 @@ void PhysicsWorld::SweepCompoundBodies(const std::vector<std::pair<Rigidbody*, V
         btVector3 motion = end.getOrigin() - from;
         float distance = motion.length();
         if (distance <= body->sweepRadius_ * 0.5f) continue;
-        btSphereShape sphere(body->sweepRadius_);
         btTransform a(end.getRotation(), from);
         btTransform b(end.getRotation(), end.getOrigin());
-        SweepCallback callback(rb, from, end.getOrigin());
-        callback.m_collisionFilterGroup = rb->getBroadphaseHandle()->m_collisionFilterGroup;
-        callback.m_collisionFilterMask = rb->getBroadphaseHandle()->m_collisionFilterMask;
-        dynamics_->convexSweepTest(&sphere, a, b, callback);
-        if (!callback.hasHit()) continue;
+        std::optional<SphereSweepHit> hit = SweepSphere(*dynamics_, *rb, body->sweepRadius_, a, b);
+        if (!hit) continue;
         // Stop just short of the hit and take away the speed into the surface; the next step's
         // contact does the rest.
-        float fraction = std::max(0.0f, callback.m_closestHitFraction - 0.01f / distance);
+        float fraction = std::max(0.0f, hit->fraction - 0.01f / distance);
         end.setOrigin(from + motion * fraction);
         rb->setWorldTransform(end);
         rb->setInterpolationWorldTransform(end);
-        btVector3 normal = callback.m_hitNormalWorld.normalized();
+        btVector3 normal = hit->normal.normalized();
         btVector3 v = rb->getLinearVelocity();
         float into = v.dot(normal);
         if (into < 0.0f) rb->setLinearVelocity(v - normal * into);
@@ -781,7 +651,18 @@ void PhysicsWorld::BeforeRender(float alpha) {
 
 void PhysicsWorld::GatherAndDeliverNotices() {
     TR_PROFILE_SCOPE("PhysicsNotices");
-    std::map<Pair, Contact> now;
+    std::map<Pair, Contact> touching = GatherContacts();
+    std::vector<Contacts::Touch> touches;
+    touches.reserve(touching.size());
+    for (const auto& [pair, contact] : touching)
+        touches.push_back({pair, contact.trigger});
+    std::vector<Contacts::Notice> notices =
+        contacts_.Step(touches, [](const Collider* collider) { return IsResting(*collider); });
+    if (!notices.empty()) DeliverNotices(notices, touching);
+}
+
+std::map<PhysicsWorld::Pair, PhysicsWorld::Contact> PhysicsWorld::GatherContacts() const {
+    std::map<Pair, Contact> touching;
     btDispatcher* dispatcher = dynamics_->getDispatcher();
     int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -797,7 +678,7 @@ void PhysicsWorld::GatherAndDeliverNotices() {
             if (ca->body_ && ca->body_ == cb->body_) continue;
             bool swapped = cb < ca;
             Pair key = swapped ? Pair{cb, ca} : Pair{ca, cb};
-            Contact& contact = now[key];
+            Contact& contact = touching[key];
             contact.trigger = ca->isTrigger_ || cb->isTrigger_;
             ContactPoint cp;
             cp.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
@@ -816,110 +697,59 @@ void PhysicsWorld::GatherAndDeliverNotices() {
             contact.impulse += impulse;
         }
     }
+    return touching;
+}
 
-    struct Notice {
-        enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
-        Collider* a;
-        Collider* b;
-        Contact contact;
-    };
-    std::vector<Notice> notices;
-    auto sleeping = [](Collider* c) {
-        if (c->body_ && c->body_->body_)
-            return !c->body_->body_->isActive() || c->body_->body_->isStaticObject();
-        return c->object_ && !c->object_->isActive();
-    };
-    std::map<Pair, bool> next;
-    for (auto& [pair, contact] : now) {
-        next[pair] = contact.trigger;
-        if (!pairs_.count(pair))
-            notices.push_back({contact.trigger ? Notice::TriggerEnter : Notice::CollisionEnter, pair.first,
-                               pair.second, std::move(contact)});
-    }
-    auto inGrace = [&](Collider* c) { return std::find(grace_.begin(), grace_.end(), c) != grace_.end(); };
-    for (const auto& [pair, trigger] : pairs_) {
-        if (now.count(pair)) continue;
-        if (inGrace(pair.first) || inGrace(pair.second)) {
-            next[pair] = trigger;
-            continue;
-        }
-        // Pairs that Bullet does not test (both asleep or static) are still in contact.
-        if (sleeping(pair.first) && sleeping(pair.second)) {
-            next[pair] = trigger;
-            continue;
-        }
-        if (trigger) notices.push_back({Notice::TriggerExit, pair.first, pair.second, {}});
-    }
-    pairs_ = std::move(next);
-    grace_.clear();
-    if (notices.empty()) return;
+bool PhysicsWorld::IsResting(const Collider& collider) {
+    if (collider.body_ && collider.body_->body_)
+        return !collider.body_->body_->isActive() || collider.body_->body_->isStaticObject();
+    return collider.object_ && !collider.object_->isActive();
+}
 
-    delivering_ = true;
-    for (auto& notice : notices) {
+void PhysicsWorld::DeliverNotices(const std::vector<Contacts::Notice>& notices,
+                                  const std::map<Pair, Contact>& touching) {
+    auto detached = [](const Collider& collider) { return collider.mode_ == Collider::Mode::Detached; };
+    for (const Contacts::Notice& notice : notices) {
+        Collider& a = *notice.first;
+        Collider& b = *notice.second;
         // A handler may have switched a collider off meanwhile; its exits went out then.
-        if (notice.a->mode_ == Collider::Mode::Detached || notice.b->mode_ == Collider::Mode::Detached)
-            continue;
-        if (notice.kind == Notice::CollisionEnter) {
-            auto send = [&](Collider& self, Collider& other, bool flip) {
-                Collision collision;
-                collision.collider = &other;
-                collision.rigidbody = other.body_;
-                Vector3 vSelf = self.body_ ? self.body_->velocityBeforeStep_ : Vector3::Zero();
-                Vector3 vOther = other.body_ ? other.body_->velocityBeforeStep_ : Vector3::Zero();
-                collision.relativeVelocity = vOther - vSelf;
-                collision.impulse = FromBt(flip ? -notice.contact.impulse : notice.contact.impulse);
-                for (ContactPoint cp : notice.contact.points) {
-                    if (flip) {
-                        cp.normal = -cp.normal;
-                        std::swap(cp.thisCollider, cp.otherCollider);
-                    }
-                    collision.contacts.push_back(cp);
-                }
-                for (SceneObject* object : Receivers(self))
-                    DeliverTo(*object, "OnCollisionEnter",
-                              [&](Component& c) { c.OnCollisionEnter(collision); });
-            };
-            send(*notice.a, *notice.b, false);
-            if (notice.a->mode_ != Collider::Mode::Detached && notice.b->mode_ != Collider::Mode::Detached)
-                send(*notice.b, *notice.a, true);
+        if (detached(a) || detached(b)) continue;
+        if (notice.kind == Contacts::NoticeKind::CollisionEnter) {
+            const Contact& contact = touching.at(Pair{&a, &b});
+            DeliverCollisionEnter(a, b, contact, false);
+            if (!detached(a) && !detached(b)) DeliverCollisionEnter(b, a, contact, true);
             continue;
         }
-        bool enter = notice.kind == Notice::TriggerEnter;
-        const char* name = enter ? "OnTriggerEnter" : "OnTriggerExit";
-        auto send = [&](Collider& self, Collider& other) {
-            for (SceneObject* object : Receivers(self))
-                DeliverTo(*object, name, [&](Component& c) {
-                    if (enter)
-                        c.OnTriggerEnter(other);
-                    else
-                        c.OnTriggerExit(other);
-                });
-        };
-        send(*notice.a, *notice.b);
-        send(*notice.b, *notice.a);
+        bool enter = notice.kind == Contacts::NoticeKind::TriggerEnter;
+        SendTriggerNotice(a, b, enter);
+        SendTriggerNotice(b, a, enter);
     }
-    delivering_ = false;
+}
+
+void PhysicsWorld::DeliverCollisionEnter(Collider& self, Collider& other, const Contact& contact, bool flip) {
+    Collision collision;
+    collision.collider = &other;
+    collision.rigidbody = other.body_;
+    Vector3 vSelf = self.body_ ? self.body_->velocityBeforeStep_ : Vector3::Zero();
+    Vector3 vOther = other.body_ ? other.body_->velocityBeforeStep_ : Vector3::Zero();
+    collision.relativeVelocity = vOther - vSelf;
+    collision.impulse = FromBt(flip ? -contact.impulse : contact.impulse);
+    for (ContactPoint cp : contact.points) {
+        if (flip) {
+            cp.normal = -cp.normal;
+            std::swap(cp.thisCollider, cp.otherCollider);
+        }
+        collision.contacts.push_back(cp);
+    }
+    for (SceneObject* object : Receivers(self))
+        DeliverTo(*object, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
 }
 
 void PhysicsWorld::EndPairsOf(Collider& collider) {
-    std::erase(grace_, &collider);
-    std::vector<std::pair<Pair, bool>> ended;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.first == &collider || it->first.second == &collider) {
-            ended.emplace_back(it->first, it->second);
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const auto& [pair, trigger] : ended) {
-        if (!trigger) continue;
-        Collider* other = pair.first == &collider ? pair.second : pair.first;
-        // The leaving side's own components are switching off; the other side hears of it.
-        for (SceneObject* object : Receivers(*other))
-            DeliverTo(*object, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(collider); });
-        for (SceneObject* object : Receivers(collider))
-            DeliverTo(*object, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*other); });
+    // The leaving side's own components are switching off; the other side hears of it first.
+    for (const Contacts::Notice& exit : contacts_.End(&collider)) {
+        SendTriggerNotice(*exit.first, *exit.second, false);
+        SendTriggerNotice(*exit.second, *exit.first, false);
     }
 }
 
@@ -947,23 +777,12 @@ void PhysicsWorld::FlushPendingShapes() {
 
 std::optional<RaycastHit> PhysicsWorld::RaycastClosest(const RayQuery& query) {
     FlushPendingShapes();
-    btVector3 from = ToBt(query.origin);
-    btVector3 to = ToBt(query.origin + query.direction * query.maxDistance);
-    RayCallback callback(*this, query, false, from, to);
-    dynamics_->rayTest(from, to, callback);
-    if (callback.hits.empty()) return std::nullopt;
-    return callback.hits.front();
+    return CastRayClosest(*this, *dynamics_, query);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& query) {
     FlushPendingShapes();
-    btVector3 from = ToBt(query.origin);
-    btVector3 to = ToBt(query.origin + query.direction * query.maxDistance);
-    RayCallback callback(*this, query, true, from, to);
-    dynamics_->rayTest(from, to, callback);
-    std::sort(callback.hits.begin(), callback.hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return callback.hits;
+    return CastRayAll(*this, *dynamics_, query);
 }
 
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Engine.h"
 
@@ -42,7 +43,7 @@ public:
     std::int64_t StepCount() const { return stepCount_; }
     std::size_t BodyCount() const { return bodies_.size(); }
     /// Pairs in contact (triggers included) after the last step.
-    std::size_t ContactPairCount() const { return pairs_.size(); }
+    std::size_t ContactPairCount() const { return contacts_.PairCount(); }
 
     /// Applies pending shape changes and reads every transform into the simulation.
     void SyncAll();
@@ -88,9 +89,13 @@ private:
     void FlushPendingShapes();
     struct Bullet;
     struct Contact;
-    using Pair = std::pair<Collider*, Collider*>;
+    using Contacts = ContactTracker<Collider*>;
+    using Pair = Contacts::Pair;
 
+    /// Builds the body's shape anew and puts the body back where its transform is.
     void RebuildBodyShape(Rigidbody& body);
+    void PlaceBodyAtTransform(Rigidbody& body);
+    void ReinsertKeepingVelocity(Rigidbody& body);
     void SyncBodyFromTransform(Rigidbody& body, float dt);
     void SyncStandalone(Collider& collider);
     void ApplyFilter(btCollisionObject& object, int layer, bool collides);
@@ -98,6 +103,13 @@ private:
     void ComputeSprungMasses();
     void WriteBackPoses();
     void GatherAndDeliverNotices();
+    /// Bullet's touching contact points after the step, by collider pair.
+    std::map<Pair, Contact> GatherContacts() const;
+    void DeliverNotices(const std::vector<Contacts::Notice>& notices,
+                        const std::map<Pair, Contact>& touching);
+    void DeliverCollisionEnter(Collider& self, Collider& other, const Contact& contact, bool flip);
+    /// Asleep or static: Bullet does not test two such colliders against each other.
+    static bool IsResting(const Collider& collider);
     void EndPairsOf(Collider& collider);
     void EndPairsOfBody(Rigidbody& body);
     void UpdateSolverSettings();
@@ -112,13 +124,9 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> pendingStandalone_;
-    std::map<Pair, bool> pairs_;  // value: trigger pair
-    // Colliders whose Bullet object was re-added since the last step: their pairs are kept for one
-    // step while the new contacts form, so a kinematic switch does not read as leaving.
-    std::vector<Collider*> grace_;
+    Contacts contacts_;
     std::int64_t stepCount_ = 0;
     bool stepping_ = false;
-    bool delivering_ = false;
     std::uint64_t matrixVersion_ = 0;
 };
 

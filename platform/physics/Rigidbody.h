@@ -137,9 +137,10 @@ public:
     void OnDisable() override;
 
 private:
+    friend class BodyShapeBuilder;
     friend class PhysicsWorld;
     friend class Collider;
-    friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
+    friend class WheelStep;
     friend void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
     friend void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 

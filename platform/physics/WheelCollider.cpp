@@ -9,13 +9,14 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tr {
 
 namespace {
 
-bool gLinearFriction = false;
+EngineLocal<bool> LinearFrictionOn{false};
 
 float Positive(float value, float fallback) {
     return std::isfinite(value) && value > 0.0f ? value : fallback;
@@ -102,8 +103,8 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
                Quaternion::AngleAxis(spinAngle_, Vector3::Right());
 }
 
-void WheelCollider::SetLinearFriction(bool linear) { gLinearFriction = linear; }
-bool WheelCollider::LinearFriction() { return gLinearFriction; }
+void WheelCollider::SetLinearFriction(bool linear) { LinearFrictionOn = linear; }
+bool WheelCollider::LinearFriction() { return LinearFrictionOn; }
 
 // --- the model ---------------------------------------------------------------------------------
 
@@ -167,138 +168,224 @@ void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& 
         wheels[i]->sprungMass_ = sum > 0.0f ? masses[i] * mass / sum : m0;
 }
 
-void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt) {
-    const float r = wheel.radius_;
-    const float d = wheel.suspensionDistance_;
-    const float inertia = 0.5f * wheel.mass_ * r * r;
-    const float h = dt / static_cast<float>(WheelCollider::kSubSteps);
-    btRigidBody* rb = body.body_.get();
+/// One physics step of one wheel: where it is, what its ray finds, then (on the ground) the
+/// suspension load and the tyre's pushes, worked out sub-step by sub-step with the wheel's spin.
+class WheelStep {
+public:
+    WheelStep(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt)
+        : wheel_(wheel),
+          world_(world),
+          body_(body),
+          rigid_(*body.body_),
+          dt_(dt),
+          r_(wheel.radius_),
+          d_(wheel.suspensionDistance_),
+          inertia_(0.5f * wheel.mass_ * r_ * r_),
+          h_(dt / static_cast<float>(WheelCollider::kSubSteps)) {}
 
-    Vector3 mount;
-    Quaternion rotation;
-    MountPose(wheel, body, mount, rotation);
-    Vector3 up = rotation * Vector3::Up();
-    wheel.steerRotation_ = Quaternion::AngleAxis(wheel.steerAngle_, up);
-    Vector3 forward = wheel.steerRotation_ * (rotation * Vector3::Forward());
+    void Run();
 
-    wheel.rayOrigin_ = mount + up * r;
-    wheel.rayEnd_ = mount - up * (d + r);
-    auto freeSpin = [&] {
-        for (int i = 0; i < WheelCollider::kSubSteps; ++i)
-            wheel.omega_ = Spin(wheel.omega_, wheel.motorTorque_, 0.0f, r, wheel.brakeTorque_,
-                                wheel.dampingRate_, inertia, h);
-        wheel.spinAngle_ = Mathf::Repeat(wheel.spinAngle_ + wheel.omega_ * dt * Mathf::kRad2Deg, 360.0f);
+private:
+    /// How the contact patch moves over the ground, in the contact plane.
+    struct Patch {
+        /// Rolling and sideways directions.
+        Vector3 f;
+        Vector3 s;
+        /// Sliding speeds along them, m/s.
+        float vx = 0.0f;
+        float vy = 0.0f;
+    };
+    /// The tyre's pushes over the step along the patch directions, N·s.
+    struct TyreImpulse {
+        float x = 0.0f;
+        float y = 0.0f;
+        /// Forward slip of the last sub-step.
+        float forwardSlip = 0.0f;
     };
 
-    if (body.IsKinematic()) {
-        wheel.grounded_ = false;
-        wheel.compression_ = 0.0f;
-        wheel.centre_ = mount - up * d;
-        freeSpin();
+    void PlaceMount();
+    std::optional<RaycastHit> CastSuspensionRay() const;
+    /// Nothing under the wheel: fully extended, spinning freely.
+    void Hanging(bool clearHit);
+    /// Motor, brake and damping alone turn the wheel.
+    void FreeSpin();
+    void OnGround(const RaycastHit& hit);
+    /// Suspension force along the wheel's up axis for compression `x`, N (never pulling).
+    float SuspensionLoad(float x, const Vector3& normal, const Vector3& relative) const;
+    Patch PatchOf(const Vector3& normal, const Vector3& relative) const;
+    TyreImpulse TyreImpulses(Patch patch, float load, const Vector3& point, float sideSlip);
+    void RecordGround(const RaycastHit& hit, float x, const Patch& patch, float load, float forwardSlip,
+                      float sideSlip);
+
+    WheelCollider& wheel_;
+    PhysicsWorld& world_;
+    Rigidbody& body_;
+    btRigidBody& rigid_;
+    const float dt_;
+    const float r_;
+    const float d_;
+    const float inertia_;
+    /// Spin sub-step, seconds.
+    const float h_;
+    Vector3 mount_;
+    Vector3 up_;
+    Vector3 forward_;
+};
+
+void WheelStep::Run() {
+    PlaceMount();
+    if (body_.IsKinematic()) {
+        Hanging(false);
         return;
     }
-
-    PhysicsWorld::RayQuery query;
-    query.origin = wheel.rayOrigin_;
-    query.direction = -up;
-    query.maxDistance = d + 2.0f * r;
-    query.mask = wheel.layerMask_;
-    query.hitTriggers = false;
-    query.ignoreBody = &body;
-    std::optional<RaycastHit> hit = world.RaycastClosest(query);
-    wheel.pendingImpulse_ = Vector3::Zero();
-    wheel.pendingGround_ = nullptr;
+    std::optional<RaycastHit> hit = CastSuspensionRay();
+    wheel_.pendingImpulse_ = Vector3::Zero();
+    wheel_.pendingGround_ = nullptr;
     if (!hit) {
-        wheel.grounded_ = false;
-        wheel.hit_ = {};
-        wheel.compression_ = 0.0f;
-        wheel.centre_ = mount - up * d;
-        freeSpin();
+        Hanging(true);
         return;
     }
+    OnGround(*hit);
+}
 
+void WheelStep::PlaceMount() {
+    Quaternion rotation;
+    MountPose(wheel_, body_, mount_, rotation);
+    up_ = rotation * Vector3::Up();
+    wheel_.steerRotation_ = Quaternion::AngleAxis(wheel_.steerAngle_, up_);
+    forward_ = wheel_.steerRotation_ * (rotation * Vector3::Forward());
+    wheel_.rayOrigin_ = mount_ + up_ * r_;
+    wheel_.rayEnd_ = mount_ - up_ * (d_ + r_);
+}
+
+std::optional<RaycastHit> WheelStep::CastSuspensionRay() const {
+    PhysicsWorld::RayQuery query;
+    query.origin = wheel_.rayOrigin_;
+    query.direction = -up_;
+    query.maxDistance = d_ + 2.0f * r_;
+    query.mask = wheel_.layerMask_;
+    query.hitTriggers = false;
+    query.ignoreBody = &body_;
+    return world_.RaycastClosest(query);
+}
+
+void WheelStep::Hanging(bool clearHit) {
+    wheel_.grounded_ = false;
+    if (clearHit) wheel_.hit_ = {};
+    wheel_.compression_ = 0.0f;
+    wheel_.centre_ = mount_ - up_ * d_;
+    FreeSpin();
+}
+
+void WheelStep::FreeSpin() {
+    for (int i = 0; i < WheelCollider::kSubSteps; ++i)
+        wheel_.omega_ = Spin(wheel_.omega_, wheel_.motorTorque_, 0.0f, r_, wheel_.brakeTorque_,
+                             wheel_.dampingRate_, inertia_, h_);
+    wheel_.spinAngle_ = Mathf::Repeat(wheel_.spinAngle_ + wheel_.omega_ * dt_ * Mathf::kRad2Deg, 360.0f);
+}
+
+void WheelStep::OnGround(const RaycastHit& hit) {
     // Vehicles on wheels are never put to sleep: a parked car must still answer its throttle.
-    if (rb->getActivationState() != DISABLE_DEACTIVATION) rb->forceActivationState(DISABLE_DEACTIVATION);
+    if (rigid_.getActivationState() != DISABLE_DEACTIVATION)
+        rigid_.forceActivationState(DISABLE_DEACTIVATION);
 
-    const float x = std::clamp(d + 2.0f * r - hit->distance, 0.0f, d);
-    const Vector3 n = hit->normal;
-    const Vector3 point = hit->point;
+    const float x = std::clamp(d_ + 2.0f * r_ - hit.distance, 0.0f, d_);
     Vector3 groundVelocity;
-    Rigidbody* groundBody = hit->rigidbody;
-    if (groundBody) groundVelocity = groundBody->GetPointVelocity(point);
-    const Vector3 relative = body.GetPointVelocity(point) - groundVelocity;
+    Rigidbody* groundBody = hit.rigidbody;
+    if (groundBody) groundVelocity = groundBody->GetPointVelocity(hit.point);
+    const Vector3 relative = body_.GetPointVelocity(hit.point) - groundVelocity;
 
-    // Suspension: preloaded by the sprung weight, so the wheel rests at the target position.
+    const float load = SuspensionLoad(x, hit.normal, relative);
+    const Patch patch = PatchOf(hit.normal, relative);
+    const float sideSlip = std::atan(patch.vy / std::max(std::fabs(patch.vx), WheelCollider::kMinSlipSpeed));
+    const TyreImpulse tyre = TyreImpulses(patch, load, hit.point, sideSlip);
+
+    // Applied once every wheel of the step has been worked out from the same body state.
+    wheel_.pendingImpulse_ = up_ * (load * dt_) + patch.f * tyre.x + patch.s * tyre.y;
+    wheel_.pendingGround_ = groundBody && !groundBody->IsKinematic() ? groundBody : nullptr;
+    RecordGround(hit, x, patch, load, tyre.forwardSlip, sideSlip);
+}
+
+float WheelStep::SuspensionLoad(float x, const Vector3& normal, const Vector3& relative) const {
+    // Preloaded by the sprung weight, so the wheel rests at the target position.
     const float g = PhysicsSettings().gravity.Magnitude();
     // Compression rate from the motion towards the ground surface, not along the (tilted) axis:
     // rolling forward on flat ground with a pitched body must not look like compressing.
-    const float upAlongNormal = std::max(Vector3::Dot(up, n), 0.1f);
-    const float compressionSpeed = -Vector3::Dot(relative, n) / upAlongNormal;
-    const float target = wheel.spring_.targetPosition * d;
-    const float load = std::max(0.0f, wheel.sprungMass_ * g + wheel.spring_.spring * (x - target) +
-                                          wheel.spring_.damper * compressionSpeed);
+    const float upAlongNormal = std::max(Vector3::Dot(up_, normal), 0.1f);
+    const float compressionSpeed = -Vector3::Dot(relative, normal) / upAlongNormal;
+    const float target = wheel_.spring_.targetPosition * d_;
+    return std::max(0.0f, wheel_.sprungMass_ * g + wheel_.spring_.spring * (x - target) +
+                              wheel_.spring_.damper * compressionSpeed);
+}
 
-    // Tyre frame in the contact plane.
-    Vector3 f = (forward - n * Vector3::Dot(n, forward)).Normalized();
-    if (f == Vector3::Zero()) f = forward;
-    Vector3 s = Vector3::Cross(n, f).Normalized();
-    float vx = Vector3::Dot(relative, f);
-    const float vy = Vector3::Dot(relative, s);
+WheelStep::Patch WheelStep::PatchOf(const Vector3& normal, const Vector3& relative) const {
+    Patch patch;
+    patch.f = (forward_ - normal * Vector3::Dot(normal, forward_)).Normalized();
+    if (patch.f == Vector3::Zero()) patch.f = forward_;
+    patch.s = Vector3::Cross(normal, patch.f).Normalized();
+    patch.vx = Vector3::Dot(relative, patch.f);
+    patch.vy = Vector3::Dot(relative, patch.s);
+    return patch;
+}
 
-    const bool linear = gLinearFriction;
-    const float mass = body.Mass();
-    const float share = std::max(wheel.sprungMass_ / std::max(mass, 1e-4f), 0.05f);
-    const float denomX = rb->computeImpulseDenominator(ToBt(point), ToBt(f));
-    const float denomY = rb->computeImpulseDenominator(ToBt(point), ToBt(s));
+WheelStep::TyreImpulse WheelStep::TyreImpulses(Patch patch, float load, const Vector3& point,
+                                               float sideSlip) {
+    const bool linear = LinearFrictionOn;
+    const float mass = body_.Mass();
+    const float share = std::max(wheel_.sprungMass_ / std::max(mass, 1e-4f), 0.05f);
+    const float denomX = rigid_.computeImpulseDenominator(ToBt(point), ToBt(patch.f));
+    const float denomY = rigid_.computeImpulseDenominator(ToBt(point), ToBt(patch.s));
     const float massX = denomX > 0.0f ? share / denomX : 0.0f;
     const float massY = denomY > 0.0f ? share / denomY : 0.0f;
     // Patch mass along the rolling direction: the body's share and the wheel's spin in series.
-    const float massPatch = massX > 0.0f ? 1.0f / (1.0f / massX + r * r / inertia) : 0.0f;
+    const float massPatch = massX > 0.0f ? 1.0f / (1.0f / massX + r_ * r_ / inertia_) : 0.0f;
 
-    const float sideSlip = std::atan(vy / std::max(std::fabs(vx), WheelCollider::kMinSlipSpeed));
-    const float fy = -wheel.sidewaysFriction_.Evaluate(sideSlip, linear) * load;
-    const float fxMax = std::max(wheel.forwardFriction_.Peak() * load, 1e-6f);
-    const float fyMax = std::max(wheel.sidewaysFriction_.Peak() * load, 1e-6f);
+    const float fy = -wheel_.sidewaysFriction_.Evaluate(sideSlip, linear) * load;
+    const float fxMax = std::max(wheel_.forwardFriction_.Peak() * load, 1e-6f);
+    const float fyMax = std::max(wheel_.sidewaysFriction_.Peak() * load, 1e-6f);
 
-    float impulseX = 0.0f;
-    float impulseY = 0.0f;
-    float forwardSlip = 0.0f;
+    TyreImpulse tyre;
+    float& vx = patch.vx;
     for (int i = 0; i < WheelCollider::kSubSteps; ++i) {
-        const float slipSpeed = vx - wheel.omega_ * r;
-        forwardSlip = slipSpeed / std::max(std::fabs(vx), WheelCollider::kMinSlipSpeed);
-        const float fx = -wheel.forwardFriction_.Evaluate(forwardSlip, linear) * load;
+        const float slipSpeed = vx - wheel_.omega_ * r_;
+        tyre.forwardSlip = slipSpeed / std::max(std::fabs(vx), WheelCollider::kMinSlipSpeed);
+        const float fx = -wheel_.forwardFriction_.Evaluate(tyre.forwardSlip, linear) * load;
         // Friction ellipse: the two directions share one grip budget.
         const float k = (fx / fxMax) * (fx / fxMax) + (fy / fyMax) * (fy / fyMax);
         const float scale = k > 1.0f ? 1.0f / std::sqrt(k) : 1.0f;
-        float jx = fx * scale * h;
+        float jx = fx * scale * h_;
         // No more than would stop the patch sliding this sub-step: stiff curves cannot jitter.
         const float capX = std::fabs(slipSpeed) * massPatch;
         jx = std::clamp(jx, -capX, capX);
-        impulseY += fy * scale * h;
-        wheel.omega_ =
-            Spin(wheel.omega_, wheel.motorTorque_, jx, r, wheel.brakeTorque_, wheel.dampingRate_, inertia, h);
+        tyre.y += fy * scale * h_;
+        wheel_.omega_ = Spin(wheel_.omega_, wheel_.motorTorque_, jx, r_, wheel_.brakeTorque_,
+                             wheel_.dampingRate_, inertia_, h_);
         if (massX > 0.0f) vx += jx / massX;
-        impulseX += jx;
+        tyre.x += jx;
     }
-    const float capY = std::fabs(vy) * massY;
-    impulseY = std::clamp(impulseY, -capY, capY);
+    const float capY = std::fabs(patch.vy) * massY;
+    tyre.y = std::clamp(tyre.y, -capY, capY);
+    return tyre;
+}
 
-    // Applied once every wheel of the step has been worked out from the same body state.
-    wheel.pendingImpulse_ = up * (load * dt) + f * impulseX + s * impulseY;
-    wheel.pendingGround_ = groundBody && !groundBody->IsKinematic() ? groundBody : nullptr;
+void WheelStep::RecordGround(const RaycastHit& hit, float x, const Patch& patch, float load,
+                             float forwardSlip, float sideSlip) {
+    wheel_.grounded_ = true;
+    wheel_.compression_ = x;
+    wheel_.centre_ = mount_ - up_ * (d_ - x);
+    wheel_.spinAngle_ = Mathf::Repeat(wheel_.spinAngle_ + wheel_.omega_ * dt_ * Mathf::kRad2Deg, 360.0f);
+    wheel_.hit_.collider = hit.collider;
+    wheel_.hit_.point = hit.point;
+    wheel_.hit_.normal = hit.normal;
+    wheel_.hit_.forwardDir = patch.f;
+    wheel_.hit_.sidewaysDir = patch.s;
+    wheel_.hit_.force = load;
+    wheel_.hit_.forwardSlip = forwardSlip;
+    wheel_.hit_.sidewaysSlip = sideSlip;
+}
 
-    wheel.grounded_ = true;
-    wheel.compression_ = x;
-    wheel.centre_ = mount - up * (d - x);
-    wheel.spinAngle_ = Mathf::Repeat(wheel.spinAngle_ + wheel.omega_ * dt * Mathf::kRad2Deg, 360.0f);
-    wheel.hit_.collider = hit->collider;
-    wheel.hit_.point = point;
-    wheel.hit_.normal = n;
-    wheel.hit_.forwardDir = f;
-    wheel.hit_.sidewaysDir = s;
-    wheel.hit_.force = load;
-    wheel.hit_.forwardSlip = forwardSlip;
-    wheel.hit_.sidewaysSlip = sideSlip;
+void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt) {
+    WheelStep(wheel, world, body, dt).Run();
 }
 
 void ApplyWheel(WheelCollider& wheel, Rigidbody& body) {

@@ -105,7 +105,7 @@ public:
     /// Where the wheel centre is and how it is turned (steer and spin), world space.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 
-    /// Whether the curves use the straight-line comparison model (process-wide, default off).
+    /// Whether the curves use the straight-line comparison model (per engine, default off).
     static void SetLinearFriction(bool linear);
     static bool LinearFriction();
     /// Speed below which slip ratios use this floor, m/s.
@@ -119,7 +119,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend void StepWheel(WheelCollider& wheel, PhysicsWorld& world, Rigidbody& body, float dt);
+    friend class WheelStep;
     friend void ComputeSprungMassesFor(Rigidbody& body, const std::vector<WheelCollider*>& wheels);
     friend void ApplyWheel(WheelCollider& wheel, Rigidbody& body);
 

@@ -9,6 +9,7 @@
 namespace tr {
 
 class Camera;
+class Frustum;
 class Scene;
 
 /// Walks the scene's cameras, renderers and particle emitters and builds the frame to draw:
@@ -35,6 +36,9 @@ public:
     CameraView BuildView(Camera& camera, int width, int height, const Options& options);
 
 private:
+    /// Particles as camera-facing quads, one mesh per emitter the camera keeps.
+    void AddParticles(const Camera& camera, const Frustum& frustum, CameraView& view);
+
     std::vector<std::shared_ptr<Mesh>> particleMeshes_;
     std::size_t particleMeshesUsed_ = 0;
 };

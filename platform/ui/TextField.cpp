@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Utf8.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiRoot.h"
@@ -9,17 +10,15 @@
 namespace tr {
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 std::size_t CountCharacters(const std::string& text) {
     return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
+        std::count_if(text.begin(), text.end(), [](char c) { return !utf8::IsContinuation(c); }));
 }
 
 void CutToCharacters(std::string& text, std::size_t characters) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsContinuation(text[i]) && seen++ == characters) {
+        if (!utf8::IsContinuation(text[i]) && seen++ == characters) {
             text.resize(i);
             return;
         }
@@ -27,7 +26,7 @@ void CutToCharacters(std::string& text, std::size_t characters) {
 }
 
 void RemoveLastCharacter(std::string& text) {
-    while (!text.empty() && IsContinuation(text.back()))
+    while (!text.empty() && utf8::IsContinuation(text.back()))
         text.pop_back();
     if (!text.empty()) text.pop_back();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Utf8.h"
 #include "platform/ui/Font.h"
 
 namespace tr {
@@ -20,42 +21,7 @@ float Advance(Font* font, char32_t codePoint, int size) {
 
 }  // namespace
 
-std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t value = 0;
-        if (lead < 0x80) {
-            length = 1;
-            value = lead;
-        } else if ((lead >> 5) == 0x6) {
-            length = 2;
-            value = lead & 0x1F;
-        } else if ((lead >> 4) == 0xE) {
-            length = 3;
-            value = lead & 0x0F;
-        } else if ((lead >> 3) == 0x1E) {
-            length = 4;
-            value = lead & 0x07;
-        }
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (!valid || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(value);
-        i += length;
-    }
-    return out;
-}
+std::u32string DecodeUtf8(std::string_view text) { return utf8::DecodeReplacing(text); }
 
 TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const TextLayoutSettings& settings) {
     TextLayoutResult result;

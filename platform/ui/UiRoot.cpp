@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Profile.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/PointerReceiver.h"
 
@@ -19,13 +21,21 @@ public:
     void BeforeRender(float /*alpha*/) override { UiRoot::BuildAll(); }
 };
 
-UiFrameSystem gSystem;
-Engine* gSystemEngine = nullptr;
-std::vector<UiRoot*> gRoots;
-UiDrawList gFrameList;
-std::uint64_t gBuildStamp = 0;
-/// Every UI root that exists, enabled or not.
-std::vector<const UiRoot*> gAllRoots;
+/// The UI roots of one engine and the system that builds them, made with the engine's first root
+/// and gone with the engine.
+struct UiRoots {
+    UiFrameSystem system;
+    /// Whether `system` is on the engine (while any root is enabled).
+    bool systemAdded = false;
+    /// Enabled roots, in the order they were enabled.
+    std::vector<UiRoot*> enabled;
+    /// Every UI root that exists, enabled or not.
+    std::vector<const UiRoot*> all;
+    UiDrawList frameList;
+    std::uint64_t buildStamp = 0;
+};
+
+EngineLocal<UiRoots> Shared;
 
 std::uint32_t Pack(const Color& c) {
     // note: plain rounding is plenty for vertex colours, and much cheaper per quad than the
@@ -57,14 +67,14 @@ bool Usable(const Widget* widget) {
 
 }  // namespace
 
-UiRoot::UiRoot() { gAllRoots.push_back(this); }
+UiRoot::UiRoot() { Shared->all.push_back(this); }
 
-UiRoot::~UiRoot() { std::erase(gAllRoots, this); }
+UiRoot::~UiRoot() { std::erase(Shared->all, this); }
 
 bool UiRoot::IsRootObject(const SceneObject& object) {
     // why: widgets ask this for every ancestor several times a frame; a pointer scan over the few
     // roots is far cheaper than a component search.
-    for (const UiRoot* root : gAllRoots) {
+    for (const UiRoot* root : Shared->all) {
         if (&root->GetObject() == &object) return true;
     }
     return false;
@@ -104,77 +114,131 @@ void UiRoot::Awake() { SyncToScreen(); }
 
 void UiRoot::OnEnable() {
     Widget::OnEnable();
-    if (std::find(gRoots.begin(), gRoots.end(), this) == gRoots.end()) gRoots.push_back(this);
+    UiRoots& shared = Shared;
+    if (std::find(shared.enabled.begin(), shared.enabled.end(), this) == shared.enabled.end())
+        shared.enabled.push_back(this);
     Engine* engine = Engine::Instance();
-    if (engine && gSystemEngine != engine) {
-        // note: a system left on an engine that is gone is simply forgotten with it.
-        engine->AddSystem(gSystem, 1000);
-        gSystemEngine = engine;
+    if (engine && !shared.systemAdded) {
+        // note: the system lives in the engine's own state, so it goes with the engine.
+        engine->AddSystem(shared.system, 1000);
+        shared.systemAdded = true;
     }
     Input::SetPointerOverUiQuery([](Vector2 pixel) { return UiRoot::IsPointerOverUI(pixel); });
 }
 
 void UiRoot::OnDisable() {
-    std::erase(gRoots, this);
+    UiRoots& shared = Shared;
+    std::erase(shared.enabled, this);
     presses_.clear();
-    if (gRoots.empty()) {
-        if (gSystemEngine && gSystemEngine == Engine::Instance()) gSystemEngine->RemoveSystem(gSystem);
-        gSystemEngine = nullptr;
+    if (shared.enabled.empty()) {
+        if (Engine* engine = Engine::Instance(); engine && shared.systemAdded)
+            engine->RemoveSystem(shared.system);
+        shared.systemAdded = false;
         Input::SetPointerOverUiQuery({});
-        gFrameList.Clear();
+        shared.frameList.Clear();
     }
 }
 
-void UiRoot::OnDestroy() { std::erase(gRoots, this); }
+void UiRoot::OnDestroy() { std::erase(Shared->enabled, this); }
 
-const std::vector<UiRoot*>& UiRoot::Roots() { return gRoots; }
-const UiDrawList& UiRoot::FrameDrawList() { return gFrameList; }
+const std::vector<UiRoot*>& UiRoot::Roots() { return Shared->enabled; }
+const UiDrawList& UiRoot::FrameDrawList() { return Shared->frameList; }
 
 void UiRoot::BuildAll() {
-    gFrameList.Clear();
-    gFrameList.targetWidth = Screen::Width();
-    gFrameList.targetHeight = Screen::Height();
-    std::vector<UiRoot*> roots = gRoots;
+    TR_PROFILE_SCOPE("UiBuild");
+    UiDrawList& frameList = Shared->frameList;
+    frameList.Clear();
+    frameList.targetWidth = Screen::Width();
+    frameList.targetHeight = Screen::Height();
+    std::vector<UiRoot*> roots = Shared->enabled;
     std::stable_sort(roots.begin(), roots.end(),
                      [](const UiRoot* a, const UiRoot* b) { return a->RootOrder() < b->RootOrder(); });
     for (UiRoot* root : roots) {
         if (!root->IsActiveAndEnabled()) continue;
         root->Build();
         const UiDrawList& list = root->DrawList();
-        const auto vertexBase = static_cast<std::uint32_t>(gFrameList.vertices.size());
-        const auto indexBase = static_cast<std::uint32_t>(gFrameList.indices.size());
-        gFrameList.vertices.insert(gFrameList.vertices.end(), list.vertices.begin(), list.vertices.end());
+        const auto vertexBase = static_cast<std::uint32_t>(frameList.vertices.size());
+        const auto indexBase = static_cast<std::uint32_t>(frameList.indices.size());
+        frameList.vertices.insert(frameList.vertices.end(), list.vertices.begin(), list.vertices.end());
         for (std::uint32_t index : list.indices)
-            gFrameList.indices.push_back(index + vertexBase);
+            frameList.indices.push_back(index + vertexBase);
         for (UiDrawCommand command : list.commands) {
             command.firstIndex += indexBase;
-            gFrameList.commands.push_back(command);
+            frameList.commands.push_back(command);
         }
     }
 }
 
+/// A widget to draw in this build, with the panel whose group it joins and the alpha it ends with.
+struct UiRoot::BuildEntry {
+    Widget* widget;
+    int order;  // in the hierarchy walk
+    Panel* panel;
+    float alpha;
+};
+
+/// The widgets of one panel: drawn together, by depth, under that panel's clip region.
+struct UiRoot::BuildGroup {
+    Panel* panel;
+    int order;  // of the panel in the hierarchy walk; -1 for this root
+    std::vector<BuildEntry> widgets;
+};
+
+/// UI units to window pixels (origin at the bottom-left corner) for this build.
+struct UiRoot::PixelMapping {
+    float adjustment;
+    float centreX;
+    float centreY;
+
+    Vector2 operator()(Vector2 ui) const {
+        return {centreX + ui.x / adjustment, centreY + ui.y / adjustment};
+    }
+    UiRect operator()(const UiRect& ui) const {
+        const Vector2 low = (*this)(Vector2(ui.left, ui.bottom));
+        const Vector2 high = (*this)(Vector2(ui.right, ui.top));
+        return {low.x, low.y, high.x, high.y};
+    }
+};
+
+/// Where a group's drawing is cut, in window pixels and as the whole-pixel scissor rectangle.
+struct UiRoot::ClipRegion {
+    bool clipped = false;
+    UiRect pixels;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    /// Clipped away entirely: nothing of the group can show.
+    bool Closed() const { return clipped && (width == 0 || height == 0); }
+};
+
 void UiRoot::Build() {
     SyncToScreen();
-    const std::uint64_t stamp = ++gBuildStamp;
+    const std::uint64_t stamp = ++Shared->buildStamp;
     drawList_.Clear();
     drawList_.targetWidth = Screen::Width();
     drawList_.targetHeight = Screen::Height();
     hitList_.clear();
 
-    // 1. Widgets in hierarchy order, skipping inactive objects and the trees of other roots.
-    // Each widget's panel and the alpha it inherits are carried down the walk.
-    struct Entry {
-        Widget* widget;
-        int order;
-        Panel* panel;
-        float alpha;
-    };
+    const std::vector<BuildEntry> entries = CollectWidgets();
+    // Anchors, targets before the widgets that follow them.
+    UpdateAnchorsForBuild(stamp);
+    for (const BuildEntry& entry : entries)
+        entry.widget->UpdateAnchorsForBuild(stamp);
+
+    const PixelMapping toPixels{PixelSizeAdjustment(), Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+    for (BuildGroup& group : GroupByPanel(entries))
+        DrawGroup(group, toPixels);
+    std::reverse(hitList_.begin(), hitList_.end());
+}
+
+std::vector<UiRoot::BuildEntry> UiRoot::CollectWidgets() {
+    // Widgets in hierarchy order, skipping inactive objects and the trees of other roots. Each
+    // widget's panel and the alpha it inherits are carried down the walk.
     struct Visit {
         Transform* transform;
         Panel* panel;
         float alpha;
     };
-    std::vector<Entry> entries;
+    std::vector<BuildEntry> entries;
     int order = 0;
     std::vector<Visit> stack;
     const float rootAlpha = Mathf::Clamp01(Alpha());
@@ -204,142 +268,135 @@ void UiRoot::Build() {
              ++child)
             stack.push_back({*child, panel, childAlpha});
     }
+    return entries;
+}
 
-    // 2. Anchors, targets before the widgets that follow them.
-    UpdateAnchorsForBuild(stamp);
-    for (const Entry& entry : entries)
-        entry.widget->UpdateAnchorsForBuild(stamp);
-
-    // 3. Groups by panel (this root is the panel of widgets outside any other), sorted by depth.
-    struct Group {
-        Panel* panel;
-        int order;
-        std::vector<Entry> widgets;
-    };
-    std::vector<Group> groups;
+std::vector<UiRoot::BuildGroup> UiRoot::GroupByPanel(const std::vector<BuildEntry>& entries) {
+    // This root is the panel of widgets outside any other; groups draw by panel depth, ties in
+    // hierarchy order.
+    std::vector<BuildGroup> groups;
     std::map<Panel*, std::size_t> groupOf;
     std::map<const Panel*, int> panelOrder;
     panelOrder[this] = -1;
-    for (const Entry& entry : entries) {
+    for (const BuildEntry& entry : entries) {
         if (auto* panel = dynamic_cast<Panel*>(entry.widget)) panelOrder[panel] = entry.order;
     }
-    for (const Entry& entry : entries) {
+    for (const BuildEntry& entry : entries) {
         Panel* panel = entry.panel;
         auto [it, added] = groupOf.try_emplace(panel, groups.size());
-        if (added) groups.push_back(Group{panel, panelOrder.count(panel) ? panelOrder[panel] : -1, {}});
+        if (added) groups.push_back(BuildGroup{panel, panelOrder.count(panel) ? panelOrder[panel] : -1, {}});
         groups[it->second].widgets.push_back(entry);
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    std::stable_sort(groups.begin(), groups.end(), [](const BuildGroup& a, const BuildGroup& b) {
         if (a.panel->Depth() != b.panel->Depth()) return a.panel->Depth() < b.panel->Depth();
         return a.order < b.order;
     });
+    return groups;
+}
 
-    // 4. Quads into window pixels.
-    const float adjustment = PixelSizeAdjustment();
-    const float centreX = Screen::Width() * 0.5f;
-    const float centreY = Screen::Height() * 0.5f;
-    auto toPixels = [&](Vector2 ui) {
-        return Vector2(centreX + ui.x / adjustment, centreY + ui.y / adjustment);
-    };
-    const UiRect screen{0.0f, 0.0f, static_cast<float>(Screen::Width()),
-                        static_cast<float>(Screen::Height())};
-
-    for (Group& group : groups) {
-        // The clip region: every clipping panel from this group's panel up to the root.
-        bool clipped = false;
-        UiRect clip = screen;
-        for (const Transform* at = &group.panel->GetTransform(); at; at = at->Parent()) {
-            const Panel* panel = at->GetObject().GetComponent<Panel>();
-            if (panel && panel->Clipping()) {
-                const UiRect ui = panel->ClipRect();
-                const Vector2 low = toPixels({ui.left, ui.bottom});
-                const Vector2 high = toPixels({ui.right, ui.top});
-                clip = UiRect::Intersect(clip, UiRect{low.x, low.y, high.x, high.y});
-                clipped = true;
-            }
-            if (at == &GetTransform()) break;
+UiRoot::ClipRegion UiRoot::ClipFor(const Panel& groupPanel, const PixelMapping& toPixels) const {
+    // Every clipping panel from the group's panel up to this root.
+    ClipRegion clip;
+    clip.pixels =
+        UiRect{0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    for (const Transform* at = &groupPanel.GetTransform(); at; at = at->Parent()) {
+        const Panel* panel = at->GetObject().GetComponent<Panel>();
+        if (panel && panel->Clipping()) {
+            clip.pixels = UiRect::Intersect(clip.pixels, toPixels(panel->ClipRect()));
+            clip.clipped = true;
         }
-        std::stable_sort(group.widgets.begin(), group.widgets.end(), [](const Entry& a, const Entry& b) {
-            if (a.widget->Depth() != b.widget->Depth()) return a.widget->Depth() < b.widget->Depth();
-            return a.order < b.order;
-        });
-        int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
-        if (clipped) {
-            clipX = static_cast<int>(std::floor(clip.left));
-            clipY = static_cast<int>(std::floor(clip.bottom));
-            clipWidth = std::max(0, static_cast<int>(std::ceil(clip.right)) - clipX);
-            clipHeight = std::max(0, static_cast<int>(std::ceil(clip.top)) - clipY);
-        }
-
-        // note: hit rectangles are taken after Fill, since a growing label sizes itself there.
-        auto addHit = [&](Widget* widget) {
-            if (!widget->TakesEvents()) return;
-            const UiRect ui = widget->UiRectNow();
-            const Vector2 low = toPixels({ui.left, ui.bottom});
-            const Vector2 high = toPixels({ui.right, ui.top});
-            UiRect pixels{low.x, low.y, high.x, high.y};
-            if (clipped) pixels = UiRect::Intersect(pixels, clip);
-            hitList_.push_back(Drawn{widget, pixels});
-        };
-        for (const Entry& entry : group.widgets) {
-            Widget* widget = entry.widget;
-            const Vector2 position = widget->UiPosition();
-            const Vector2 scale = widget->UiScale();
-            const float alpha = entry.alpha;
-            if (alpha <= 0.0f || (clipped && (clipWidth == 0 || clipHeight == 0))) {
-                addHit(widget);
-                continue;
-            }
-            mesh_.Clear();
-            UiFillContext context;
-            context.pixelsPerUnit = std::fabs(scale.y) / adjustment;
-            widget->Fill(mesh_, context);
-            for (const UiQuad& quad : mesh_.quads) {
-                Color color = quad.color;
-                color.a *= alpha;
-                if (color.a <= 0.0f) continue;
-                const std::uint32_t rgba = Pack(color);
-                const Image* texture = quad.texture && !quad.texture->Empty() ? quad.texture : nullptr;
-                const float tw = texture ? static_cast<float>(texture->width) : 1.0f;
-                const float th = texture ? static_cast<float>(texture->height) : 1.0f;
-                if (drawList_.commands.empty() || drawList_.commands.back().texture != texture ||
-                    drawList_.commands.back().clip != clipped || drawList_.commands.back().clipX != clipX ||
-                    drawList_.commands.back().clipY != clipY ||
-                    drawList_.commands.back().clipWidth != clipWidth ||
-                    drawList_.commands.back().clipHeight != clipHeight) {
-                    UiDrawCommand command;
-                    command.texture = texture;
-                    command.firstIndex = static_cast<std::uint32_t>(drawList_.indices.size());
-                    command.clip = clipped;
-                    command.clipX = clipX;
-                    command.clipY = clipY;
-                    command.clipWidth = clipWidth;
-                    command.clipHeight = clipHeight;
-                    drawList_.commands.push_back(command);
-                }
-                const auto base = static_cast<std::uint32_t>(drawList_.vertices.size());
-                const Vector2 corners[4] = {
-                    {quad.x0, quad.y0}, {quad.x1, quad.y0}, {quad.x1, quad.y1}, {quad.x0, quad.y1}};
-                const Vector2 uvs[4] = {
-                    {quad.u0, quad.v0}, {quad.u1, quad.v0}, {quad.u1, quad.v1}, {quad.u0, quad.v1}};
-                for (int k = 0; k < 4; ++k) {
-                    const Vector2 pixel = toPixels(position + scale * corners[k]);
-                    UiVertex vertex;
-                    vertex.x = pixel.x;
-                    vertex.y = pixel.y;
-                    vertex.u = texture ? uvs[k].x / tw : 0.0f;
-                    vertex.v = texture ? uvs[k].y / th : 0.0f;
-                    vertex.rgba = rgba;
-                    drawList_.vertices.push_back(vertex);
-                }
-                for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
-                    drawList_.indices.push_back(base + index);
-                drawList_.commands.back().indexCount += 6;
-            }
-            addHit(widget);
-        }
+        if (at == &GetTransform()) break;
     }
-    std::reverse(hitList_.begin(), hitList_.end());
+    if (clip.clipped) {
+        clip.x = static_cast<int>(std::floor(clip.pixels.left));
+        clip.y = static_cast<int>(std::floor(clip.pixels.bottom));
+        clip.width = std::max(0, static_cast<int>(std::ceil(clip.pixels.right)) - clip.x);
+        clip.height = std::max(0, static_cast<int>(std::ceil(clip.pixels.top)) - clip.y);
+    }
+    return clip;
+}
+
+void UiRoot::DrawGroup(BuildGroup& group, const PixelMapping& toPixels) {
+    const ClipRegion clip = ClipFor(*group.panel, toPixels);
+    std::stable_sort(group.widgets.begin(), group.widgets.end(),
+                     [](const BuildEntry& a, const BuildEntry& b) {
+                         if (a.widget->Depth() != b.widget->Depth())
+                             return a.widget->Depth() < b.widget->Depth();
+                         return a.order < b.order;
+                     });
+    for (const BuildEntry& entry : group.widgets) {
+        const bool invisible = entry.alpha <= 0.0f || clip.Closed();
+        if (!invisible) DrawWidget(entry, clip, toPixels);
+        // note: hit rectangles are taken after Fill, since a growing label sizes itself there.
+        AddHit(*entry.widget, clip, toPixels);
+    }
+}
+
+void UiRoot::DrawWidget(const BuildEntry& entry, const ClipRegion& clip, const PixelMapping& toPixels) {
+    Widget* widget = entry.widget;
+    const Vector2 position = widget->UiPosition();
+    const Vector2 scale = widget->UiScale();
+    mesh_.Clear();
+    UiFillContext context;
+    context.pixelsPerUnit = std::fabs(scale.y) / toPixels.adjustment;
+    widget->Fill(mesh_, context);
+    for (const UiQuad& quad : mesh_.quads) {
+        Color color = quad.color;
+        color.a *= entry.alpha;
+        if (color.a <= 0.0f) continue;
+        const Image* texture = quad.texture && !quad.texture->Empty() ? quad.texture : nullptr;
+        UiDrawCommand& command = CommandFor(texture, clip);
+        AppendQuad(quad, texture, Pack(color), toPixels, position, scale);
+        command.indexCount += 6;
+    }
+}
+
+UiDrawCommand& UiRoot::CommandFor(const Image* texture, const ClipRegion& clip) {
+    if (!drawList_.commands.empty()) {
+        const UiDrawCommand& last = drawList_.commands.back();
+        if (last.texture == texture && last.clip == clip.clipped && last.clipX == clip.x &&
+            last.clipY == clip.y && last.clipWidth == clip.width && last.clipHeight == clip.height)
+            return drawList_.commands.back();
+    }
+    UiDrawCommand command;
+    command.texture = texture;
+    command.firstIndex = static_cast<std::uint32_t>(drawList_.indices.size());
+    command.clip = clip.clipped;
+    command.clipX = clip.x;
+    command.clipY = clip.y;
+    command.clipWidth = clip.width;
+    command.clipHeight = clip.height;
+    return drawList_.commands.emplace_back(command);
+}
+
+void UiRoot::AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t rgba,
+                        const PixelMapping& toPixels, Vector2 position, Vector2 scale) {
+    // The quad is in the widget's own units around its pivot: scaled, placed, then into pixels.
+    const float tw = texture ? static_cast<float>(texture->width) : 1.0f;
+    const float th = texture ? static_cast<float>(texture->height) : 1.0f;
+    const auto base = static_cast<std::uint32_t>(drawList_.vertices.size());
+    const Vector2 corners[4] = {
+        {quad.x0, quad.y0}, {quad.x1, quad.y0}, {quad.x1, quad.y1}, {quad.x0, quad.y1}};
+    const Vector2 uvs[4] = {{quad.u0, quad.v0}, {quad.u1, quad.v0}, {quad.u1, quad.v1}, {quad.u0, quad.v1}};
+    for (int k = 0; k < 4; ++k) {
+        const Vector2 pixel = toPixels(position + scale * corners[k]);
+        UiVertex vertex;
+        vertex.x = pixel.x;
+        vertex.y = pixel.y;
+        vertex.u = texture ? uvs[k].x / tw : 0.0f;
+        vertex.v = texture ? uvs[k].y / th : 0.0f;
+        vertex.rgba = rgba;
+        drawList_.vertices.push_back(vertex);
+    }
+    for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+        drawList_.indices.push_back(base + index);
+}
+
+void UiRoot::AddHit(Widget& widget, const ClipRegion& clip, const PixelMapping& toPixels) {
+    if (!widget.TakesEvents()) return;
+    UiRect pixels = toPixels(widget.UiRectNow());
+    if (clip.clipped) pixels = UiRect::Intersect(pixels, clip.pixels);
+    hitList_.push_back(Drawn{&widget, pixels});
 }
 
 Widget* UiRoot::WidgetAt(Vector2 pixel) const {
@@ -351,7 +408,8 @@ Widget* UiRoot::WidgetAt(Vector2 pixel) const {
 }
 
 bool UiRoot::IsPointerOverUI(Vector2 pixel) {
-    return std::any_of(gRoots.begin(), gRoots.end(), [&](const UiRoot* root) {
+    const std::vector<UiRoot*>& roots = Shared->enabled;
+    return std::any_of(roots.begin(), roots.end(), [&](const UiRoot* root) {
         return root->IsActiveAndEnabled() && root->WidgetAt(pixel) != nullptr;
     });
 }

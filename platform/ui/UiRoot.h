@@ -78,6 +78,22 @@ private:
         float startTime = 0.0f;
         Vector2 lastUi;
     };
+    // The steps of Build, in order (the types are defined where the steps are).
+    struct BuildEntry;
+    struct BuildGroup;
+    struct PixelMapping;
+    struct ClipRegion;
+    std::vector<BuildEntry> CollectWidgets();
+    std::vector<BuildGroup> GroupByPanel(const std::vector<BuildEntry>& entries);
+    ClipRegion ClipFor(const Panel& groupPanel, const PixelMapping& toPixels) const;
+    void DrawGroup(BuildGroup& group, const PixelMapping& toPixels);
+    void DrawWidget(const BuildEntry& entry, const ClipRegion& clip, const PixelMapping& toPixels);
+    /// The draw command the next quad joins: the last one when texture and clip match.
+    UiDrawCommand& CommandFor(const Image* texture, const ClipRegion& clip);
+    void AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t rgba,
+                    const PixelMapping& toPixels, Vector2 position, Vector2 scale);
+    void AddHit(Widget& widget, const ClipRegion& clip, const PixelMapping& toPixels);
+
     void SyncToScreen();
     void DispatchPointers();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,7 +12,6 @@
 namespace tr {
 
 namespace {
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 constexpr float kRadPerSecToRpm = 60.0f / (2.0f * Mathf::kPi);
 }  // namespace
 
@@ -76,12 +76,20 @@ float CarController::DrivenWheelOmega() const {
 
 void CarController::FixedUpdate() {
     if (!body_) body_ = GetObject().GetComponentInParent<Rigidbody>();
-    const float dt = Time::FixedDeltaTime();
     const float now = Time::GameTime();
     const float speed = ForwardSpeed();
-    const int forwardGears = static_cast<int>(gearbox.ratios.size());
+    ChooseDirection(speed, now);
+    ShiftForwardGears(speed, now);
+    // Engine speed follows the wheels through the box, never below idle.
+    const float wheelRpm =
+        std::fabs(DrivenWheelOmega()) * GearRatio(gear_) * gearbox.finalDrive * kRadPerSecToRpm;
+    const float target = std::max(engine.idleRpm, wheelRpm);
+    engineRpm_ = Mathf::Lerp(engineRpm_, target, std::min(1.0f, Time::FixedDeltaTime() * 10.0f));
+    ApplyToWheels(DriveTorque(speed, wheelRpm), speed);
+}
 
-    // Direction: a reverse request near standstill selects reverse, a forward one first gear.
+void CarController::ChooseDirection(float speed, float now) {
+    // A reverse request near standstill selects reverse, a forward one first gear.
     if (throttle_ < -0.05f && speed < 1.0f && gear_ > 0) {
         gear_ = -1;
         lastShift_ = now;
@@ -89,16 +97,17 @@ void CarController::FixedUpdate() {
         gear_ = 1;
         lastShift_ = now;
     }
-    if (forwardGears == 0) gear_ = gear_ < 0 ? -1 : 0;
+    if (gearbox.ratios.empty()) gear_ = gear_ < 0 ? -1 : 0;
+}
 
-    auto ratioOf = [&](int gear) {
-        if (gear < 0) return gearbox.reverseRatio;
-        if (gear == 0 || gear > forwardGears) return 0.0f;
-        return gearbox.ratios[static_cast<std::size_t>(gear - 1)];
-    };
-    const float omega = std::fabs(DrivenWheelOmega());
-    auto rpmIn = [&](int gear) { return omega * ratioOf(gear) * gearbox.finalDrive * kRadPerSecToRpm; };
-    // The box shifts on road speed (as a real automatic does), so wheelspin does not run it up.
+float CarController::GearRatio(int gear) const {
+    const int forwardGears = static_cast<int>(gearbox.ratios.size());
+    if (gear < 0) return gearbox.reverseRatio;
+    if (gear == 0 || gear > forwardGears) return 0.0f;
+    return gearbox.ratios[static_cast<std::size_t>(gear - 1)];
+}
+
+float CarController::DrivenWheelRadius() const {
     float radius = 0.0f;
     int radii = 0;
     for (const CarWheel& wheel : wheels_) {
@@ -107,40 +116,35 @@ void CarController::FixedUpdate() {
             ++radii;
         }
     }
-    radius = radii > 0 ? radius / static_cast<float>(radii) : 0.35f;
-    auto roadRpm = [&](int gear) {
-        return std::fabs(speed) / radius * ratioOf(gear) * gearbox.finalDrive * kRadPerSecToRpm;
-    };
+    return radii > 0 ? radius / static_cast<float>(radii) : 0.35f;
+}
 
-    // Automatic changes between the forward gears.
-    if (gear_ > 0 && now - lastShift_ >= gearbox.shiftDelay) {
-        if (roadRpm(gear_) > gearbox.shiftUpRpm && gear_ < forwardGears && throttle_ > 0.0f) {
-            ++gear_;
-            lastShift_ = now;
-        } else if (roadRpm(gear_) < gearbox.shiftDownRpm && gear_ > 1) {
-            --gear_;
-            lastShift_ = now;
-        }
+void CarController::ShiftForwardGears(float speed, float now) {
+    if (gear_ <= 0 || !(now - lastShift_ >= gearbox.shiftDelay)) return;
+    // The box shifts on road speed (as a real automatic does), so wheelspin does not run it up.
+    const float radius = DrivenWheelRadius();
+    const float roadRpm = std::fabs(speed) / radius * GearRatio(gear_) * gearbox.finalDrive * kRadPerSecToRpm;
+    if (roadRpm > gearbox.shiftUpRpm && gear_ < static_cast<int>(gearbox.ratios.size()) && throttle_ > 0.0f) {
+        ++gear_;
+        lastShift_ = now;
+    } else if (roadRpm < gearbox.shiftDownRpm && gear_ > 1) {
+        --gear_;
+        lastShift_ = now;
     }
+}
 
-    // Engine speed follows the wheels through the box, never below idle.
-    const float wheelRpm = rpmIn(gear_);
-    const float target = std::max(engine.idleRpm, wheelRpm);
-    engineRpm_ = Mathf::Lerp(engineRpm_, target, std::min(1.0f, dt * 10.0f));
-
-    float driveTorque = 0.0f;
-    const float demand = std::fabs(throttle_);
+float CarController::DriveTorque(float speed, float wheelRpm) const {
     const bool wantsForward = throttle_ > 0.0f && gear_ > 0;
     const bool wantsReverse = throttle_ < 0.0f && gear_ < 0;
-    if (canDrive_ && (wantsForward || wantsReverse) && wheelRpm < engine.maxRpm) {
-        bool underLimit = wantsForward ? speed < topSpeed : -speed < topReverseSpeed;
-        if (underLimit) {
-            driveTorque = demand * engine.TorqueAt(std::max(engine.idleRpm, wheelRpm)) * ratioOf(gear_) *
-                          gearbox.finalDrive * drivetrainEfficiency;
-            if (wantsReverse) driveTorque = -driveTorque;
-        }
-    }
+    if (!canDrive_ || !(wantsForward || wantsReverse) || !(wheelRpm < engine.maxRpm)) return 0.0f;
+    bool underLimit = wantsForward ? speed < topSpeed : -speed < topReverseSpeed;
+    if (!underLimit) return 0.0f;
+    float driveTorque = std::fabs(throttle_) * engine.TorqueAt(std::max(engine.idleRpm, wheelRpm)) *
+                        GearRatio(gear_) * gearbox.finalDrive * drivetrainEfficiency;
+    return wantsReverse ? -driveTorque : driveTorque;
+}
 
+void CarController::ApplyToWheels(float driveTorque, float speed) {
     int driven = 0;
     for (const CarWheel& wheel : wheels_)
         driven += wheel.drives && wheel.collider ? 1 : 0;

@@ -109,6 +109,19 @@ public:
 
 private:
     float DrivenWheelOmega() const;
+    /// Mean radius of the driven wheels, metres (0.35 without any).
+    float DrivenWheelRadius() const;
+    /// Ratio of the box in `gear` (reverse below 0), without the final drive; 0 in neutral.
+    float GearRatio(int gear) const;
+    /// Reverse or first gear when the throttle asks for the other direction near standstill.
+    void ChooseDirection(float speed, float now);
+    /// The automatic's changes between the forward gears, on road speed.
+    void ShiftForwardGears(float speed, float now);
+    /// Drive torque the driven wheels share, from throttle, engine curve and gear, N·m (negative
+    /// in reverse).
+    float DriveTorque(float speed, float wheelRpm) const;
+    /// Motor, brake, handbrake grip and steering of every wheel.
+    void ApplyToWheels(float driveTorque, float speed);
 
     std::vector<CarWheel> wheels_;
     Rigidbody* body_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Finite.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/SceneObject.h"
@@ -14,7 +15,7 @@ bool CarDamage::SetBodyVertices(std::vector<Vector3> vertices) {
         return false;
     }
     for (const Vector3& v : vertices) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        if (!IsFinite(v)) {
             Log::Warningf("CarDamage on '{}': a body vertex is not a finite point", GetObject().Name());
             return false;
         }

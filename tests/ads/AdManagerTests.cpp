@@ -5,8 +5,11 @@
 
 #include "ads/AdsTest.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
+#include "platform/sdk/NetworkReachability.h"
 
 namespace tr::test {
 namespace {
@@ -83,6 +86,27 @@ TEST_F(AdManagerTest, ASecondManagerStaysIdle) {
     StepUntilInitialised(first);
     EXPECT_FALSE(second.isAdMobInitialized);
     EXPECT_EQ(fake->Banners().size(), 1u);
+}
+
+TEST_F(AdManagerTest, ANewEngineStartsWithNoListenersAndNoLookups) {
+    RecordingMenu menu;
+    RecordingGame game;
+    AdMob_Manager::Callouts().menuController = [&menu] { return &menu; };
+    AdMob_Manager::Callouts().gameManager = [&game] { return &game; };
+    AdMob_Manager::OnBannerAdReady().Add([] {});
+    AdMob_Manager::OnRewardAdRewarded().Add([](const AdReward&) {});
+    AddInitialisedManager();
+
+    // The next run: a new engine, with nothing reset by hand.
+    Restart();
+    EXPECT_EQ(AdMob_Manager::Callouts().MenuController(), nullptr);
+    EXPECT_EQ(AdMob_Manager::Callouts().GameManager(), nullptr);
+    EXPECT_TRUE(AdMob_Manager::OnBannerAdReady().Empty());
+    EXPECT_TRUE(AdMob_Manager::OnRewardAdRewarded().Empty());
+    EXPECT_TRUE(AdMob_Manager::OnInitializationComplete().Empty());
+    AdMob_Manager& again = AddInitialisedManager();
+    EXPECT_EQ(AdMob_Manager::instance.Get(), &again);
+    EXPECT_EQ(fake->Count("sdk", "initialize"), 1u);
 }
 
 TEST_F(AdManagerTest, EventsRaisedOnTheSdkThreadAreHandledOnTheMainThread) {
@@ -417,6 +441,62 @@ TEST_F(AdManagerTest, SixFailedLoadsGiveFiveRetriesTenRealSecondsApart) {
     EXPECT_EQ(manager.intAttemptedRetries, 0);
 }
 
+TEST_F(AdManagerTest, EachFormatRetriesItsOwnAdvertAndCountsItsOwnRetries) {
+    using Retries = int AdMob_Manager::*;
+    struct Case {
+        const char* what;
+        std::function<void(FakeAdsSdk&)> fail;
+        /// Advert objects of the format made so far.
+        std::function<std::size_t(FakeAdsSdk&)> made;
+        std::function<void(FakeAdsSdk&)> load;
+        Retries retries;
+        const char* traceLine;
+        const char* analyticsEvent;
+    };
+    const std::vector<Case> cases = {
+        {"banner", [](FakeAdsSdk& sdk) { sdk.LastBanner()->RaiseFailedToLoad("No fill"); },
+         [](FakeAdsSdk& sdk) { return sdk.Banners().size(); },
+         [](FakeAdsSdk& sdk) { sdk.LastBanner()->RaiseLoaded(); }, &AdMob_Manager::bannerAttemptedRetries,
+         "Waiting 10 seconds to retry banner ad loading..", "banner_ad_load_failed"},
+        {"interstitial", [](FakeAdsSdk& sdk) { sdk.LastInterstitial()->RaiseFailedToLoad("No fill"); },
+         [](FakeAdsSdk& sdk) { return sdk.Interstitials().size(); },
+         [](FakeAdsSdk& sdk) { sdk.LastInterstitial()->RaiseLoaded(); }, &AdMob_Manager::intAttemptedRetries,
+         "Waiting 10 seconds to retry interstitial ad loading..", "interstitial_ad_load_failed"},
+        {"rewarded load", [](FakeAdsSdk& sdk) { sdk.LastRewarded()->RaiseFailedToLoad("No fill"); },
+         [](FakeAdsSdk& sdk) { return sdk.RewardedAds().size(); },
+         [](FakeAdsSdk& sdk) { sdk.LastRewarded()->RaiseLoaded(); }, &AdMob_Manager::rewardAttemptedRetries,
+         "Waiting 10 seconds to retry reward ad loading..", "reward_ad_load_failed"},
+        {"rewarded show", [](FakeAdsSdk& sdk) { sdk.LastRewarded()->RaiseFailedToShow("Expired"); },
+         [](FakeAdsSdk& sdk) { return sdk.RewardedAds().size(); },
+         [](FakeAdsSdk& sdk) { sdk.LastRewarded()->RaiseLoaded(); }, &AdMob_Manager::rewardAttemptedRetries,
+         "Waiting 10 seconds to retry reward ad loading..", "reward_ad_show_failed"},
+    };
+    const std::vector<Retries> allRetries = {&AdMob_Manager::bannerAttemptedRetries,
+                                             &AdMob_Manager::intAttemptedRetries,
+                                             &AdMob_Manager::rewardAttemptedRetries};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();  // fresh fakes and an empty analytics record for each format
+        AddReadyAnalytics();
+        AdMob_Manager& manager = AddInitialisedManager([](AdMob_Manager& m) { m.debugLogging = true; });
+        const std::size_t before = c.made(*fake);
+
+        c.fail(*fake);
+        world->Step(2);
+        world->StepSeconds(10.2f);
+        world->Step(2);
+        EXPECT_EQ(c.made(*fake), before + 1) << "one new advert for the retry";
+        for (Retries other : allRetries)
+            EXPECT_EQ(manager.*other, other == c.retries ? 1 : 0);
+        EXPECT_EQ(world->CountLog(LogSeverity::Log, c.traceLine), 1);
+        EXPECT_EQ(analytics->Count("event", c.analyticsEvent), 1u);
+
+        c.load(*fake);
+        world->Step(1);
+        EXPECT_EQ(manager.*c.retries, 0);
+    }
+}
+
 TEST_F(AdManagerTest, NoAutomaticRetryWithoutNetwork) {
     AddInitialisedManager();
     NetworkReachability::Set(Reachability::NotReachable);
@@ -477,7 +557,7 @@ namespace tr::test {
 namespace {
 
 TEST(PlatformDataTest, IdsComeFromTheSettingsAndBadValuesAreRefused) {
-    Settings::Reset();
+    TestWorld world;  // no settings before the test, none after it
     Settings::SetString("ads.android.banner_id", "ca-app-pub-1234/5678");
     Settings::SetString("ads.android.reward_id", std::string("bad\x01id"));
     Settings::SetString("ads.android.interstitial_id", std::string(PlatformData::kMaxIdBytes + 1, 'x'));
@@ -496,7 +576,6 @@ TEST(PlatformDataTest, IdsComeFromTheSettingsAndBadValuesAreRefused) {
     EXPECT_EQ(data.Active(AdRuntimePlatform::Desktop), &data.AndroidAdData);
     EXPECT_EQ(data.Active(AdRuntimePlatform::IPhone), &data.IosAdData);
     EXPECT_EQ(data.Active(AdRuntimePlatform::Other), nullptr);
-    Settings::Reset();
 }
 
 }  // namespace

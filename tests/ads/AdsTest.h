@@ -10,15 +10,10 @@
 #include "ads/AdGameListener.h"
 #include "ads/AdMenuListener.h"
 #include "ads/AdMob_Manager.h"
+#include "fixtures/FakeAdsSdk.h"
+#include "fixtures/FakeAnalyticsSdk.h"
 #include "fixtures/TestWorld.h"
-#include "platform/core/Prefs.h"
-#include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/sdk/AdsServices.h"
-#include "platform/sdk/FakeAdsSdk.h"
-#include "platform/sdk/FakeAnalyticsSdk.h"
-#include "platform/sdk/NetworkReachability.h"
-#include "platform/sdk/SdkServices.h"
 #include "services/FirebaseManager.h"
 
 namespace tr::test {
@@ -43,40 +38,19 @@ public:
     int rewards = 0;
 };
 
-/// A fresh headless world with the fake ads and analytics SDKs, empty preferences, a reachable
-/// network and the advert manager's shared state as at program start.
+/// A fresh headless world with the fake ads and analytics SDKs, and the advert manager's shared
+/// state as at program start. The world puts the rest back itself (empty preferences, a
+/// reachable network, the screen, the clock).
 class AdsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AdMob_Manager::ResetSharedState();
-        FirebaseManager::ResetSharedState();
-        Prefs::DeleteAll();
-        NetworkReachability::Set(Reachability::ReachableViaLocalAreaNetwork);
-        fake = std::make_shared<FakeAdsSdk>();
-        AdsServices::SetAds(fake);
-        analytics = std::make_shared<FakeAnalyticsSdk>();
-        SdkServices::SetAnalytics(analytics);
-        world = std::make_unique<TestWorld>();
-    }
+    void SetUp() override { MakeWorld(); }
 
-    void TearDown() override {
-        world.reset();
-        AdMob_Manager::ResetSharedState();
-        FirebaseManager::ResetSharedState();
-        AdsServices::SetAds(std::make_shared<FakeAdsSdk>());
-        SdkServices::SetAnalytics(std::make_shared<FakeAnalyticsSdk>());
-        NetworkReachability::Set(Reachability::ReachableViaLocalAreaNetwork);
-        Time::SetTimeScale(1.0f);
-        Prefs::DeleteAll();
-    }
+    void TearDown() override { world.reset(); }
 
-    /// A fresh world and fake SDK within one test (for tables of cases).
+    /// A fresh world and fake SDKs within one test (for tables of cases).
     void Restart() {
         world.reset();
-        AdMob_Manager::ResetSharedState();
-        fake = std::make_shared<FakeAdsSdk>();
-        AdsServices::SetAds(fake);
-        world = std::make_unique<TestWorld>();
+        MakeWorld();
     }
 
     /// Adds the manager the way a scene does: values set before the object wakes.
@@ -124,6 +98,13 @@ protected:
     std::shared_ptr<FakeAdsSdk> fake;
     std::shared_ptr<FakeAnalyticsSdk> analytics;
     std::unique_ptr<TestWorld> world;
+
+private:
+    void MakeWorld() {
+        world = std::make_unique<TestWorld>(TestWorld::Options{.fakeSdks = true});
+        fake = world->Ads();
+        analytics = world->Analytics();
+    }
 };
 
 }  // namespace tr::test

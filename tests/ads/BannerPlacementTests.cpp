@@ -10,7 +10,6 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
-#include "services/JarLoader.h"
 
 namespace tr::test {
 namespace {
@@ -19,7 +18,6 @@ class BannerPlacementTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        JarLoader::ResetSharedState();
         // A 1400 × 1200 pixel screen with one UI unit per pixel.
         Screen::SetSize(1400, 1200);
         rootObject = &world->Create("UI Root");
@@ -27,13 +25,7 @@ protected:
         root->SetReferenceHeight(1200);
         panel = &Add<Panel>("Screen");
     }
-    void TearDown() override {
-        Screen::SetSize(1280, 720);
-        Screen::SetDpi(96.0f);
-        JarLoader::ResetSharedState();
-        SdkServices::SetNative(nullptr);
-        AdsTest::TearDown();
-    }
+    void TearDown() override { AdsTest::TearDown(); }
 
     template <typename T>
     T& Add(const std::string& name, bool active = true) {
@@ -214,7 +206,6 @@ TEST_F(BannerPlacementTest, PlaceholderSizesItsWidgetAndGivesBackTheOverlayLevel
     for (float density : {320.0f, 0.0f}) {
         SCOPED_TRACE(density);
         Screen::SetDpi(density);
-        JarLoader::ResetSharedState();
         auto& placeholder = Add<Widget>("Placeholder", false);
         placeholder.SetPivot(Pivot::TopLeft);
         placeholder.LeftAnchor().Set(panel, 0.0f, 10.4f);

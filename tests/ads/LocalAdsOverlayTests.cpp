@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsTest.h"
-#include "ads/LocalAdsOverlay.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sdk/AdsServices.h"
+#include "platform/sdk/LocalAdsOverlay.h"
 #include "platform/sdk/LocalAdsSdk.h"
 #include "platform/ui/UiRoot.h"
 

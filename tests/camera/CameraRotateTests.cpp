@@ -4,7 +4,6 @@
 
 #include "camera/CameraRotate.h"
 #include "fixtures/TestWorld.h"
-#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/scene/SceneObject.h"
@@ -28,8 +27,6 @@ float AngleBetween(float a, float b) { return std::remainder(a - b, 360.0f); }
 class CameraRotateTest : public ::testing::Test {
 protected:
     CameraRotateTest() {
-        Time::SetTimeScale(1.0f);
-        Screen::SetSize(1280, 720);
         SceneObject& uiObject = world.Create("UI Root");
         root = &uiObject.AddComponent<UiRoot>();
         SceneObject& buttonObject = world.Create("Garage Button", &uiObject.GetTransform());
@@ -44,7 +41,6 @@ protected:
         rotate->target = bike;
         world.Step();  // Start records the offset; the UI is drawn once
     }
-    ~CameraRotateTest() override { Time::SetTimeScale(1.0f); }
 
     ScriptedInput& Script() { return world.Backend().Script(); }
     Vector3 CameraPosition() const { return camera->GetTransform().Position(); }

@@ -10,7 +10,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Screen.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Label.h"
@@ -26,7 +25,6 @@ using test::TestWorld;
 class MessagePopupTest : public ::testing::Test {
 protected:
     MessagePopupTest() {
-        Screen::SetSize(1280, 720);
         audio = CreateAudioSystem(true);
         audio->Attach(world.GetEngine());
         SceneObject& uiObject = world.Create("UI Root");

@@ -14,12 +14,12 @@
 #include "core/SaveDataManager.h"
 #include "core/SaveRecordCodec.h"
 #include "core/SaveTextCodec.h"
-#include "core/Utf8.h"
 #include "fixtures/NrbfStreamBuilder.h"
 #include "fixtures/TempFolder.h"
 #include "fixtures/TestWorld.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {
@@ -31,17 +31,16 @@ constexpr const char* kSettingsKey = "SavedData_Settings";
 constexpr const char* kAnalyticsKey = "SavedData_Analytics";
 constexpr const char* kLoadFailed = "Load data serialization failed! Reason: ";
 
-// Each test gets its own stored preferences in a fresh folder and clean settings.
+// Each test gets its own stored preferences in a fresh folder (which the test worlds leave
+// alone), and each world starts with clean settings.
 class SaveDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings::Reset();
         folder_ = test::TempFolder::Make("tr-savedata");
         ASSERT_TRUE(Prefs::Open(folder_));
     }
     void TearDown() override {
         Prefs::Close();
-        Settings::Reset();
         test::TempFolder::Remove(folder_);
     }
 
@@ -239,10 +238,10 @@ TEST_F(SaveDataTest, AChangedKeyOrLimitLoadsDefaultsAndKeepsTheStoredText) {
 
 TEST_F(SaveDataTest, KeyAndLimitComeFromTheSettingsFileAndTheKeyIsNeverLogged) {
     const std::string secret = "Zq-secret-\xC3\xA9-key";
-    Settings::SetString(SaveCipher::kEncryptionKeySetting, secret);
-    Settings::SetInt(SaveCipher::kIterationLimitSetting, 50);
     {
         TestWorld world;
+        Settings::SetString(SaveCipher::kEncryptionKeySetting, secret);
+        Settings::SetInt(SaveCipher::kIterationLimitSetting, 50);
         SaveDataManager& manager = MakeManager(world);
         EXPECT_EQ(manager.IterationLimit, 50);
         std::u16string expected;
@@ -253,8 +252,8 @@ TEST_F(SaveDataTest, KeyAndLimitComeFromTheSettingsFileAndTheKeyIsNeverLogged) {
         for (const std::string& line : Settings::Describe())
             EXPECT_EQ(line.find("secret-"), std::string::npos) << line;
     }
-    // With the built-in values the record is unreadable; the failure names no key.
-    Settings::Reset();
+    // With the built-in values (a new world starts without settings) the record is unreadable;
+    // the failure names no key.
     {
         TestWorld world;
         SaveDataManager& manager = MakeManager(world);
@@ -272,10 +271,9 @@ TEST_F(SaveDataTest, KeyAndLimitComeFromTheSettingsFileAndTheKeyIsNeverLogged) {
     const Case bad[] = {
         {"", "500"}, {"\xF0\x9F\x8F\x8D key-with-secret-astral", "500"}, {"ok", "0"}, {"ok", "-3"}};
     for (const Case& c : bad) {
-        Settings::Reset();
+        TestWorld world;
         Settings::SetString(SaveCipher::kEncryptionKeySetting, c.key);
         Settings::SetString(SaveCipher::kIterationLimitSetting, c.limit);
-        TestWorld world;
         SaveDataManager& manager = MakeManager(world);
         bool keyBad = std::string(c.key) != "ok";
         std::u16string ok = u"ok";

@@ -14,7 +14,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Prefs.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 
 namespace tr {
@@ -37,15 +36,11 @@ std::shared_ptr<const AudioClip> Silence(double seconds) {
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::SetTimeScale(1.0f);
         audio_ = CreateAudioSystem(true);
         audio_->Attach(world_.GetEngine());
         clip_ = Silence(60.0);
     }
-    void TearDown() override {
-        Time::SetTimeScale(1.0f);
-        audio_.reset();
-    }
+    void TearDown() override { audio_.reset(); }
 
     // `missing` entries stay empty.
     SoundManager& MakeManager(std::vector<SoundList> missing = {}) {
@@ -400,13 +395,11 @@ class SoundSettingsTest : public SoundManagerTest {
 protected:
     void SetUp() override {
         SoundManagerTest::SetUp();
-        Settings::Reset();
         folder_ = test::TempFolder::Make("tr-sound");
         ASSERT_TRUE(Prefs::Open(folder_));
     }
     void TearDown() override {
         Prefs::Close();
-        Settings::Reset();
         test::TempFolder::Remove(folder_);
         SoundManagerTest::TearDown();
     }

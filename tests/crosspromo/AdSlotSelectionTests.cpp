@@ -22,20 +22,14 @@ using test::OneSlot;
 class SlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        IasReporter::SetCurrent(reporter);
-        IasDeviceInfo::SetCurrent(device);
+        test::TestWorld::Install(reporter, IasReporter::SetCurrent);
+        test::TestWorld::Install(device, IasDeviceInfo::SetCurrent);
         UrlOpener::SetCurrent(opener);
-        Prefs::DeleteAll();
         SceneObject& object = world.Create("IAS_Manager");
         object.SetActive(false);
         manager = &object.AddComponent<IAS_Manager>();
         manager->jsonUrls = {"ftp://refused.invalid/ad/1.json"};
         object.SetActive(true);
-    }
-    void TearDown() override {
-        IasReporter::SetCurrent(nullptr);
-        IasDeviceInfo::SetCurrent(nullptr);
-        UrlOpener::SetCurrent(nullptr);
     }
 
     /// Letters shown at offsets 0..count-1, '-' for the null character.
@@ -211,7 +205,7 @@ TEST_F(SlotTest, HandlerShowsTheReadyPictureOnceAndLogsOneImpressionPerShow) {
     EXPECT_TRUE(reporter->events.empty());
 
     MarkPicturesReady();
-    IAS_Manager::OnIASImageDownloaded.Raise();
+    IAS_Manager::OnIASImageDownloaded->Raise();
     ASSERT_NE(main->Shown(), nullptr);
     EXPECT_EQ(main->Shown()->name, "com.g.b");
     EXPECT_EQ(back->Shown()->name, "com.g.c");
@@ -221,14 +215,14 @@ TEST_F(SlotTest, HandlerShowsTheReadyPictureOnceAndLogsOneImpressionPerShow) {
     EXPECT_EQ(reporter->events[1].label, "com.quokka.torusrider(backscreen)");
 
     // Further picture events keep what is shown; a rotation alone does not change it either.
-    IAS_Manager::OnIASImageDownloaded.Raise();
+    IAS_Manager::OnIASImageDownloaded->Raise();
     manager->IncSlotChar(0, 1);
-    IAS_Manager::OnIASImageDownloaded.Raise();
+    IAS_Manager::OnIASImageDownloaded->Raise();
     EXPECT_EQ(main->ShowCount(), 1);
     EXPECT_EQ(reporter->events.size(), 2u);
 
     // A forced refresh moves every handler to the slot's current choice.
-    IAS_Manager::OnForceChangeWanted.Raise();
+    IAS_Manager::OnForceChangeWanted->Raise();
     EXPECT_EQ(main->Shown()->name, "com.g.c");
     EXPECT_EQ(reporter->events.size(), 4u);
 

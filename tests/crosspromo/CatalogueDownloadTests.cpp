@@ -49,6 +49,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 /// One run of the game: a fresh engine with the manager and a handler per preloaded slot place.
+/// Runs follow each other on the same device: the settings, the stored preferences (the cache)
+/// and the installed stand-ins stay from one run to the next.
 class GameRun {
 public:
     explicit GameRun(const std::function<void(IAS_Manager&)>& configure = {}, std::uint64_t seed = 1)
@@ -113,6 +115,7 @@ private:
     static test::TestWorld::Options Options(std::uint64_t seed) {
         test::TestWorld::Options options;
         options.seed = seed;
+        options.keepSharedState = true;
         return options;
     }
     test::TestWorld world_;
@@ -121,6 +124,7 @@ private:
 class CatalogueRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::TestWorld::ResetSharedState();
         dataDir =
             fs::temp_directory_path() / ("tr-ias-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -130,9 +134,8 @@ protected:
         ASSERT_TRUE(DataPaths::SetDataDir(dataDir));
         Settings::SetString(IAS_Manager::kCatalogueUrlSetting, server.BaseUrl());
         Settings::SetString(HttpClient::kCaFileSetting, server.CaFile());
-        Prefs::DeleteAll();
-        IasReporter::SetCurrent(reporter);
-        IasDeviceInfo::SetCurrent(device);
+        test::TestWorld::Install(reporter, IasReporter::SetCurrent);
+        test::TestWorld::Install(device, IasDeviceInfo::SetCurrent);
         UrlOpener::SetCurrent(opener);
 
         alphaPng = test::TestPng(4, 4);
@@ -145,10 +148,7 @@ protected:
         server.Serve("/uploads/adverts/tall.png", tallPng, "image/png");
     }
     void TearDown() override {
-        IasReporter::SetCurrent(nullptr);
-        IasDeviceInfo::SetCurrent(nullptr);
-        UrlOpener::SetCurrent(nullptr);
-        Settings::Reset();
+        test::TestWorld::ResetSharedState();
         std::error_code ignored;
         fs::remove_all(dataDir.parent_path(), ignored);
     }
@@ -501,7 +501,7 @@ TEST_F(CatalogueRunTest, DamagedOrHostileCacheIsReportedAndIgnored) {
 
 TEST_F(CatalogueRunTest, DefaultSceneCarriesTheManagerAndTheSlotHandlers) {
     ServeCatalogue(StandardEntries());
-    test::TestWorld world;
+    test::TestWorld world(test::TestWorld::Options{.keepSharedState = true});  // the fixture's device
     AddCrossPromoObjects(world.GetScene());
     EXPECT_NE(IAS_Manager::Instance.Get(), nullptr);
     const auto handlers = world.GetScene().FindObjectsOfType<IAS_Handler>();

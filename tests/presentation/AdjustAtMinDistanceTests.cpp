@@ -3,7 +3,6 @@
 #include <string>
 
 #include "fixtures/TestWorld.h"
-#include "platform/core/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
@@ -21,7 +20,6 @@ using RunOn = AdjustAtMinDistance::RunOn;
 class AdjustAtMinDistanceTest : public ::testing::Test {
 protected:
     AdjustAtMinDistanceTest() {
-        Screen::SetSize(1280, 720);
         rootObject = &world.Create("UI Root");
         root = &rootObject->AddComponent<UiRoot>();
         target = &world.Create("Money", &rootObject->GetTransform()).AddComponent<Widget>();

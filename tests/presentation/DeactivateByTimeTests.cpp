@@ -14,9 +14,6 @@ using test::TestWorld;
 
 class DeactivateByTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Time::SetTimeScale(1.0f); }
-    void TearDown() override { Time::SetTimeScale(1.0f); }
-
     SceneObject& MakeHint(float seconds) {
         SceneObject& hint = world.Create("Hint");
         hint.AddComponent<DeactivateByTime>().seconds = seconds;

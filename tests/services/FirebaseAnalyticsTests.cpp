@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/core/Prefs.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseMessagingManager.h"
 #include "services/ServiceTest.h"
@@ -60,7 +62,7 @@ TEST(FixFormattingTest, SpacesLowerCaseAndLimits) {
 class FirebaseAnalyticsTest : public ServiceTest {};
 
 TEST_F(FirebaseAnalyticsTest, CallsBeforeReadinessAreSentAfterItFormattedAndInOrder) {
-    // Before any manager exists: the queue is there from program start.
+    // Before any manager exists: the queue is there from the engine's start.
     FirebaseAnalyticsManager::LogEvent("Before Manager");
     FirebaseManager& manager = AddManager();
     FirebaseAnalyticsManager::LogEvent("Session Exit Stats", "3 Refuels");
@@ -237,10 +239,7 @@ TEST_F(FirebaseAnalyticsTest, FirstLaunchMakesAUserIdThatTheNextLaunchReuses) {
     world.reset();
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(folder));
-    FirebaseManager::ResetSharedState();
-    fake = std::make_shared<FakeAnalyticsSdk>();
-    SdkServices::SetAnalytics(fake);
-    world = std::make_unique<TestWorld>();
+    MakeWorld();
     FirebaseManager& again = AddReadyManager();
     EXPECT_FALSE(again.isFirstSession);
     EXPECT_EQ(again.persistantUserId, firstId);
@@ -269,6 +268,71 @@ TEST_F(FirebaseAnalyticsTest, TheFirstManagerStaysRegisteredAndALaterOneIdle) {
     EXPECT_TRUE(second.persistantUserId.empty());
     EXPECT_NE(first.analyticsManager, nullptr);
     EXPECT_NE(first.messagingManager, nullptr);
+}
+
+TEST_F(FirebaseAnalyticsTest, ANewEngineStartsWithTheServiceNotReadyAndNoListeners) {
+    AddReadyManager();
+    FirebaseAnalyticsManager::LogEvent("First Run");
+    FirebaseManager::OnFirebaseInitialised().Add([] {});
+    FirebaseMessagingManager::OnSubscribeActionComplete().Add([] {});
+    FirebaseMessagingManager::OnUnsubscribeActionFailed().Add([](const std::string&) {});
+    ASSERT_TRUE(FirebaseManager::IsInitialised());
+
+    // The next run: a new engine with a fresh analytics fake, and nothing reset by hand.
+    world.reset();
+    MakeWorld();
+    EXPECT_FALSE(FirebaseManager::IsInitialised());
+    EXPECT_EQ(FirebaseManager::QueuedCount(), 0u);
+    EXPECT_TRUE(FirebaseManager::OnFirebaseInitialised().Empty());
+    EXPECT_TRUE(FirebaseMessagingManager::OnSubscribeActionComplete().Empty());
+    EXPECT_TRUE(FirebaseMessagingManager::OnUnsubscribeActionFailed().Empty());
+
+    // Calls wait for this engine's own readiness, and its replay runs once.
+    fake->ClearCalls();
+    FirebaseAnalyticsManager::LogEvent("Second Run");
+    EXPECT_EQ(fake->Count("event"), 0u);
+    AddReadyManager();
+    EXPECT_THAT(EventNames(*fake), ElementsAre("app_open", "second_run"));
+}
+
+TEST_F(FirebaseAnalyticsTest, AReadinessAnswerThatOutlivesItsEngineLeavesTheNextOneAlone) {
+    fake->SetReadiness(FakeAnalyticsSdk::Readiness::Never);
+    AddManager();
+    world->Step(2);  // the SDK keeps the dependency check
+    world.reset();
+
+    world = std::make_unique<TestWorld>();
+    int raised = 0;
+    FirebaseManager::OnFirebaseInitialised().Add([&] { ++raised; });
+    FirebaseAnalyticsManager::LogEvent("Waiting");
+    // The old engine's check answers now, on the SDK's thread.
+    fake->CompleteDependencyCheck(DependencyStatus::Available);
+    world->Step(3);
+    EXPECT_FALSE(FirebaseManager::IsInitialised());
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(FirebaseManager::QueuedCount(), 1u);
+    EXPECT_EQ(fake->Count("event"), 0u);
+}
+
+TEST_F(FirebaseAnalyticsTest, CallsFromAnotherThreadAreQueuedOrSentLikeMainThreadCalls) {
+    const auto fromWorker = [](const char* name) {
+        std::thread([name] { FirebaseAnalyticsManager::LogEvent(name); }).join();
+    };
+    // Before the engine has used the service, the call is handed to the main thread first.
+    fromWorker("Early Worker");
+    EXPECT_EQ(FirebaseManager::QueuedCount(), 0u);
+    world->Step(1);
+    EXPECT_EQ(FirebaseManager::QueuedCount(), 1u);
+
+    AddManager();
+    fromWorker("Later Worker");
+    EXPECT_EQ(FirebaseManager::QueuedCount(), 2u);
+    world->Step(3);
+    EXPECT_THAT(EventNames(*fake), ElementsAre("app_open", "early_worker", "later_worker"));
+
+    // Once ready, a call from another thread goes straight to the SDK.
+    fromWorker("Ready Worker");
+    EXPECT_EQ(fake->Count("event", "ready_worker"), 1u);
 }
 
 }  // namespace

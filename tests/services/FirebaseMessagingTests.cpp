@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Prefs.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseMessagingManager.h"
 #include "services/ServiceTest.h"

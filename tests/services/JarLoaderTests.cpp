@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Screen.h"
+#include "platform/sdk/SdkServices.h"
 #include "services/JarLoader.h"
 #include "services/RecordingNativeHelper.h"
 #include "services/ServiceTest.h"
@@ -20,11 +21,6 @@ protected:
         ServiceTest::SetUp();
         helper = std::make_shared<RecordingNativeHelper>();
         SdkServices::SetNative(helper);
-        previousDpi = Screen::Dpi();
-    }
-    void TearDown() override {
-        Screen::SetDpi(previousDpi);
-        ServiceTest::TearDown();
     }
     /// Error lines reported to the crash report.
     std::vector<std::string> Reports() const {
@@ -35,7 +31,6 @@ protected:
     }
 
     std::shared_ptr<RecordingNativeHelper> helper;
-    float previousDpi = 0.0f;
 };
 
 TEST_F(JarLoaderTest, VibrationDurationIsTruncatedAndAmplitudeScaledRoundedAndClamped) {
@@ -168,6 +163,24 @@ TEST_F(JarLoaderTest, LongTextsAreCutBeforeTheyCross) {
     JarLoader::DisplayToastMessage(std::string(5000, 'z'));
     ASSERT_EQ(helper->calls.size(), 1u);
     EXPECT_EQ(helper->calls[0], "Show(" + std::string(JarLoader::kMaxTextBytes, 'z') + ", 5)");
+}
+
+TEST_F(JarLoaderTest, EachEngineInitialisesTheBridgeOnceOfItsOwn) {
+    helper->connectSucceeds = false;
+    JarLoader::GetPackageList("x");
+    JarLoader::GetPackageList("x");
+    EXPECT_EQ(helper->connectCount, 1);
+
+    // The next run: a new engine with the same native helper, and nothing reset by hand.
+    world.reset();
+    MakeWorld();
+    SdkServices::SetNative(helper);
+    EXPECT_FALSE(JarLoader::ScriptReady);
+    EXPECT_FALSE(JarLoader::ScriptInitialised);
+    JarLoader::GetPackageList("x");
+    JarLoader::GetPackageList("x");
+    EXPECT_EQ(helper->connectCount, 2);
+    EXPECT_NE(world->GetScene().Find(JarLoader::kObjectName), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/sdk/JniNativeHelper.h"
+#include "platform/sdk/SdkServices.h"
 #include "services/JarLoader.h"
 #include "services/ServiceTest.h"
 
@@ -101,13 +102,10 @@ protected:
         ASSERT_NE(Vm(), nullptr) << "the Java VM did not start";
         ServiceTest::SetUp();
         TakeCalls();
-        previousDpi = Screen::Dpi();
     }
     void TearDown() override {
-        SdkServices::SetNative(nullptr);
         for (jobject activity : activities)
             Env()->DeleteLocalRef(activity);
-        Screen::SetDpi(previousDpi);
         ServiceTest::TearDown();
     }
     std::shared_ptr<JniNativeHelper> Install(const std::string& folder, bool withContext = true) {
@@ -125,7 +123,6 @@ protected:
     }
 
     std::vector<jobject> activities;
-    float previousDpi = 0.0f;
 };
 
 TEST_F(JniBridgeTest, EveryCallReachesItsJavaMethodWithTheRightArguments) {

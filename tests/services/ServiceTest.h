@@ -4,37 +4,27 @@
 
 #include <memory>
 
+#include "fixtures/FakeAnalyticsSdk.h"
 #include "fixtures/TestWorld.h"
-#include "platform/core/Prefs.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/sdk/FakeAnalyticsSdk.h"
-#include "platform/sdk/SdkServices.h"
 #include "services/FirebaseManager.h"
 #include "services/JarLoader.h"
 
 namespace tr::test {
 
-/// A fresh headless world with the fake analytics SDK installed, empty stored preferences and
-/// the services' shared state as at program start.
+/// A fresh headless world with the fake SDKs installed, and the services' shared state as at
+/// program start. The world puts the rest back itself (empty stored preferences, the desktop
+/// native helper, the screen).
 class ServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FirebaseManager::ResetSharedState();
-        JarLoader::ResetSharedState();
-        Prefs::DeleteAll();
-        fake = std::make_shared<FakeAnalyticsSdk>();
-        SdkServices::SetAnalytics(fake);
-        world = std::make_unique<TestWorld>();
-    }
+    void SetUp() override { MakeWorld(); }
 
-    void TearDown() override {
-        world.reset();
-        FirebaseManager::ResetSharedState();
-        JarLoader::ResetSharedState();
-        // note: a fresh fake, never the desktop SDK, so no test writes into the user's data folder.
-        SdkServices::SetAnalytics(std::make_shared<FakeAnalyticsSdk>());
-        SdkServices::SetNative(nullptr);
-        Prefs::DeleteAll();
+    void TearDown() override { world.reset(); }
+
+    /// A fresh world with a fresh fake analytics SDK, as at the next launch of the game.
+    void MakeWorld() {
+        world = std::make_unique<TestWorld>(TestWorld::Options{.fakeSdks = true});
+        fake = world->Analytics();
     }
 
     /// Adds the manager the way a scene does: values set before the object wakes.

@@ -14,9 +14,9 @@ namespace tr {
 namespace {
 
 TEST(ToastOverlay, ShowsDesktopToastsInRealTimeAndHidesThemWhenTheyExpire) {
+    test::TestWorld world;
     auto helper = std::make_shared<DesktopNativeHelper>();
     SdkServices::SetNative(helper);
-    test::TestWorld world;
     ToastOverlay& overlay = world.Create("services").AddComponent<ToastOverlay>();
     world.Step();
     EXPECT_EQ(overlay.ShownText(), "");
@@ -33,7 +33,6 @@ TEST(ToastOverlay, ShowsDesktopToastsInRealTimeAndHidesThemWhenTheyExpire) {
 
     world.StepSeconds(DesktopNativeHelper::kToastSeconds + 0.5f);
     EXPECT_EQ(overlay.ShownText(), "");
-    SdkServices::SetNative(nullptr);
 }
 
 }  // namespace

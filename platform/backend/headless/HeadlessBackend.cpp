@@ -1,5 +1,6 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/core/Profile.h"
 #include "platform/input/InputFeed.h"
 
 namespace tr {
@@ -7,6 +8,7 @@ namespace tr {
 HeadlessBackend::HeadlessBackend() { InputFeed::Reset(); }
 
 void HeadlessBackend::PollInput() {
+    TR_PROFILE_SCOPE("PollInput");
     script_.Poll();
     InputFeed::FinishPoll();
 }

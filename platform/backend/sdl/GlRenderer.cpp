@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/DriverLeakScope.h"
 #include "platform/backend/sdl/GlShaders.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profile.h"
 #include "platform/render/DebugLines.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRoot.h"
@@ -231,6 +232,7 @@ unsigned GlRenderer::TextureFor(const Image* image) {
 }
 
 void GlRenderer::RenderFrame(int width, int height) {
+    TR_PROFILE_SCOPE("Render");
     ++frameNumber_;
     drawCalls_ = 0;
     width_ = std::max(width, 1);
@@ -254,6 +256,7 @@ void GlRenderer::RenderFrame(int width, int height) {
 }
 
 void GlRenderer::DrawView(const CameraView& view) {
+    TR_PROFILE_SCOPE("DrawView");
     if (view.viewportWidth <= 0 || view.viewportHeight <= 0) return;
     glViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
     glEnable(GL_SCISSOR_TEST);
@@ -316,6 +319,7 @@ void GlRenderer::DrawView(const CameraView& view) {
 }
 
 void GlRenderer::DrawSky(const CameraView& view) {
+    TR_PROFILE_SCOPE("DrawSky");
     const RenderSettings& s = frame_.settings;
     const Matrix4x4 inverse = (view.projection * view.view).Inverse();
     glDisable(GL_DEPTH_TEST);
@@ -368,6 +372,7 @@ void GlRenderer::DrawOne(const DrawBatch& batch) {
 }
 
 void GlRenderer::DrawLines(const CameraView& view) {
+    TR_PROFILE_SCOPE("DrawLines");
     if (frame_.lines.empty()) return;
     std::vector<LineVertex> vertices;
     vertices.reserve(frame_.lines.size() * 2);
@@ -392,6 +397,7 @@ void GlRenderer::DrawLines(const CameraView& view) {
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
+    TR_PROFILE_SCOPE("DrawUi");
     if (list.vertices.empty() || list.indices.empty() || list.commands.empty()) return;
     const std::size_t vertexCount = list.vertices.size();
     for (std::uint32_t index : list.indices) {

@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputFeed.h"
 #include "platform/render/PngFile.h"
@@ -131,6 +132,7 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
 }
 
 void SdlBackend::PollInput() {
+    TR_PROFILE_SCOPE("PollInput");
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_->window, &ww, &wh);
     SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
@@ -186,6 +188,7 @@ void SdlBackend::Render() {
         if (!screenshotWritten_) Log::Errorf("Screenshot failed: {}", screenshotError_);
         quitRequested_ = true;
     }
+    TR_PROFILE_SCOPE("Present");
     SDL_GL_SwapWindow(window_->window);
 }
 

@@ -6,7 +6,7 @@
 
 #include "WorldTestKit.h"
 #include "content/world/MapSceneBuilder.h"
-#include "content/world/MapStats.h"
+#include "content/world/VehicleCapacity.h"
 #include "content/world/WorldConstants.h"
 #include "fixtures/TestWorld.h"
 #include "traffic/LaneNetworkHash.h"
@@ -226,8 +226,7 @@ TEST_P(GeneratedNetwork, HoldsItsTrafficWithAWideMargin) {
     {
         test::TestWorld world;
         const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), Map());
-        const int capacity =
-            MapStats::VehicleCapacityOf(built.Network, built.SpawnPoint->GetTransform().Position());
+        const int capacity = VehicleCapacity::Of(built.Network, built.SpawnPoint->GetTransform().Position());
         EXPECT_GE(capacity, 3 * needed);
     }
     // Different seeds keep the margin too.
@@ -235,7 +234,7 @@ TEST_P(GeneratedNetwork, HoldsItsTrafficWithAWideMargin) {
         test::TestWorld other;
         const MapSceneBuilder::BuiltMap again =
             MapSceneBuilder::Build(other.GetScene(), MapGenerator::Generate(GetParam(), seed));
-        EXPECT_GE(MapStats::VehicleCapacityOf(again.Network, again.SpawnPoint->GetTransform().Position()),
+        EXPECT_GE(VehicleCapacity::Of(again.Network, again.SpawnPoint->GetTransform().Position()),
                   3 * needed);
         EXPECT_TRUE(again.NetworkValid);
     }
@@ -260,7 +259,7 @@ TEST(VehicleCapacity, CountsOrdinaryLanesAwayFromTheSpawnPoint) {
     map.Roads.push_back(road("crossing", 0, {800, 0, 0}, {800, 0, 300}));  // an intersection
     map.Roads.push_back(road("edge", -1, {100, 0, 0}, {100, 0, 60}));      // exactly 100 m: 2
     const MapTrafficData network = MapSceneBuilder::BuildNetwork(world.GetScene(), map, nullptr);
-    EXPECT_EQ(MapStats::VehicleCapacityOf(network, Vector3::Zero()), 5);
+    EXPECT_EQ(VehicleCapacity::Of(network, Vector3::Zero()), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, GeneratedNetwork, ::testing::Values(0, 1));

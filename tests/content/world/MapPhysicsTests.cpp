@@ -22,8 +22,8 @@ protected:
     const MapBlueprint& Map() const { return test::DefaultMap(GetParam()); }
 };
 
-// The acceptance ray: from 10 m above every lane's start and end, straight down on the "Road"
-// layer only, the road collider is hit within 0.2 m of the lane point.
+// Every lane end stands on the pavement: a ray from 10 m above each lane's start and end,
+// straight down on the "Road" layer only, hits the road collider within 0.2 m of the lane point.
 TEST_P(MapPhysics, DownwardRaysFromEveryLaneEndHitTheRoad) {
     test::TestWorld world;
     const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), Map());

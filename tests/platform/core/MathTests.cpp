@@ -299,7 +299,7 @@ TEST(Color, LerpIsClampedPerChannel) {
     EXPECT_EQ(Color().a, 1.0f);  // default is opaque black
 }
 
-TEST(MathFormatting, ComponentsShareOneFloatSpec) {
+TEST(MathFormatting, OneFloatFormatAppliesToEveryComponent) {
     EXPECT_EQ(fmt::format("{}", Vector3(1, 2.5f, -3)), "(1, 2.5, -3)");
     EXPECT_EQ(fmt::format("{:.2f}", Vector3(1, 2.5f, -3)), "(1.00, 2.50, -3.00)");
     EXPECT_EQ(fmt::format("{}", Vector2(0.5f, 4)), "(0.5, 4)");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/TempFolder.h"
+#include "fixtures/TestWorld.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -18,18 +19,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSecretValue = "hunter2-%t§M";
 
+// A test world around each test: no settings before it, none left after it, and its log.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Settings::Reset();
-        folder_ = test::TempFolder::Make("tr-settings");
-        token_ = Log::AddListener([this](const LogEntry& entry) { log_.push_back(entry); });
-    }
-    void TearDown() override {
-        Log::RemoveListener(token_);
-        Settings::Reset();
-        test::TempFolder::Remove(folder_);
-    }
+    void SetUp() override { folder_ = test::TempFolder::Make("tr-settings"); }
+    void TearDown() override { test::TempFolder::Remove(folder_); }
 
     fs::path WriteSettings(const std::string& text) {
         fs::path path = folder_ / Settings::kFileName;
@@ -39,21 +33,20 @@ protected:
 
     std::vector<std::string> Lines(LogSeverity severity) const {
         std::vector<std::string> lines;
-        for (const LogEntry& entry : log_) {
+        for (const LogEntry& entry : world_.LogLines()) {
             if (entry.severity == severity) lines.push_back(entry.message);
         }
         return lines;
     }
 
     void ExpectSecretNeverLogged() const {
-        for (const LogEntry& entry : log_) {
+        for (const LogEntry& entry : world_.LogLines()) {
             EXPECT_EQ(entry.message.find("hunter2"), std::string::npos) << entry.message;
         }
     }
 
+    test::TestWorld world_;
     fs::path folder_;
-    std::vector<LogEntry> log_;
-    int token_ = 0;
 };
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "fixtures/TestWorld.h"
 #include "platform/core/Time.h"
@@ -319,6 +320,18 @@ TEST(InputSensorTest, AccelerometerAndTextInput) {
     world.Step();
     EXPECT_EQ(Input::InputString(), "");
     EXPECT_EQ(Input::Acceleration(), Vector3(0.1f, -0.2f, -0.97f)) << "the last reading stays";
+
+    // Sequences that only look like UTF-8 (overlong, a surrogate, past U+10FFFF) never reach the
+    // game, and neither does a reading that is not a number.
+    script.TypeText(
+        "a\xC0\xAF"
+        "b\xED\xA0\x80"
+        "c\xF4\x90\x80\x80"
+        "d\xF0\x9F\x8F\x8D");
+    script.SetAcceleration({std::nanf(""), 0.0f, -1.0f});
+    world.Step();
+    EXPECT_EQ(Input::InputString(), "abcd\xF0\x9F\x8F\x8D");
+    EXPECT_EQ(Input::Acceleration(), Vector3(0.1f, -0.2f, -0.97f));
 }
 
 TEST(ScriptedInputTest, LoadsAScriptAndRejectsBadLines) {

@@ -552,6 +552,31 @@ TEST(Notices, SwitchingCollisionsOffLetsBodiesThrough) {
 namespace tr::test {
 namespace {
 
+TEST(EngineState, EachEngineHasItsOwnWorldAndStartsWithTheSwitchesOff) {
+    {
+        TestWorld world(PhysicsOptions());
+        EXPECT_EQ(PhysicsWorld::Current(), nullptr) << "nothing physical yet";
+        SceneObject& box = MakeBox(world, "Box", {0.0f, 10.0f, 0.0f});
+        ASSERT_NE(PhysicsWorld::Current(), nullptr);
+        world.Step(3);
+        WheelCollider::SetLinearFriction(true);
+        PhysicsDebugDraw::SetEnabled(true);
+        EXPECT_TRUE(WheelCollider::LinearFriction());
+        EXPECT_TRUE(PhysicsDebugDraw::Enabled());
+        Destroy(&box);
+        world.Step(1);
+        EXPECT_EQ(PhysicsWorld::Current(), nullptr) << "the world goes with the last thing physical";
+    }
+    // A new engine starts over with nothing to reset by hand.
+    TestWorld world(PhysicsOptions());
+    EXPECT_FALSE(WheelCollider::LinearFriction());
+    EXPECT_FALSE(PhysicsDebugDraw::Enabled());
+    MakeBox(world, "Box", {0.0f, 10.0f, 0.0f});
+    world.Step(2);
+    ASSERT_NE(PhysicsWorld::Current(), nullptr);
+    EXPECT_EQ(PhysicsWorld::Current()->StepCount(), 2);
+}
+
 TEST(DebugView, CollidersWheelRaysAndContactsBecomeLines) {
     TestWorld world(PhysicsOptions());
     MakeGround(world);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/TestWorld.h"
-#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 
 namespace tr {
@@ -10,7 +9,6 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() {
-        Screen::SetSize(1280, 720);
         SceneObject& object = world.Create("Camera");
         object.SetTag("MainCamera");
         object.GetTransform().SetPosition({10, 2, -5});

@@ -77,7 +77,6 @@ TEST(RenderSettings, FogFactorPerMode) {
 
 TEST(DebugLines, LinesLastTheirDuration) {
     test::TestWorld world;
-    DebugLines::Clear();
     DebugLines::Draw({0, 0, 0}, {1, 0, 0});
     DebugLines::Ray({0, 0, 0}, {0, 2, 0}, Color::Red(), 0.5f);
     EXPECT_EQ(DebugLines::Lines().size(), 2u);

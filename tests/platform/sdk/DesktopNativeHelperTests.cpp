@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/sdk/DesktopNativeHelper.h"
 #include "platform/sdk/SdkWorker.h"
@@ -41,14 +42,13 @@ TEST(DesktopNativeHelperTest, HapticsAndVibrationBecomeRumble) {
 }
 
 TEST(DesktopNativeHelperTest, DensityIsTheDisplaysAndNoSiblingGamesAreInstalled) {
-    const float previous = Screen::Dpi();
+    test::TestWorld world;  // puts the screen back when the test ends
     DesktopNativeHelper helper;
     for (auto [dpi, density] :
          std::vector<std::pair<float, int>>{{96.0f, 96}, {110.5f, 110}, {111.5f, 112}, {0.0f, 0}}) {
         Screen::SetDpi(dpi);
         EXPECT_EQ(helper.SystemInfoGetDensity(), density) << dpi;
     }
-    Screen::SetDpi(previous);
     EXPECT_EQ(helper.AppInfoGetPackageList("com.quokka."), "");
     EXPECT_TRUE(helper.Connect());
     EXPECT_GT(helper.SystemInfoGetTotalMemory(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "UiFixture.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -188,6 +189,33 @@ TEST_F(DrawListTest, RootsMergeInOrderAndTheListClearsWithoutRoots) {
     second.GetObject().SetActive(false);
     rootObject->SetActive(false);
     EXPECT_TRUE(UiRoot::FrameDrawList().vertices.empty());
+}
+
+// The roots, the frame list and the system that builds them belong to the engine: the next
+// engine starts with none of the last one's, and builds its own roots with nothing reset by hand.
+TEST(UiRootEngineTest, EachEngineStartsWithoutTheRootsAndDrawingOfTheLast) {
+    Screen::SetSize(1280, 720);
+    {
+        test::TestWorld first;
+        auto& root = first.Create("UI Root").AddComponent<UiRoot>();
+        auto& box = first.Create("box", &root.GetTransform()).AddComponent<Sprite>();
+        box.SetSize(100, 100);
+        box.SetTakesEvents(true);
+        first.Step();
+        ASSERT_EQ(UiRoot::Roots().size(), 1u);
+        ASSERT_EQ(UiRoot::FrameDrawList().vertices.size(), 4u);
+        ASSERT_TRUE(UiRoot::IsPointerOverUI(Vector2(640, 360)));
+    }
+    test::TestWorld second;
+    EXPECT_TRUE(UiRoot::Roots().empty());
+    EXPECT_TRUE(UiRoot::FrameDrawList().vertices.empty());
+    EXPECT_FALSE(UiRoot::IsPointerOverUI(Vector2(640, 360)));
+    auto& root = second.Create("UI Root").AddComponent<UiRoot>();
+    for (const char* name : {"left", "right"})
+        second.Create(name, &root.GetTransform()).AddComponent<Sprite>();
+    second.Step();
+    EXPECT_EQ(UiRoot::Roots().size(), 1u);
+    EXPECT_EQ(UiRoot::FrameDrawList().vertices.size(), 8u) << "built by the second engine each frame";
 }
 
 }  // namespace

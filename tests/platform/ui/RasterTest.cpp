@@ -4,6 +4,7 @@
 
 #include "SoftwareRaster.h"
 #include "UiFixture.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"

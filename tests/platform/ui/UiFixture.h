@@ -5,7 +5,6 @@
 #include <string>
 
 #include "fixtures/TestWorld.h"
-#include "platform/core/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiRoot.h"
 
@@ -16,11 +15,9 @@ namespace tr::test {
 class UiFixture : public ::testing::Test {
 protected:
     UiFixture() {
-        Screen::SetSize(1280, 720);
         rootObject = &world.Create("UI Root");
         root = &rootObject->AddComponent<UiRoot>();
     }
-    ~UiFixture() override { Screen::SetSize(1280, 720); }
 
     template <typename T>
     T& Add(const std::string& name, SceneObject* parent = nullptr, Vector3 position = {}) {

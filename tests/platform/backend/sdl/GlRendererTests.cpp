@@ -30,7 +30,6 @@ protected:
         if (!context) GTEST_SKIP() << "No display server or OpenGL 3.3 core context: " << error;
         renderer = std::make_unique<GlRenderer>();
         ASSERT_TRUE(renderer->Initialise(&error)) << error;
-        RenderSettings::Current() = RenderSettings{};
         SceneObject& eye = world.Create("Camera");
         camera = &eye.AddComponent<Camera>();  // at the origin, looking along +z
         camera->fieldOfView = 60.0f;
@@ -38,7 +37,6 @@ protected:
     void TearDown() override {
         renderer.reset();
         context.reset();
-        RenderSettings::Current() = RenderSettings{};
     }
 
     MeshRenderer& Add(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, const Vector3& at) {

@@ -10,9 +10,7 @@ namespace tr {
 namespace {
 
 TEST(PhysicsDebugView, F3TogglesColliderLinesIntoTheDebugLines) {
-    test::TestWorld world;
-    DebugLines::Clear();
-    PhysicsDebugDraw::SetEnabled(false);
+    test::TestWorld world;  // a fresh engine starts with the debug view off
     world.Create("crate").AddComponent<BoxCollider>().SetSize({2, 2, 2});
     world.Step(3);  // the collider joins the physics world at its first fixed step
 

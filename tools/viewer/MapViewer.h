@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "content/viewer/ViewerCameraPose.h"
 #include "platform/core/Vector2.h"
 #include "platform/physics/PhysicsDebugDraw.h"
 #include "platform/render/Camera.h"
@@ -11,6 +10,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/vehicle/CarController.h"
+#include "tools/viewer/ViewerCameraPose.h"
 #include "traffic/MapTrafficData.h"
 
 namespace tr {

@@ -1,4 +1,4 @@
-#include "content/world/MapStats.h"
+#include "tools/viewer/MapStats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,25 +10,10 @@
 #include "content/world/MapGenerator.h"
 #include "content/world/MapSceneBuilder.h"
 #include "content/world/RoadSurfaceMesh.h"
+#include "content/world/VehicleCapacity.h"
 #include "platform/scene/Engine.h"
 
 namespace tr {
-
-int MapStats::VehicleCapacityOf(const MapTrafficData& network, const Vector3& spawn, float gap,
-                                float clearance) {
-    int capacity = 0;
-    for (const Road& road : network.RoadData) {
-        if (road.IntersectionID >= 0) continue;
-        for (const Lane& lane : road.Lanes) {
-            const SceneObject* start = lane.StartLane.Get();
-            const LaneBezierHandler* curve = lane.Bezier.Get();
-            if (!start || !curve) continue;
-            if (Vector3::Distance(start->GetTransform().Position(), spawn) < clearance) continue;
-            capacity += static_cast<int>(std::floor(curve->CachedLength / (2.0f * gap)));
-        }
-    }
-    return capacity;
-}
 
 MapStats MapStats::Measure(int mapIndex, std::uint64_t seed) {
     using Clock = std::chrono::steady_clock;
@@ -53,7 +38,7 @@ MapStats MapStats::Measure(int mapIndex, std::uint64_t seed) {
             if (lane.Bezier) stats.TotalLaneLength += lane.Bezier->CachedLength;
         }
     }
-    stats.VehicleCapacity = VehicleCapacityOf(built.Network, map.SpawnPosition);
+    stats.VehicleCapacity = tr::VehicleCapacity::Of(built.Network, map.SpawnPosition);
     for (const MissionPointBlueprint& point : map.MissionPoints)
         ++stats.MissionPoints[static_cast<std::size_t>(point.Kind)];
     for (const RoadBlueprint& road : map.Roads) {

@@ -1,4 +1,4 @@
-#include "content/viewer/ViewerCameraPose.h"
+#include "tools/viewer/ViewerCameraPose.h"
 
 #include <array>
 #include <cerrno>

@@ -4,9 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "content/viewer/LaneDebugLines.h"
-#include "content/viewer/MapViewer.h"
-#include "content/viewer/ViewerCameraPose.h"
 #include "content/world/WorldConstants.h"
 #include "fixtures/TestWorld.h"
 #include "platform/input/KeyCode.h"
@@ -15,6 +12,9 @@
 #include "platform/render/DebugLines.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/vehicle/CarController.h"
+#include "tools/viewer/LaneDebugLines.h"
+#include "tools/viewer/MapViewer.h"
+#include "tools/viewer/ViewerCameraPose.h"
 
 namespace tr {
 namespace {
@@ -81,8 +81,6 @@ protected:
         startForward_ = viewer_->ViewCamera()->GetTransform().Forward();
     }
     static void TearDownTestSuite() {
-        PhysicsDebugDraw::SetEnabled(false);
-        DebugLines::Clear();
         viewer_ = nullptr;
         world_.reset();
     }

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/AdsDemoPanel.h"
 #include "ads/AdsTest.h"
+#include "content/demo/AdsDemoPanel.h"
 #include "platform/input/InputFeed.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"

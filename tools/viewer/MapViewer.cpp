@@ -1,10 +1,9 @@
-#include "content/viewer/MapViewer.h"
+#include "tools/viewer/MapViewer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "content/vehicles/PlayerVehicleCatalog.h"
-#include "content/viewer/LaneDebugLines.h"
 #include "content/world/MapGenerator.h"
 #include "content/world/MapSceneBuilder.h"
 #include "content/world/WorldConstants.h"
@@ -22,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/vehicle/CarController.h"
+#include "tools/viewer/LaneDebugLines.h"
 
 namespace tr {
 namespace {

@@ -1,16 +1,16 @@
-#include "ads/AdsDemoPanel.h"
+#include "content/demo/AdsDemoPanel.h"
 
 #include <fmt/format.h>
 
 #include <functional>
 
 #include "ads/AdMob_Manager.h"
-#include "ads/LocalAdsOverlay.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sdk/LocalAdsOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"

@@ -1,9 +1,55 @@
-#include "core/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace tr::utf8 {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendUtf16(char32_t codePoint, std::u16string& outText) {
+    if (codePoint < 0x10000) {
+        outText += static_cast<char16_t>(codePoint);
+    } else {
+        codePoint -= 0x10000;
+        outText += static_cast<char16_t>(0xD800 + (codePoint >> 10));
+        outText += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+    }
+}
+
+/// The code point of the UTF-16 unit at `i` (with the one after it when the two are a surrogate
+/// pair), moving `i` to the last unit read; false for an unpaired surrogate.
+bool DecodeUtf16(std::u16string_view text, std::size_t& i, char32_t& outCodePoint) {
+    const char32_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        const char32_t low = text[++i];
+        outCodePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        return true;
+    }
+    outCodePoint = unit;
+    return !IsHighSurrogate(unit) && !IsLowSurrogate(unit);
+}
+
+/// Hands `use` each code point of the text, U+FFFD for each byte that starts no well-formed
+/// sequence.
+template <typename Use>
+void DecodeEachReplacing(std::string_view text, Use&& use) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        char32_t codePoint = 0;
+        if (!DecodeOne(text, position, codePoint)) {
+            codePoint = kReplacement;
+            ++position;
+        }
+        use(codePoint);
+    }
+}
+
+}  // namespace
 
 void Append(char32_t codePoint, std::string& outText) {
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) codePoint = 0xFFFD;
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) codePoint = kReplacement;
     if (codePoint < 0x80) {
         outText += static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
@@ -50,7 +96,7 @@ bool DecodeOne(std::string_view text, std::size_t& position, char32_t& outCodePo
     if (text.size() - position <= static_cast<std::size_t>(extra)) return false;
     for (int i = 1; i <= extra; ++i) {
         unsigned char next = byte(position + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) return false;
+        if (!IsContinuation(static_cast<char>(next))) return false;
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
     if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
@@ -77,13 +123,7 @@ bool ToUtf16(std::string_view text, std::u16string& outText) {
     while (position < text.size()) {
         char32_t codePoint = 0;
         if (!DecodeOne(text, position, codePoint)) return false;
-        if (codePoint < 0x10000) {
-            result += static_cast<char16_t>(codePoint);
-        } else {
-            codePoint -= 0x10000;
-            result += static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            result += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-        }
+        AppendUtf16(codePoint, result);
     }
     outText = std::move(result);
     return true;
@@ -93,19 +133,37 @@ bool FromUtf16(std::u16string_view text, std::string& outText) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-            char32_t low = text[++i];
-            Append(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), result);
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return false;
-        } else {
-            Append(unit, result);
-        }
+        char32_t codePoint = 0;
+        if (!DecodeUtf16(text, i, codePoint)) return false;
+        Append(codePoint, result);
     }
     outText = std::move(result);
     return true;
+}
+
+std::u32string DecodeReplacing(std::string_view text) {
+    std::u32string result;
+    DecodeEachReplacing(text, [&](char32_t codePoint) { result += codePoint; });
+    return result;
+}
+
+std::u16string ToUtf16Replacing(std::string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    DecodeEachReplacing(text, [&](char32_t codePoint) { AppendUtf16(codePoint, result); });
+    return result;
+}
+
+std::string FromUtf16Replacing(std::u16string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t codePoint = 0;
+        // note: Append writes U+FFFD for a lone surrogate.
+        DecodeUtf16(text, i, codePoint);
+        Append(codePoint, result);
+    }
+    return result;
 }
 
 }  // namespace tr::utf8

@@ -1,4 +1,4 @@
-#include "ads/LocalAdsOverlay.h"
+#include "platform/sdk/LocalAdsOverlay.h"
 
 #include <cmath>
 

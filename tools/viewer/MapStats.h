@@ -5,7 +5,6 @@
 #include <string>
 
 #include "content/world/MapBlueprint.h"
-#include "traffic/MapTrafficData.h"
 
 namespace tr {
 
@@ -36,15 +35,6 @@ struct MapStats {
     double GenerateSeconds = 0.0;
     double SceneSeconds = 0.0;
 
-    /// Traffic gap the capacity is counted with, metres.
-    static constexpr float kVehicleGap = 15.0f;
-    /// Lanes starting closer than this to the spawn point are not counted, metres.
-    static constexpr float kSpawnClearance = 100.0f;
-
-    /// Σ ⌊stored length / (2 × gap)⌋ over the lanes of ordinary roads whose start lies at least
-    /// `clearance` metres from `spawn`.
-    static int VehicleCapacityOf(const MapTrafficData& network, const Vector3& spawn, float gap = kVehicleGap,
-                                 float clearance = kSpawnClearance);
     /// Generates map `mapIndex` with `seed`, builds it into the scene of a scratch engine and
     /// measures it. note: only while no other engine exists (one engine at a time).
     static MapStats Measure(int mapIndex, std::uint64_t seed);

@@ -1,4 +1,4 @@
-#include "content/viewer/LaneDebugLines.h"
+#include "tools/viewer/LaneDebugLines.h"
 
 #include <algorithm>
 #include <cmath>
