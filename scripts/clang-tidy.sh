@@ -12,8 +12,9 @@
 #        scripts/clang-tidy.sh --all      every file
 #        scripts/clang-tidy.sh FILE...    the files given
 #        scripts/clang-tidy.sh --list     prints the files a plain run would check, and stops
-# TR_TIDY_SHARE=0..6 picks a share other than the day's; TR_TIDY_JOBS sets the parallel runs
-# (default: the processors this process may use). Needs build/debug (scripts/setup.sh debug).
+# TR_TIDY_ALL=1 makes a plain run check every file; TR_TIDY_SHARE=0..6 picks a share other than
+# the day's; TR_TIDY_JOBS sets the parallel runs (default: the processors this process may use).
+# Needs build/debug (scripts/setup.sh debug).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -39,7 +40,7 @@ if [[ "${1:-}" == "--list" ]]; then
   list=1
   shift
 fi
-if [[ "${1:-}" == "--all" ]]; then
+if [[ "${1:-}" == "--all" || ($# -eq 0 && -n "${TR_TIDY_ALL:-}") ]]; then
   files=("${all[@]}")
   why="every file"
 elif (($#)); then
