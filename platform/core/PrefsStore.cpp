@@ -130,7 +130,7 @@ struct PrefsStore::Impl {
         return code;
     }
 
-    OpenResult Fail(int code, std::string context, std::string& outReason) {
+    OpenResult Fail(int code, const std::string& context, std::string& outReason) {
         outReason = context + ": " + DbError();
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     }

@@ -401,7 +401,7 @@ private:
 
 }  // namespace
 
-LocalAdsSdk::LocalAdsSdk(LocalAdsOptions options)
+LocalAdsSdk::LocalAdsSdk(const LocalAdsOptions& options)
     : core_(std::make_shared<Core>(options)), suite_(std::make_unique<LocalSuite>(*core_)) {}
 
 LocalAdsSdk::~LocalAdsSdk() { core_->Shutdown(); }

@@ -156,14 +156,14 @@ struct Recorder {
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
 
-    std::function<void()> Note(std::string name) {
+    std::function<void()> Note(const std::string& name) {
         return [this, name] {
             std::lock_guard lock(mutex);
             events.push_back(name);
             threads.push_back(std::this_thread::get_id());
         };
     }
-    std::function<void(const std::string&)> NoteMessage(std::string name) {
+    std::function<void(const std::string&)> NoteMessage(const std::string& name) {
         return [this, name](const std::string& message) {
             std::lock_guard lock(mutex);
             events.push_back(name + ":" + message);
@@ -202,7 +202,7 @@ TEST(LocalAdsSdkTest, InitialisationListsTheStartedAdaptersFromTheWorkerThread) 
     std::thread::id thread;
     std::atomic<bool> done{false};
     sdk.Initialize([&](std::shared_ptr<const InitializationStatus> s) {
-        status = s;
+        status = std::move(s);
         thread = std::this_thread::get_id();
         done = true;
     });
