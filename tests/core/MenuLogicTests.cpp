@@ -57,7 +57,7 @@ protected:
         fake->LastRewarded()->RaiseLoaded();
         world.Step();
         if (!menu->rewardButton->ActiveSelf()) return "";
-        const std::string offer = menu->rewardLabelValue->Text();
+        std::string offer = menu->rewardLabelValue->Text();
         menu->PressShowReward(false);
         world.Step();
         auto rewarded = fake->LastRewarded();
