@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "tools/pages/PageGallery.h"
 #include "tools/viewer/ViewerCameraPose.h"
 
 namespace tr {
@@ -66,6 +67,13 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             return value.empty() || value.size() > 4096
                        ? std::string("must be a file name of 1 to 4096 bytes")
                        : std::string();
+        });
+    cli.add_option("--show-page", options.showPage,
+                   "Show one page on its own, SCENE:PAGE as the state report names it (e.g. 1:Pause)")
+        ->check([](const std::string& value) {
+            int scene = 0;
+            std::string page, error;
+            return PageGallery::Parse(value, scene, page, error) ? std::string() : error;
         });
     std::string windowSize;
     cli.add_option("--window-size", windowSize, "Window (or headless frame) size in pixels, e.g. 1024x768")

@@ -38,6 +38,8 @@ struct AppOptions {
     std::string inputScript;
     /// Writes the state report (one JSON object) to this file at exit; empty writes none.
     std::string report;
+    /// Shows one page on its own ("SCENE:PAGE", the page gallery); empty runs the game.
+    std::string showPage;
     /// Size of the window, or of the headless frame, pixels.
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -25,6 +25,7 @@
 #include "platform/scene/StateReport.h"
 #include "platform/sdk/SdkWorker.h"
 #include "services/ServiceScene.h"
+#include "tools/pages/PageGallery.h"
 #include "tools/viewer/MapStats.h"
 #include "tools/viewer/MapViewer.h"
 
@@ -113,6 +114,11 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
             tr::AddServiceObjects(scene);
             tr::BuildAdsDemoScene(scene);
         });
+    } else if (!options.showPage.empty()) {
+        int scene = 0;
+        std::string page, error;
+        tr::PageGallery::Parse(options.showPage, scene, page, error);
+        tr::PageGallery::Register(engine.Scenes(), scene, page);
     } else {
         tr::RegisterGameScenes(engine.Scenes());
     }
