@@ -34,7 +34,7 @@ MenuBackground BuildMenuBackground(PageKit& kit);
 /// The title menu.
 struct TitleMenuPage {
     Panel* page = nullptr;
-    PageButton play, getMoney, rate, moreGames;
+    PageButton play, getMoney, rate, quit;
     /// The square and the tall cross-promotion pictures.
     UiTexture* squarePromo = nullptr;
     UiTexture* tallPromo = nullptr;

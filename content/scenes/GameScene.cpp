@@ -3,14 +3,25 @@
 #include <array>
 #include <string>
 
+#include "ads/RewardAdMessage.h"
+#include "content/pages/ButtonOperation.h"
 #include "content/pages/GamePages.h"
+#include "content/report/ShellReport.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/PromoSlot.h"
+#include "content/scenes/SceneSounds.h"
 #include "content/scenes/SharedObjects.h"
 #include "content/vehicles/PlayerVehicleCatalog.h"
+#include "core/GameManager.h"
+#include "core/MessagePopupManager.h"
+#include "core/ScreenManager.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/TweenColor.h"
 #include "platform/ui/UiRoot.h"
 
 namespace tr {
@@ -69,17 +80,129 @@ GamePageSet BuildPages(PageKit& kit) {
     return pages;
 }
 
+/// The page of each screen, by ScreenType value.
+std::vector<Panel*> ScreenPages(const GamePageSet& pages) {
+    std::vector<Panel*> byScreen(kScreenTypeCount, nullptr);
+    auto put = [&](ScreenType screen, Panel* page) { byScreen[static_cast<std::size_t>(screen)] = page; };
+    put(ScreenType::Loading, pages.loading.page);
+    put(ScreenType::Menu, pages.menu.page);
+    put(ScreenType::Ingame, pages.ingame.page);
+    put(ScreenType::Pause, pages.pause.page);
+    put(ScreenType::Backscreen, pages.backscreen.page);
+    put(ScreenType::ControlSelect, pages.controlSelect.page);
+    put(ScreenType::OutOfFuel, pages.outOfFuel.page);
+    put(ScreenType::LevelSelect, pages.levelSelect.page);
+    put(ScreenType::BikeSelect, pages.bikeSelect.page);
+    put(ScreenType::ControlSelectAdvanced, pages.controlSelectAdvanced.page);
+    put(ScreenType::AdPersonalisation, pages.adPersonalisation.page);
+    put(ScreenType::MissionInfo, pages.missionInfo.page);
+    put(ScreenType::MissionFail, pages.missionFail.page);
+    put(ScreenType::MissionWin, pages.missionWin.page);
+    return byScreen;
+}
+
+/// A component of type T on a new object, woken only after `setup` has given it its scene values.
+template <typename T, typename Setup>
+T& AddManager(Scene& scene, const char* name, Setup&& setup) {
+    SceneObject& object = scene.Create(name);
+    object.SetActive(false);
+    T& component = object.AddComponent<T>();
+    setup(component);
+    object.SetActive(true);
+    return component;
+}
+
+/// Every page starts hidden: the game manager opens the first one when the scene starts.
+void HidePages(const GamePageSet& pages) {
+    for (Panel* page : ScreenPages(pages))
+        page->GetObject().SetActive(false);
+    for (Panel* page : {pages.advertWait.page, pages.rewardMessage.page, pages.popup.page})
+        page->GetObject().SetActive(false);
+    // The siren button shows only while a police vehicle is chosen (the game manager decides).
+    pages.ingame.siren.object->SetActive(false);
+}
+
+void AddScreenManager(Scene& scene, const GamePageSet& pages) {
+    AddManager<ScreenManager>(scene, "ScreenManager", [&](ScreenManager& screens) {
+        for (Panel* page : ScreenPages(pages))
+            screens.ScreenObj.emplace_back(&page->GetObject());
+        screens.menuButtonLabel = pages.pause.menuButtonLabel;
+        screens.adLoading = &pages.advertWait.page->GetObject();
+    });
+}
+
+void AddGameManager(Scene& scene, const GameWorld& world, const IngamePage& hud) {
+    AddManager<GameManager>(scene, "GameManager", [&](GameManager& game) {
+        game.ButtonControlsContainer = hud.buttonControls;
+        game.TiltControlsContainer = hud.tiltControls;
+        game.sirenButton = hud.siren.object;
+        for (const MapSceneBuilder::BuiltMap& map : world.maps) {
+            game.MapObjects.emplace_back(map.Root);
+            game.SpawnPositions.emplace_back(map.SpawnPoint);
+        }
+        game.ControllerInputToggleObjects = {hud.buttonControls, hud.tiltControls, hud.touchButtons};
+        game.HandedModeLabel = hud.handedMode.caption;
+        for (SceneObject* object : hud.rightHandedObjects)
+            game.RightHandedObjects.emplace_back(object);
+        for (SceneObject* object : hud.leftHandedObjects)
+            game.LeftHandedObjects.emplace_back(object);
+        game.BikeSelectFlash = hud.bikeSelectFlash;
+    });
+}
+
+void AddMessagePanels(Scene& scene, const GamePageSet& pages) {
+    const MessagePopupPage& popup = pages.popup;
+    AddManager<MessagePopupManager>(scene, "MessagePopupManager", [&](MessagePopupManager& manager) {
+        manager.Container = &popup.page->GetObject();
+        manager.TitleLabel = popup.title;
+        manager.BodyLabel = popup.body;
+        manager.YesContainer = popup.yes.object;
+        manager.NoContainer = popup.no.object;
+        manager.OkContainer = popup.ok.object;
+        manager.YesLabel = popup.yes.caption;
+        manager.NoLabel = popup.no.caption;
+        manager.OkLabel = popup.ok.caption;
+    });
+    const RewardMessagePanel& reward = pages.rewardMessage;
+    RewardAdMessage& message =
+        AddManager<RewardAdMessage>(scene, "RewardAdMessage", [&](RewardAdMessage& panel) {
+            panel.adsMessage = &reward.page->GetObject();
+            panel.messageHeaderN = reward.header;
+            panel.messageMainN = reward.body;
+        });
+    ButtonOperation::Bind(reward.close, "RewardAdMessage.CloseScreen",
+                          [self = Handle<RewardAdMessage>(&message)] {
+                              if (self) self->CloseScreen();
+                          });
+}
+
+/// The cross-promotion pictures: the square main slot on the loading, menu and pause pages,
+/// offsets 1 to 3 of it on the back screen.
+void MakePromoSlots(const GamePageSet& pages) {
+    MakePromoSlot(*pages.loading.promo, 1, 0);
+    MakePromoSlot(*pages.menu.promo, 1, 0);
+    MakePromoSlot(*pages.pause.promo, 1, 0);
+    for (int i = 0; i < 3; ++i)
+        MakePromoSlot(*pages.backscreen.promos[static_cast<std::size_t>(i)], 1, i + 1);
+}
+
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
     AddSharedObjects(scene);
+    AddShellReportFields();
     const GameWorld world = GameWorld::Build(scene, Prefs::GetInt("Map", 0));
 
     SceneObject& rootObject = scene.Create("UI Root");
     UiRoot& root = rootObject.AddComponent<UiRoot>();
     PageKit kit(scene, root);
-    GamePageSet pages = BuildPages(kit);
-    (void)pages;
+    const GamePageSet pages = BuildPages(kit);
+    MakePromoSlots(pages);
+    HidePages(pages);
+    AddSceneSounds(scene);
+    AddScreenManager(scene, pages);
+    AddMessagePanels(scene, pages);
+    AddGameManager(scene, world, pages.ingame);
 }
 
 }  // namespace tr
