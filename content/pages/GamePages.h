@@ -170,4 +170,28 @@ struct MessagePopupPage {
 };
 MessagePopupPage BuildMessagePopupPage(PageKit& kit);
 
+/// Every page of the game scene.
+struct GamePageSet {
+    LoadingPage loading;
+    GameMenuPage menu;
+    IngamePage ingame;
+    PausePage pause;
+    BackscreenPage backscreen;
+    ControlSelectPage controlSelect;
+    TitledPage outOfFuel;
+    LevelSelectPage levelSelect;
+    BikeSelectPage bikeSelect;
+    ControlSelectPage controlSelectAdvanced;
+    AdPersonalisationPage adPersonalisation;
+    TitledPage missionInfo;
+    TitledPage missionFail;
+    TitledPage missionWin;
+    AdvertWaitPage advertWait;
+    RewardMessagePanel rewardMessage;
+    MessagePopupPage popup;
+};
+/// Builds every page of the game scene under the kit's root (the vehicle cards named after the
+/// first four vehicles of the player's list).
+GamePageSet BuildGamePages(PageKit& kit);
+
 }  // namespace tr

@@ -87,8 +87,8 @@ void MoneyAndFuel(PageKit& kit, Panel& page, IngamePage& made) {
         kit.Group(page, "Money And Fuel", Place::Corner(Pivot::TopRight, 280.0f, 96.0f, -style.margin, top));
     kit.Icon(corner, "Coin", "Coin", Place::Corner(Pivot::TopLeft, 40.0f, 40.0f, 0.0f, 0.0f), style.accent);
     made.moneyLabel = &kit.Text(corner, "Money", "[b]0[/b]", style.bodySize + 4,
-                                Place::Corner(Pivot::TopRight, 230.0f, 40.0f, 0.0f, 0.0f), style.accent);
-    made.moneyLabel->SetAlignment(TextAlignment::Right);
+                                Place::Corner(Pivot::TopLeft, 230.0f, 40.0f, 50.0f, 0.0f), style.accent);
+    made.moneyLabel->SetAlignment(TextAlignment::Left);
     kit.Icon(corner, "Fuel Icon", "Gas Station", Place::Corner(Pivot::BottomLeft, 40.0f, 40.0f, 0.0f, 0.0f),
              style.text);
     Sprite& track =

@@ -35,11 +35,10 @@ MenuBackground BuildMenuBackground(PageKit& kit) {
     kit.Fill(page, "Glow", Color(0.16f, 0.30f, 0.55f, 0.55f), Place::Fill(0.0f, 0.0f, 0.0f, 360.0f),
              style.gradientSprite)
         .SetDepth(1);
-    kit.Fill(page, "Road", Color(0.12f, 0.13f, 0.16f, 1.0f),
-             Place::Corner(Pivot::Bottom, 4000.0f, 90.0f, 0.0f, 0.0f))
+    // note: the screen is always 720 units tall, so insets from the top give strips of fixed height.
+    kit.Fill(page, "Road", Color(0.12f, 0.13f, 0.16f, 1.0f), Place::Fill(0.0f, 0.0f, 0.0f, 630.0f))
         .SetDepth(1);
-    kit.Fill(page, "Road Line", Color(0.95f, 0.85f, 0.30f, 0.8f),
-             Place::Corner(Pivot::Bottom, 4000.0f, 4.0f, 0.0f, 43.0f))
+    kit.Fill(page, "Road Line", Color(0.95f, 0.85f, 0.30f, 0.8f), Place::Fill(0.0f, 43.0f, 0.0f, 673.0f))
         .SetDepth(2);
     const float top = -(style.bannerRoom + 8.0f);
     kit.Icon(page, "Coin", "Coin", Place::Corner(Pivot::TopRight, 44.0f, 44.0f, -style.margin, top),
@@ -95,10 +94,10 @@ MapSelectorPage BuildMapSelectorPage(PageKit& kit) {
              Place::Centre(90.0f, 90.0f, 0.0f, 20.0f).WithDepth(10), style.accent);
     kit.Text(*made.megonaLock.sprite, "Price", "[b]Unlock for 500,000[/b]", style.bodySize,
              Place::Corner(Pivot::Bottom, 360.0f, 40.0f, 0.0f, 30.0f).WithDepth(10), style.accent);
-    made.back = kit.Button(
-        page, "Back", "Back",
-        Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, style.margin + 100.0f),
-        style.neutral);
+    made.back =
+        kit.Button(page, "Back", "Back",
+                   Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, style.margin),
+                   style.neutral);
     return made;
 }
 
@@ -119,10 +118,10 @@ ShopPage BuildShopPage(PageKit& kit) {
     made.rewardLabelValue =
         &kit.Text(*made.rewardButton.sprite, "Reward Value", "+1000", style.headingSize,
                   Place::Corner(Pivot::Bottom, 380.0f, 52.0f, 0.0f, 12.0f).WithDepth(6), style.accent);
-    made.back = kit.Button(
-        page, "Back", "Back",
-        Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, style.margin + 100.0f),
-        style.neutral);
+    made.back =
+        kit.Button(page, "Back", "Back",
+                   Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, style.margin),
+                   style.neutral);
     return made;
 }
 
@@ -158,6 +157,20 @@ LoadingAdsPage BuildLoadingAdsPage(PageKit& kit) {
     kit.Text(box, "Detail", "Your reward follows the advert", style.smallSize,
              Place::Centre(460.0f, 34.0f, 0.0f, -40.0f), style.mutedText);
     return made;
+}
+
+MenuPageSet BuildMenuPages(PageKit& kit) {
+    MenuPageSet pages;
+    pages.background = BuildMenuBackground(kit);
+    pages.menu = BuildTitleMenuPage(kit);
+    pages.map = BuildMapSelectorPage(kit);
+    pages.shop = BuildShopPage(kit);
+    pages.money = BuildNotEnoughMoneyPage(kit);
+    pages.back = BuildBackscreenPage(kit, "Back Screen", "backScreen", MenuPageDepth::kBackScreen,
+                                     "Do you want to quit the game?");
+    pages.loadingAds = BuildLoadingAdsPage(kit);
+    pages.rewardMessage = BuildRewardMessagePanel(kit);
+    return pages;
 }
 
 }  // namespace tr

@@ -71,4 +71,18 @@ struct LoadingAdsPage {
 };
 LoadingAdsPage BuildLoadingAdsPage(PageKit& kit);
 
+/// Every page of the menu scene.
+struct MenuPageSet {
+    MenuBackground background;
+    TitleMenuPage menu;
+    MapSelectorPage map;
+    ShopPage shop;
+    NotEnoughMoneyPage money;
+    BackscreenPage back;
+    LoadingAdsPage loadingAds;
+    RewardMessagePanel rewardMessage;
+};
+/// Builds every page of the menu scene under the kit's root.
+MenuPageSet BuildMenuPages(PageKit& kit);
+
 }  // namespace tr

@@ -11,7 +11,6 @@
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SharedObjects.h"
-#include "content/vehicles/PlayerVehicleCatalog.h"
 #include "core/GameManager.h"
 #include "core/MessagePopupManager.h"
 #include "core/ScreenManager.h"
@@ -26,59 +25,6 @@
 
 namespace tr {
 namespace {
-
-/// Every page of the game scene.
-struct GamePageSet {
-    LoadingPage loading;
-    GameMenuPage menu;
-    IngamePage ingame;
-    PausePage pause;
-    BackscreenPage backscreen;
-    ControlSelectPage controlSelect;
-    TitledPage outOfFuel;
-    LevelSelectPage levelSelect;
-    BikeSelectPage bikeSelect;
-    ControlSelectPage controlSelectAdvanced;
-    AdPersonalisationPage adPersonalisation;
-    TitledPage missionInfo;
-    TitledPage missionFail;
-    TitledPage missionWin;
-    AdvertWaitPage advertWait;
-    RewardMessagePanel rewardMessage;
-    MessagePopupPage popup;
-};
-
-/// Names on the vehicle cards: the first four of the player's vehicle list.
-std::array<std::string, 4> VehicleNames() {
-    std::array<std::string, 4> names{"Vehicle 1", "Vehicle 2", "Vehicle 3", "Vehicle 4"};
-    const std::vector<PlayerVehicleEntry> vehicles = PlayerVehicleCatalog::Build(nullptr);
-    for (std::size_t i = 0; i < names.size() && i < vehicles.size(); ++i)
-        names[i] = vehicles[i].name;
-    return names;
-}
-
-GamePageSet BuildPages(PageKit& kit) {
-    GamePageSet pages;
-    pages.loading = BuildLoadingPage(kit);
-    pages.menu = BuildGameMenuPage(kit);
-    pages.ingame = BuildIngamePage(kit);
-    pages.pause = BuildPausePage(kit);
-    pages.backscreen = BuildBackscreenPage(kit, "Backscreen", "Backscreen", GamePageDepth::kBackscreen,
-                                           "Do you want to quit the game?");
-    pages.controlSelect = BuildControlSelectPage(kit, false);
-    pages.outOfFuel = BuildTitledPage(kit, "Out Of Fuel", "OutOfFuel", "OUT OF FUEL");
-    pages.levelSelect = BuildLevelSelectPage(kit);
-    pages.bikeSelect = BuildBikeSelectPage(kit, VehicleNames());
-    pages.controlSelectAdvanced = BuildControlSelectPage(kit, true);
-    pages.adPersonalisation = BuildAdPersonalisationPage(kit);
-    pages.missionInfo = BuildTitledPage(kit, "Mission Info", "MissionInfo", "MISSION");
-    pages.missionFail = BuildTitledPage(kit, "Mission Fail", "MissionFail", "MISSION FAILED");
-    pages.missionWin = BuildTitledPage(kit, "Mission Win", "MissionWin", "MISSION COMPLETE");
-    pages.advertWait = BuildAdvertWaitPage(kit);
-    pages.rewardMessage = BuildRewardMessagePanel(kit);
-    pages.popup = BuildMessagePopupPage(kit);
-    return pages;
-}
 
 /// The page of each screen, by ScreenType value.
 std::vector<Panel*> ScreenPages(const GamePageSet& pages) {
@@ -196,7 +142,7 @@ void BuildGameScene(Scene& scene) {
     SceneObject& rootObject = scene.Create("UI Root");
     UiRoot& root = rootObject.AddComponent<UiRoot>();
     PageKit kit(scene, root);
-    const GamePageSet pages = BuildPages(kit);
+    const GamePageSet pages = BuildGamePages(kit);
     MakePromoSlots(pages);
     HidePages(pages);
     AddSceneSounds(scene);

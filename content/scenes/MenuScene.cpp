@@ -19,32 +19,6 @@
 namespace tr {
 namespace {
 
-/// Every page of the menu scene.
-struct MenuPageSet {
-    MenuBackground background;
-    TitleMenuPage menu;
-    MapSelectorPage map;
-    ShopPage shop;
-    NotEnoughMoneyPage money;
-    BackscreenPage back;
-    LoadingAdsPage loadingAds;
-    RewardMessagePanel rewardMessage;
-};
-
-MenuPageSet BuildPages(PageKit& kit) {
-    MenuPageSet pages;
-    pages.background = BuildMenuBackground(kit);
-    pages.menu = BuildTitleMenuPage(kit);
-    pages.map = BuildMapSelectorPage(kit);
-    pages.shop = BuildShopPage(kit);
-    pages.money = BuildNotEnoughMoneyPage(kit);
-    pages.back = BuildBackscreenPage(kit, "Back Screen", "backScreen", MenuPageDepth::kBackScreen,
-                                     "Do you want to quit the game?");
-    pages.loadingAds = BuildLoadingAdsPage(kit);
-    pages.rewardMessage = BuildRewardMessagePanel(kit);
-    return pages;
-}
-
 /// The menu logic over the pages: its fields, and the pages shown first (the title menu).
 MenuLogic& AddMenuLogic(Scene& scene, const MenuPageSet& pages) {
     SceneObject& object = scene.Create("MenuLogic");
@@ -157,7 +131,7 @@ void BuildMenuScene(Scene& scene) {
     SceneObject& rootObject = scene.Create("UI Root");
     UiRoot& root = rootObject.AddComponent<UiRoot>();
     PageKit kit(scene, root);
-    const MenuPageSet pages = BuildPages(kit);
+    const MenuPageSet pages = BuildMenuPages(kit);
     MakePromoSlots(pages);
     AddRewardMessage(scene, pages.rewardMessage);
     MenuLogic& menu = AddMenuLogic(scene, pages);
