@@ -1,3 +1,4 @@
+#include "ads/consent/PersonalisationManager.h"
 #include "content/pages/GamePages.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -12,11 +13,6 @@ namespace {
 // The page's first look is the "enabled" one: personalisation on.
 constexpr Color kSettingsEnabled{0.1803922f, 0.654902f, 0.2335321f, 1.0f};
 constexpr Color kSliderEnabled{0.268698f, 0.764151f, 0.1477839f, 1.0f};
-constexpr const char* kEnabledText =
-    "Awesome! Personalisation is currently enabled, this allows us to deliver relavent personalised content "
-    "and improve the game!";
-constexpr const char* kContinueEnabled = "[FFFF00][b]AGREE & CONTINUE[-]\n[sup]PERSONALISED[/B][/sup]";
-constexpr const char* kManageClosed = "[FFFF00]MANAGE[-]\n[sup]PREFERENCES[/sup]";
 constexpr float kTrackWidth = 200.0f;
 constexpr float kTrackHeight = 64.0f;
 
@@ -43,16 +39,18 @@ void Slider(PageKit& kit, Widget& box, AdPersonalisationPage& made) {
     made.sliderForeground = &knob;
 }
 
-/// The preferences panel, faded in and out; it starts closed (transparent).
+/// The preferences panel, faded in and out as a whole; it starts closed (transparent). The fade
+/// is on the panel's frame, so the background keeps its own colour (alpha 1) as the choice tints it.
 void SettingsPanel(PageKit& kit, Widget& box, AdPersonalisationPage& made) {
     const PageStyle& style = kit.Style();
-    Sprite& panel = kit.Fill(box, "Personalisation Settings", kSettingsEnabled,
-                             Place::Centre(820.0f, 150.0f, 0.0f, -50.0f).WithDepth(5), style.panelSprite);
-    panel.SetType(SpriteType::Sliced);
+    Widget& panel = kit.Group(box, "Personalisation Settings", Place::Centre(820.0f, 150.0f, 0.0f, -50.0f));
     panel.SetAlpha(0.0f);
-    made.settingsBackground = &panel;
-    made.settingsLabel = &kit.Text(panel, "Settings Text", kEnabledText, style.bodySize - 2,
-                                   Place::Fill(24.0f, 14.0f, 24.0f, 14.0f).WithDepth(7));
+    Sprite& background = kit.Fill(panel, "Settings Background", kSettingsEnabled, Place::Fill().WithDepth(5),
+                                  style.panelSprite);
+    background.SetType(SpriteType::Sliced);
+    made.settingsBackground = &background;
+    made.settingsLabel = &kit.Text(background, "Settings Text", PersonalisationManager::kEnabledText,
+                                   style.bodySize - 2, Place::Fill(24.0f, 14.0f, 24.0f, 14.0f).WithDepth(7));
     made.settingsLabel->SetAlignment(TextAlignment::Center);
     TweenAlpha& tween = panel.GetObject().AddComponent<TweenAlpha>();
     tween.from = 0.0f;
@@ -82,11 +80,11 @@ AdPersonalisationPage BuildAdPersonalisationPage(PageKit& kit) {
     Slider(kit, box, made);
     SettingsPanel(kit, box, made);
     made.managePreferences =
-        kit.Button(box, "Manage Preferences", kManageClosed,
+        kit.Button(box, "Manage Preferences", PersonalisationManager::kManageCaption,
                    Place::Corner(Pivot::BottomLeft, 320.0f, 100.0f, 40.0f, 32.0f), style.neutral);
     made.managePreferencesLabel = made.managePreferences.caption;
     made.continueButton =
-        kit.Button(box, "Continue", kContinueEnabled,
+        kit.Button(box, "Continue", PersonalisationManager::kAgreeCaption,
                    Place::Corner(Pivot::BottomRight, 440.0f, 100.0f, -40.0f, 32.0f), style.confirm);
     made.continueLabel = made.continueButton.caption;
     return made;

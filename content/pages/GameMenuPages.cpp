@@ -24,7 +24,7 @@ GameMenuPage BuildGameMenuPage(PageKit& kit) {
                     {"Garage", "Garage", style.primary},
                     {"More Games", "More Games", style.neutral},
                     {"About", "About", style.neutral}},
-                   Place::Centre(style.buttonWidth, style.buttonHeight, -150.0f, 120.0f));
+                   Place::Centre(style.buttonWidth, style.buttonHeight, -150.0f, 100.0f));
     made.ride = buttons[0];
     made.garage = buttons[1];
     made.moreGames = buttons[2];
@@ -71,9 +71,12 @@ LevelSelectPage BuildLevelSelectPage(PageKit& kit) {
                             Place::Fill().WithDepth(8), style.buttonSprite);
     lock.SetType(SpriteType::Sliced);
     lock.SetTakesEvents(true);
-    kit.Icon(lock, "Lock Icon", "Lock", Place::Centre(90.0f, 90.0f, 0.0f, 10.0f).WithDepth(9), style.accent);
+    kit.Fill(lock, "Lock Text Backing", Color(0.08f, 0.06f, 0.12f, 0.95f),
+             Place::Corner(Pivot::Bottom, 400.0f, 82.0f, 0.0f, 0.0f).WithDepth(9), style.buttonSprite)
+        .SetType(SpriteType::Sliced);
+    kit.Icon(lock, "Lock Icon", "Lock", Place::Centre(90.0f, 90.0f, 0.0f, 10.0f).WithDepth(10), style.accent);
     kit.Text(lock, "Lock Text", "Buy it in the main menu for 500,000", style.smallSize,
-             Place::Corner(Pivot::Bottom, 360.0f, 34.0f, 0.0f, 24.0f).WithDepth(9), style.accent);
+             Place::Corner(Pivot::Bottom, 360.0f, 34.0f, 0.0f, 24.0f).WithDepth(10), style.accent);
     made.map2Lock = &lock.GetObject();
     made.back =
         kit.Button(page, "Back", "Back",

@@ -82,7 +82,7 @@ ControlSelectPage BuildControlSelectPage(PageKit& kit, bool advanced) {
                          : &kit.Page("Control Select", "ControlSelect", GamePageDepth::kControlSelect);
     Panel& page = *made.page;
     Dim(kit, page);
-    Sprite& box = kit.Box(page, "Box", Place::Centre(820.0f, advanced ? 560.0f : 480.0f));
+    Sprite& box = kit.Box(page, "Box", Place::Centre(820.0f, advanced ? 520.0f : 420.0f));
     kit.Text(box, "Title", advanced ? "[b]CHANGE CONTROLS[/b]" : "[b]CHOOSE YOUR CONTROLS[/b]",
              style.headingSize, Place::Corner(Pivot::Top, 760.0f, 60.0f, 0.0f, -28.0f), style.accent);
     struct Choice {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/RewardAdMessage.h"
+#include "ads/consent/PersonalisationManager.h"
 #include "content/pages/ButtonOperation.h"
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenColor.h"
 #include "platform/ui/UiRoot.h"
 
@@ -122,6 +125,18 @@ void AddMessagePanels(Scene& scene, const GamePageSet& pages) {
                           });
 }
 
+void AddPersonalisationManager(Scene& scene, const AdPersonalisationPage& page) {
+    AddManager<PersonalisationManager>(scene, "PersonalisationManager", [&](PersonalisationManager& consent) {
+        consent.personalisationSettingsTween = page.settingsTween;
+        consent.personalisationSettingsBackground = page.settingsBackground;
+        consent.personalisationSettingsLabel = page.settingsLabel;
+        consent.personalisationSliderForeground = page.sliderForeground;
+        consent.personalisationSliderBackground = page.sliderBackground;
+        consent.continueButtonLabel = page.continueLabel;
+        consent.managePreferencesButtonLabel = page.managePreferencesLabel;
+    });
+}
+
 /// The cross-promotion pictures: the square main slot on the loading, menu and pause pages,
 /// offsets 1 to 3 of it on the back screen.
 void MakePromoSlots(const GamePageSet& pages) {
@@ -148,6 +163,7 @@ void BuildGameScene(Scene& scene) {
     AddSceneSounds(scene);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);
+    AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
 }
 
