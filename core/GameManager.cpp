@@ -86,7 +86,12 @@ void GameManager::Awake() {
         SetActive(sirenButton, true);
 }
 
-void GameManager::OnDestroy() { UnregisterInstance(Instance, this); }
+void GameManager::OnDestroy() {
+    // why: the mixer outlives the scene; a game left from the pause screen would keep the next
+    // scene silent.
+    if (registered_) SetMutedState(false);
+    UnregisterInstance(Instance, this);
+}
 
 void GameManager::Start() {
     const AdMob_Manager* ads = Ads();
@@ -333,7 +338,10 @@ Routine GameManager::WaitForInterstitial() {
         const AdMob_Manager* ads = Ads();
         if (ads && ads->intIsReady) break;
         if (ads && ads->intIsLoading && interstitialWaitTotal_ <= MaxInterstitialWaitTime) {
-            interstitialWaitTotal_ += Time::DeltaTime();
+            // why: game time stands still while paused; a level entered from a paused game would
+            // otherwise wait for the advert for ever, so then the wait counts real time.
+            interstitialWaitTotal_ +=
+                Time::TimeScale() > 0.0f ? Time::DeltaTime() : Time::UnscaledDeltaTime();
             co_await WaitFrame();
             continue;
         }

@@ -406,6 +406,28 @@ INSTANTIATE_TEST_SUITE_P(
         InterstitialRow{"StillLoadingAfterTheLimit", false, true, Advert::NeverAnswers, true, false}),
     [](const ::testing::TestParamInfo<InterstitialRow>& info) { return std::string(info.param.name); });
 
+TEST_F(GameManagerTest, APausedLevelEntryStillGivesUpOnALoadingInterstitial) {
+    Build();
+    world.Step();
+    game->ContinueAfterConsent();
+    Settle();  // ends on the vehicle-select screen, paused
+    ASSERT_TRUE(game->IsPaused);
+    game->EnterGame();  // a map start from a paused game; the interstitial never answers
+    for (int i = 0; i < 600 && game->IsEnteringLevel(); ++i)
+        world.Step();
+    EXPECT_FALSE(game->IsEnteringLevel());
+}
+
+TEST_F(GameManagerTest, LeavingTheScenePausedLeavesTheSoundOn) {
+    Build();
+    world.Step();
+    game->SetPausedState(true);
+    EXPECT_FLOAT_EQ(Volume(), -80.0f);
+    Destroy(&game->GetObject());
+    world.Step();
+    EXPECT_FLOAT_EQ(Volume(), 0.0f);
+}
+
 TEST_F(GameManagerTest, TrafficFillOnlyTopsUpAndGivesUpOnAMapThatTakesNoVehicle) {
     Build();
     world.Step();
