@@ -5,6 +5,7 @@
 
 #include "content/pages/ButtonOperation.h"
 #include "content/pages/PageName.h"
+#include "menus/ButtonHandler.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -35,6 +36,8 @@ bool Visible(const Widget& widget, const UiRect& pixels) {
 
 /// The name of what a tap on the button does.
 std::string ActionOf(const Button& button) {
+    if (const auto* handler = button.GetObject().GetComponent<ButtonHandler>())
+        return ToString(handler->ButtonActionType);
     if (const auto* operation = button.GetObject().GetComponent<ButtonOperation>()) return operation->name;
     return "Button(" + button.GetObject().Name() + ")";
 }

@@ -14,7 +14,9 @@
 #include "content/scenes/SharedObjects.h"
 #include "core/GameManager.h"
 #include "core/MessagePopupManager.h"
+#include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
+#include "menus/ButtonHandler.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -69,6 +71,9 @@ void HidePages(const GamePageSet& pages) {
         page->GetObject().SetActive(false);
     // The siren button shows only while a police vehicle is chosen (the game manager decides).
     pages.ingame.siren.object->SetActive(false);
+    // The second map is bought in the main menu; until then its card here stays locked.
+    const SaveDataManager* save = SaveDataManager::Instance.Get();
+    pages.levelSelect.map2Lock->SetActive(!(save && save->PlayerAnalytics.mapPurchased));
 }
 
 void AddScreenManager(Scene& scene, const GamePageSet& pages) {
@@ -137,6 +142,58 @@ void AddPersonalisationManager(Scene& scene, const AdPersonalisationPage& page) 
     });
 }
 
+/// Gives `button` the button action `action`.
+void Act(const PageButton& button, ButtonType action) {
+    button.object->AddComponent<ButtonHandler>().ButtonActionType = action;
+}
+
+/// Which button action each button of the game scene performs.
+void BindButtons(const GamePageSet& pages) {
+    Act(pages.menu.ride, ButtonType::GoLevelSelect);
+    Act(pages.menu.garage, ButtonType::OpenGarage);
+    Act(pages.menu.moreGames, ButtonType::MoreGames);
+    Act(pages.menu.about, ButtonType::ShowAboutDialog);
+
+    const IngamePage& hud = pages.ingame;
+    Act(hud.pause, ButtonType::PauseGame);
+    Act(hud.camera, ButtonType::NextCameraAngle);
+    Act(hud.siren, ButtonType::ToggleSirenStinger);
+    Act(hud.bikeSelect, ButtonType::ShowBikeSelect);
+    Act(hud.handedMode, ButtonType::ToggleHandedMode);
+
+    Act(pages.pause.resume, ButtonType::UnPauseGame);
+    Act(pages.pause.menu, ButtonType::GoMainMenu);
+    Act(pages.pause.changeControls, ButtonType::ChangeControls);
+    Act(pages.pause.chooseMap, ButtonType::GoLevelSelect);
+
+    Act(pages.backscreen.quit, ButtonType::BackscreenQuit);
+    Act(pages.backscreen.resume, ButtonType::BackscreenResume);
+    Act(pages.backscreen.rate, ButtonType::BackscreenRate);
+
+    for (const ControlSelectPage* choice : {&pages.controlSelect, &pages.controlSelectAdvanced}) {
+        Act(choice->joystick, ButtonType::SelectJoystickControls);
+        Act(choice->tilt, ButtonType::SelectTiltControls);
+    }
+    Act(pages.controlSelectAdvanced.back, ButtonType::PauseGame);
+
+    Act(pages.levelSelect.map1, ButtonType::StartGameMap1);
+    Act(pages.levelSelect.map2, ButtonType::StartGameMap2);
+    Act(pages.levelSelect.back, ButtonType::PauseGame);
+
+    constexpr ButtonType kVehicles[] = {ButtonType::SelectBike1, ButtonType::SelectBike2,
+                                        ButtonType::SelectBike3, ButtonType::SelectBike4};
+    for (std::size_t i = 0; i < pages.bikeSelect.vehicles.size(); ++i)
+        Act(pages.bikeSelect.vehicles[i], kVehicles[i]);
+
+    Act(pages.adPersonalisation.slider, ButtonType::AdPersonalisationTogglePersonalisation);
+    Act(pages.adPersonalisation.managePreferences, ButtonType::AdPersonalisationTogglePreferences);
+    Act(pages.adPersonalisation.continueButton, ButtonType::AdPersonalisationContinuePersonalised);
+
+    Act(pages.popup.yes, ButtonType::PopupMessageYesButton);
+    Act(pages.popup.ok, ButtonType::PopupMessageYesButton);
+    Act(pages.popup.no, ButtonType::PopupMessageNoButton);
+}
+
 /// The cross-promotion pictures: the square main slot on the loading, menu and pause pages,
 /// offsets 1 to 3 of it on the back screen.
 void MakePromoSlots(const GamePageSet& pages) {
@@ -165,6 +222,7 @@ void BuildGameScene(Scene& scene) {
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
+    BindButtons(pages);
 }
 
 }  // namespace tr

@@ -52,10 +52,12 @@ GameRun RunGame(const fs::path& dataDir, long frames, const std::string& script)
     fs::remove(reportFile);
     // note: leak checking is off for the child, as in the other runs of the binary: the desktop
     // GL and audio libraries leave runtime allocations the sanitizer cannot name.
-    const std::string command = "env ASAN_OPTIONS=detect_leaks=0 '" TR_GAME_BINARY "' --headless --log-level warning"
-                                " --frames " + std::to_string(frames) + " --data-dir '" + dataDir.string() +
-                                "' --input-script '" + scriptFile.string() + "' --report '" + reportFile.string() +
-                                "' > '" + log.string() + "' 2>&1";
+    const std::string command = "env ASAN_OPTIONS=detect_leaks=0 '" TR_GAME_BINARY
+                                "' --headless --log-level warning"
+                                " --frames " +
+                                std::to_string(frames) + " --data-dir '" + dataDir.string() +
+                                "' --input-script '" + scriptFile.string() + "' --report '" +
+                                reportFile.string() + "' > '" + log.string() + "' 2>&1";
     GameRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -77,7 +79,8 @@ std::string Tap(long frame, const Json& button) {
     const double x = rect[0].get<double>() + rect[2].get<double>() / 2.0;
     const double y = rect[1].get<double>() + rect[3].get<double>() / 2.0;
     std::ostringstream line;
-    line << frame << " touch down 0 " << x << ' ' << y << '\n' << frame + 1 << " touch up 0 " << x << ' ' << y << '\n';
+    line << frame << " touch down 0 " << x << ' ' << y << '\n'
+         << frame + 1 << " touch up 0 " << x << ' ' << y << '\n';
     return line.str();
 }
 
@@ -113,7 +116,8 @@ protected:
         *intoConsent += Tap(91, map);
         run = RunGame(*root / "discover-3", kConsentFrame, *intoConsent);
         ASSERT_EQ(run.report["scene"], 1) << run.output;
-        ASSERT_EQ(run.report["screens"], Json::array({"AdPersonalisation"})) << "the page waits for the answer";
+        ASSERT_EQ(run.report["screens"], Json::array({"AdPersonalisation"}))
+            << "the page waits for the answer";
         toggle = new Json(FindButton(run.report, "AdPersonalisationTogglePersonalisation"));
         agree = new Json(FindButton(run.report, "AdPersonalisationContinuePersonalised"));
         ASSERT_FALSE(toggle->is_null()) << run.report.dump(1);
@@ -171,7 +175,10 @@ TEST_F(ShellRunTest, AFirstRunDeclinesConsentAndRidesIntoMapZero) {
     std::vector<std::string> screens;
     for (const Json& line : ReadLines(folder / "analytics.jsonl"))
         if (line["kind"] == "screen") screens.push_back(line["name"]);
-    EXPECT_EQ(screens, (std::vector<std::string>{"Ad Personalisation", "Main Menu", "Loading", "Bike Selection"}));
+    // The screens' analytics names ("Ad Personalisation", "Main Menu", "Loading", "Bike Selection"),
+    // as the analytics wrapper sends them: lower case, spaces as underscores.
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"ad_personalisation", "main_menu", "loading", "bike_selection"}));
     bool personalisationEvent = false;
     for (const Json& line : ReadLines(folder / "analytics.jsonl")) {
         if (line["kind"] == "event" && line["name"] == "personalisation") {
