@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "ads/RewardAdMessage.h"
+#include "ads/consent/PersonalisationManager.h"
 #include "content/pages/GamePages.h"
 #include "content/pages/MenuPages.h"
 #include "content/pages/PageKit.h"
 #include "content/pages/PageName.h"
+#include "core/ScreenManager.h"
 #include "fixtures/TestWorld.h"
+#include "menus/ButtonHandler.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -104,6 +108,46 @@ TEST_F(PageLayoutTest, EveryGamePageFitsBothScreenShapes) {
     PageKit kit(world.GetScene(), *root);
     BuildGamePages(kit);
     CheckEveryPage();
+}
+
+// The texts the game writes into the pages later (the other state of the consent page, the
+// messages, the largest amounts) fit their widgets as well as the first ones.
+TEST_F(PageLayoutTest, TheTextsTheGameWritesLaterFitToo) {
+    PageKit kit(world.GetScene(), *root);
+    const GamePageSet game = BuildGamePages(kit);
+    const MenuPageSet menu = BuildMenuPages(kit);
+    struct Row {
+        Label* label;
+        std::string text;
+    };
+    const Row rows[] = {
+        // The consent page with personalisation switched off and the preferences open.
+        {game.adPersonalisation.continueLabel, PersonalisationManager::kDeclineCaption},
+        {game.adPersonalisation.managePreferencesLabel, PersonalisationManager::kCloseCaption},
+        {game.adPersonalisation.settingsLabel, PersonalisationManager::kDisabledText},
+        // The pause page during a mission, the other handed mode.
+        {game.pause.menuButtonLabel, ScreenManager::kLeaveMissionCaption},
+        {game.ingame.handedMode.caption, "Switch to right handed mode"},
+        // The reward messages, the longest first.
+        {game.rewardMessage.header, RewardAdMessage::kClosedHeader},
+        {game.rewardMessage.body, RewardAdMessage::kClosedBody},
+        {menu.rewardMessage.body, RewardAdMessage::MoneyBody(1000)},
+        // The popups the buttons open.
+        {game.popup.title, ButtonHandler::kSirenPopupTitle},
+        {game.popup.body, ButtonHandler::kAboutBody},
+        // The most money there can be.
+        {game.ingame.moneyLabel, "[b]2,147,483,647[/b]"},
+        {menu.background.moneyLabel, "2,147,483,647"},
+        {menu.shop.rewardLabelValue, "+1000"},
+    };
+    for (const Size size : kSizes) {
+        Screen::SetSize(size.width, size.height);
+        world.Step();
+        for (const Row& row : rows) {
+            row.label->SetText(row.text);
+            EXPECT_GE(row.label->PrintedScale(), kMinimumTextScale) << row.text;
+        }
+    }
 }
 
 TEST_F(PageLayoutTest, EveryMenuPageFitsBothScreenShapes) {
