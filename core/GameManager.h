@@ -44,7 +44,8 @@ public:
     static inline Handle<GameManager> Instance;
 
     // --- scene values ---
-    /// Mixer whose "MasterVolume" carries the mute; null uses the audio system's main mixer.
+    /// Mixer whose "MasterVolume" carries the mute (it must outlive the manager); null uses the
+    /// audio system's main mixer.
     AudioMixer* MainAudioMixer = nullptr;
     /// The maker's page of other games.
     std::string MoreGamesURL;

@@ -31,6 +31,8 @@ protected:
         AddSave();
         AddReadyAnalytics();
     }
+    // The scene goes before the mixer it points at.
+    ~GameManagerTest() override { world.GetEngine().Shutdown(); }
 
     /// The advert manager and everything else; the game manager starts at the next frame.
     GameManager& Build(const std::function<void(GameManager&)>& configure = {}) {
