@@ -21,10 +21,10 @@ constexpr float kTrackHeight = 64.0f;
 void Slider(PageKit& kit, Widget& box, AdPersonalisationPage& made) {
     const PageStyle& style = kit.Style();
     kit.Text(box, "Slider Caption", "Personalised adverts", style.bodySize,
-             Place::Centre(420.0f, 50.0f, -150.0f, 100.0f))
+             Place::Centre(420.0f, 50.0f, -150.0f, 80.0f))
         .SetAlignment(TextAlignment::Right);
     made.slider = kit.Button(box, "Personalisation Slider", "",
-                             Place::Centre(kTrackWidth, kTrackHeight, 180.0f, 100.0f), kSliderEnabled);
+                             Place::Centre(kTrackWidth, kTrackHeight, 180.0f, 80.0f), kSliderEnabled);
     made.sliderBackground = made.slider.sprite;
     // note: the button tints nothing, so the track keeps the colour the consent logic gives it.
     made.slider.button->SetTintTarget(nullptr);
@@ -43,7 +43,7 @@ void Slider(PageKit& kit, Widget& box, AdPersonalisationPage& made) {
 /// is on the panel's frame, so the background keeps its own colour (alpha 1) as the choice tints it.
 void SettingsPanel(PageKit& kit, Widget& box, AdPersonalisationPage& made) {
     const PageStyle& style = kit.Style();
-    Widget& panel = kit.Group(box, "Personalisation Settings", Place::Centre(820.0f, 150.0f, 0.0f, -50.0f));
+    Widget& panel = kit.Group(box, "Personalisation Settings", Place::Centre(820.0f, 150.0f, 0.0f, -60.0f));
     panel.SetAlpha(0.0f);
     Sprite& background = kit.Fill(panel, "Settings Background", kSettingsEnabled, Place::Fill().WithDepth(5),
                                   style.panelSprite);
@@ -72,10 +72,10 @@ AdPersonalisationPage BuildAdPersonalisationPage(PageKit& kit) {
     kit.Text(box, "Title", "[b]AD PERSONALISATION[/b]", style.headingSize + 4,
              Place::Corner(Pivot::Top, 840.0f, 60.0f, 0.0f, -26.0f), style.accent);
     kit.Text(box, "Explanation",
-             "Adverts keep Torus Rider free to play. With personalisation on, the adverts you see can be "
-             "chosen to suit you; with it off they are not. You can change this choice every time the "
-             "game starts until you agree.",
-             style.bodySize - 4, Place::Corner(Pivot::Top, 820.0f, 120.0f, 0.0f, -100.0f), style.mutedText)
+             "Adverts keep Torus Rider free to play. With personalisation on, the adverts you see can "
+             "suit you; with it off, they are not personalised. You decide now, and again at each start "
+             "until you agree.",
+             style.bodySize - 4, Place::Corner(Pivot::Top, 820.0f, 96.0f, 0.0f, -96.0f), style.mutedText)
         .SetAlignment(TextAlignment::Center);
     Slider(kit, box, made);
     SettingsPanel(kit, box, made);

@@ -67,17 +67,15 @@ LevelSelectPage BuildLevelSelectPage(PageKit& kit) {
         (i == 0 ? made.map1 : made.map2) = button;
     }
     // The lock covers the second card while the map is not bought; it lets no tap through.
-    Sprite& lock = kit.Fill(*made.map2.sprite, "Lock", Color(0.0f, 0.0f, 0.0f, 0.55f),
-                            Place::Fill().WithDepth(8), style.buttonSprite);
-    lock.SetType(SpriteType::Sliced);
-    lock.SetTakesEvents(true);
-    kit.Fill(lock, "Lock Text Backing", Color(0.08f, 0.06f, 0.12f, 0.95f),
+    const PageButton cover = kit.Cover(*made.map2.sprite, "Lock", Color(0.0f, 0.0f, 0.0f, 0.55f), 8, false);
+    Widget& lock = *cover.frame;
+    kit.Fill(lock, "Lock Text Backing", Color(0.08f, 0.06f, 0.12f, 1.0f),
              Place::Corner(Pivot::Bottom, 400.0f, 82.0f, 0.0f, 0.0f).WithDepth(9), style.buttonSprite)
         .SetType(SpriteType::Sliced);
     kit.Icon(lock, "Lock Icon", "Lock", Place::Centre(90.0f, 90.0f, 0.0f, 10.0f).WithDepth(10), style.accent);
     kit.Text(lock, "Lock Text", "Buy it in the main menu for 500,000", style.smallSize,
              Place::Corner(Pivot::Bottom, 360.0f, 34.0f, 0.0f, 24.0f).WithDepth(10), style.accent);
-    made.map2Lock = &lock.GetObject();
+    made.map2Lock = cover.object;
     made.back =
         kit.Button(page, "Back", "Back",
                    Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, style.margin),
@@ -98,18 +96,18 @@ BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4
     for (int i = 0; i < 4; ++i) {
         const float dx = (static_cast<float>(i) - 1.5f) * step;
         PageButton card = kit.Button(page, fmt::format("Vehicle {}", i + 1), "",
-                                     Place::Centre(kCardWidth, 330.0f, dx, 0.0f), style.neutral);
-        kit.Icon(*card.sprite, "Icon", "Motorbike", Place::Centre(130.0f, 130.0f, 0.0f, 50.0f).WithDepth(7),
+                                     Place::Centre(kCardWidth, 300.0f, dx, 20.0f), style.neutral);
+        kit.Icon(*card.sprite, "Icon", "Motorbike", Place::Centre(130.0f, 130.0f, 0.0f, 45.0f).WithDepth(7),
                  i == 0 ? style.accent : style.text);
         made.vehicleNames[i] = &kit.Text(*card.sprite, "Name", "[b]" + names[i] + "[/b]", style.bodySize,
-                                         Place::Centre(190.0f, 40.0f, 0.0f, -60.0f).WithDepth(7));
+                                         Place::Centre(190.0f, 40.0f, 0.0f, -55.0f).WithDepth(7));
         made.vehicleNotes[i] =
             &kit.Text(*card.sprite, "Note", i == 0 ? "Ready to ride" : "", style.smallSize,
-                      Place::Centre(190.0f, 60.0f, 0.0f, -120.0f).WithDepth(7), style.mutedText);
+                      Place::Centre(190.0f, 50.0f, 0.0f, -105.0f).WithDepth(7), style.mutedText);
         made.vehicles[i] = card;
     }
     kit.Text(page, "Hint", "Tap a vehicle to ride it", style.smallSize,
-             Place::Corner(Pivot::Bottom, 700.0f, 34.0f, 0.0f, style.margin + 20.0f), style.mutedText);
+             Place::Corner(Pivot::Bottom, 700.0f, 34.0f, 0.0f, 186.0f), style.mutedText);
     return made;
 }
 

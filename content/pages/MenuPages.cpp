@@ -88,12 +88,15 @@ MapSelectorPage BuildMapSelectorPage(PageKit& kit) {
     made.map2 = MapCard(kit, page, "Map 2", "[b]MEGONA[/b]", "Five towns joined by highways", 215.0f,
                         Color(0.55f, 0.30f, 0.75f, 1.0f));
     // The lock is a button over the card: it takes the tap first and buys the map.
-    made.megonaLock = kit.Button(*made.map2.sprite, "Megona Lock", "", Place::Fill().WithDepth(8),
-                                 Color(0.0f, 0.0f, 0.0f, 0.62f));
-    kit.Icon(*made.megonaLock.sprite, "Lock Icon", "Lock",
-             Place::Centre(90.0f, 90.0f, 0.0f, 20.0f).WithDepth(10), style.accent);
-    kit.Text(*made.megonaLock.sprite, "Price", "[b]Unlock for 500,000[/b]", style.bodySize,
-             Place::Corner(Pivot::Bottom, 360.0f, 40.0f, 0.0f, 30.0f).WithDepth(10), style.accent);
+    made.megonaLock = kit.Cover(*made.map2.sprite, "Megona Lock", Color(0.0f, 0.0f, 0.0f, 0.62f), 8, true);
+    Widget& lock = *made.megonaLock.frame;
+    // The price has its own backing, which hides the card's detail line.
+    kit.Fill(lock, "Price Backing", Color(0.08f, 0.06f, 0.12f, 1.0f),
+             Place::Corner(Pivot::Bottom, 400.0f, 88.0f, 0.0f, 0.0f).WithDepth(9), style.buttonSprite)
+        .SetType(SpriteType::Sliced);
+    kit.Icon(lock, "Lock Icon", "Lock", Place::Centre(90.0f, 90.0f, 0.0f, 20.0f).WithDepth(10), style.accent);
+    kit.Text(lock, "Price", "[b]Unlock for 500,000[/b]", style.bodySize,
+             Place::Corner(Pivot::Bottom, 360.0f, 40.0f, 0.0f, 24.0f).WithDepth(10), style.accent);
     made.back =
         kit.Button(page, "Back", "Back",
                    Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, style.margin),

@@ -191,6 +191,22 @@ PageButton PageKit::RoundButton(Widget& parent, const std::string& name, const s
     return made;
 }
 
+PageButton PageKit::Cover(Widget& parent, const std::string& name, const Color& shade, int depth,
+                          bool pressable) {
+    PageButton made;
+    made.object = &Child(parent, name);
+    // why: children take the alpha of their parent's widget; the frame is opaque (and draws
+    // nothing), so only the shade layer is see-through.
+    Widget& frame = made.object->AddComponent<Widget>();
+    Apply(frame, parent, Place::Fill(), depth);
+    frame.SetTakesEvents(true);
+    made.frame = &frame;
+    made.sprite = &Fill(frame, name + " Shade", shade, Place::Fill().WithDepth(depth), style_->buttonSprite);
+    made.sprite->SetType(SpriteType::Sliced);
+    if (pressable) made.button = &made.object->AddComponent<tr::Button>();
+    return made;
+}
+
 std::vector<PageButton> PageKit::Column(Widget& parent, const std::vector<ButtonSpec>& buttons,
                                         const Place& first) {
     std::vector<PageButton> made;

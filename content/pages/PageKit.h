@@ -55,6 +55,8 @@ struct PageButton {
     Button* button = nullptr;
     /// The icon of a round button made with one.
     Sprite* icon = nullptr;
+    /// A cover's frame, the parent of what is drawn on the cover at full strength.
+    Widget* frame = nullptr;
 };
 
 /// One entry of a column or row of buttons.
@@ -109,6 +111,10 @@ public:
     /// A round HUD button over the world, with a short caption (or an icon when `iconSprite` is set).
     PageButton RoundButton(Widget& parent, const std::string& name, const std::string& caption,
                            const Place& place, const std::string& iconSprite = {});
+    /// A cover over `parent` (a lock over a card, say) that takes the taps there: a plain frame
+    /// with a `shade` layer (`sprite`); what is added to the `frame` draws at full strength above
+    /// the shade. With `pressable` it is a button (`button` set), otherwise it only blocks.
+    PageButton Cover(Widget& parent, const std::string& name, const Color& shade, int depth, bool pressable);
     /// Buttons of the style's size stacked downwards from `first` (the top one's place).
     std::vector<PageButton> Column(Widget& parent, const std::vector<ButtonSpec>& buttons,
                                    const Place& first);
