@@ -199,6 +199,24 @@ TEST_F(ShellRunTest, AFirstRunDeclinesConsentAndRidesIntoMapZero) {
     // The same seed, frame step and taps give the same session, frame times aside.
     const GameRun again = RunGame(*root / "decline" / "again", kEndFrame, script);
     EXPECT_EQ(WithoutTimes(again.report), WithoutTimes(report)) << again.report.dump(1);
+
+    // Escape, the desktop's back key, opens the back screen over the paused vehicle choice.
+    const GameRun back = RunGame(*root / "decline" / "back", kEndFrame + 10,
+                                 script + std::to_string(kEndFrame + 1) + " key tap Escape\n");
+    EXPECT_EQ(back.report["screens"].back(), "Backscreen") << back.report.dump(1);
+    EXPECT_FALSE(FindButton(back.report, "BackscreenResume").is_null()) << back.report.dump(1);
+}
+
+// In the main menu Escape opens the quit screen, and its resume button closes it again.
+TEST_F(ShellRunTest, EscapeOpensTheMenusQuitScreenAndResumeClosesIt) {
+    const GameRun open = RunGame(*root / "escape" / "open", 40, "30 key tap Escape\n");
+    ASSERT_EQ(open.exitCode, 0) << open.output;
+    EXPECT_EQ(open.report["pages"], Json::array({"menuBackground", "menuScreen", "backScreen"}));
+    const Json resume = FindButton(open.report, "MenuLogic.ToggleBackScreen");
+    ASSERT_FALSE(resume.is_null()) << open.report.dump(1);
+    EXPECT_EQ(resume["page"], "backScreen") << "only the quit screen's buttons are on top";
+    const GameRun closed = RunGame(*root / "escape" / "closed", 60, "30 key tap Escape\n" + Tap(41, resume));
+    EXPECT_EQ(closed.report["pages"], Json::array({"menuBackground", "menuScreen"}));
 }
 
 // Consent given: it is stored, later requests are personalised, and the next run shows the
