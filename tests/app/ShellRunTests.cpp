@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct GameRun {
+// note: the JSON value's implicit moves count as throwing for clang-tidy; a run's record is only
+// ever built and read inside one test.
+struct GameRun {  // NOLINT(bugprone-exception-escape)
     int exitCode = -1;
     std::string output;
     Json report;
