@@ -14,11 +14,14 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     const double gameTimeAtStart = Time::GameTimePrecise();
     const auto step = std::chrono::duration<double>(options.frameDelta);
     RunSummary summary;
+    FrameTimeStats frameTimes;
     auto last = start;
     float delta = options.frameDelta;
     while ((options.frames == 0 || summary.frames < options.frames) && !engine.QuitRequested() &&
            !stopSignal) {
+        const auto frameStart = Clock::now();
         engine.Tick(delta);
+        frameTimes.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         if (options.measuredDelta) {
             const auto now = Clock::now();
             // note: the first frame and stalls (a dragged window) are kept to sane values.
@@ -35,6 +38,7 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     summary.simulatedSeconds = Time::GameTimePrecise() - gameTimeAtStart;
     summary.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     summary.averageFrameMs = summary.frames > 0 ? summary.wallSeconds * 1000.0 / summary.frames : 0.0;
+    summary.frameTimes = frameTimes.Summarise();
     return summary;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/AppOptions.h"
+#include "platform/core/FrameTimeStats.h"
 #include "platform/scene/Engine.h"
 
 namespace tr {
@@ -14,6 +15,8 @@ struct RunSummary {
     double wallSeconds = 0.0;
     /// Wall-clock milliseconds per frame, averaged over the run.
     double averageFrameMs = 0.0;
+    /// Every frame's wall-clock time (the engine's tick, drawing and showing included).
+    FrameTimeStats::Summary frameTimes;
 };
 
 /// Drives the engine frame by frame until the frame count is reached or a quit is asked for.

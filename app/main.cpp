@@ -16,6 +16,7 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
@@ -113,6 +114,11 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
 int ReportRun(const tr::AppOptions& options, tr::BackendChoice& backends, const tr::RunSummary& summary) {
     std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
                 summary.simulatedSeconds, summary.wallSeconds);
+    if (backends.window) {
+        std::printf("torusrider: frame times %s\n", tr::FrameTimeStats::Describe(summary.frameTimes).c_str());
+        const std::string profile = tr::ProfileReport();
+        if (!profile.empty()) std::printf("torusrider: profile\n%s", profile.c_str());
+    }
     if (!options.demo.empty()) {
         std::printf("torusrider: demo frame time %.3f ms on average over %lld frames (%s backend)\n",
                     summary.averageFrameMs, summary.frames, backends.Active().Name());
