@@ -51,6 +51,7 @@ void ApplyLook(int mapIndex) {
     }
     look.fogColor = look.skyHorizonColor;
     look.skyBottomColor = look.skyHorizonColor;
+    look.cloudCoverage = mapIndex == 1 ? 0.5f : 0.4f;
 }
 
 float Axis(KeyCode positive, KeyCode positiveAlt, KeyCode negative, KeyCode negativeAlt) {
