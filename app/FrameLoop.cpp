@@ -16,6 +16,7 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     const double gameTimeAtStart = Time::GameTimePrecise();
     const auto step = std::chrono::duration<double>(options.frameDelta);
     RunSummary summary;
+    FrameTimeStats frameTimes;
     auto last = start;
     float delta = options.frameDelta;
     double steppedClock = SdkWorker::SteppedNow();
@@ -33,6 +34,7 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
             summary.firstFrameMs = std::chrono::duration<double, std::milli>(now - launched).count();
             Log::Infof("First frame finished {:.0f} ms after launch", summary.firstFrameMs);
         }
+        frameTimes.Add(std::chrono::duration<double, std::milli>(now - frameStart).count());
         if (options.measuredDelta) {
             // note: the first frame and stalls (a dragged window) are kept to sane values.
             delta = std::clamp(static_cast<float>(std::chrono::duration<double>(now - last).count()), 1e-4f,
@@ -48,6 +50,7 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     summary.simulatedSeconds = Time::GameTimePrecise() - gameTimeAtStart;
     summary.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     summary.averageFrameMs = summary.frames > 0 ? summary.wallSeconds * 1000.0 / summary.frames : 0.0;
+    summary.frameTimes = frameTimes.Summarise();
     return summary;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "platform/core/FrameTimeStats.h"
 #include "platform/scene/Engine.h"
 
 namespace tr {
@@ -22,6 +23,8 @@ struct RunSummary {
     /// The processor time of each frame's work, milliseconds (the wait for the wall clock of a
     /// paced run left out).
     std::vector<float> frameMs;
+    /// Every frame's wall-clock time (the engine's tick, drawing and showing included).
+    FrameTimeStats::Summary frameTimes;
 };
 
 /// Drives the engine frame by frame until the frame count is reached or a quit is asked for.

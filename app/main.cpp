@@ -19,6 +19,7 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
@@ -149,6 +150,11 @@ int ReportRun(const tr::AppOptions& options, tr::BackendChoice& backends, const 
         "after launch\n",
         summary.frames, summary.simulatedSeconds, summary.wallSeconds, backends.window ? "shown" : "done",
         summary.firstFrameMs);
+    if (backends.window) {
+        std::printf("torusrider: frame times %s\n", tr::FrameTimeStats::Describe(summary.frameTimes).c_str());
+        const std::string profile = tr::ProfileReport();
+        if (!profile.empty()) std::printf("torusrider: profile\n%s", profile.c_str());
+    }
     if (!options.demo.empty()) {
         std::printf("torusrider: demo frame time %.3f ms on average over %lld frames (%s backend)\n",
                     summary.averageFrameMs, summary.frames, backends.Active().Name());

@@ -83,6 +83,50 @@ void DemoFrameAt720p(benchmark::State& state) {
 }
 BENCHMARK(DemoFrameAt720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// What a draw costs the driver: `range(0)` small boxes drawn as that many draws (one mesh each)
+// or as one instanced draw, at 1280 x 720, far enough away to cover few pixels.
+void SmallBoxes(benchmark::State& state, bool instanced) {
+    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+    std::string error;
+    auto context = tr::HiddenGlContext::Create(tr::GlContextKind::Core33, 1280, 720, &error);
+    if (!context) {
+        state.SkipWithError(("no display: " + error).c_str());
+        return;
+    }
+    tr::Engine engine;
+    tr::HeadlessBackend backend;
+    engine.SetBackend(&backend);
+    tr::Camera& camera = engine.GetScene().Create("Camera").AddComponent<tr::Camera>();
+    camera.farClipPlane = 2000.0f;
+    auto shared = tr::Primitives::Box(tr::Vector3::One());
+    auto material = tr::Material::Create("Grey", tr::Color::Gray());
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        tr::SceneObject& object = engine.GetScene().Create("Box");
+        object.GetTransform().SetPosition({static_cast<float>(i % 40 - 20) * 3.0f,
+                                           static_cast<float>(i / 40 % 20) * 3.0f - 30.0f,
+                                           200.0f + static_cast<float>(i / 800) * 10.0f});
+        object.AddComponent<tr::MeshRenderer>(instanced ? shared : tr::Primitives::Box(tr::Vector3::One()),
+                                              material);
+    }
+    tr::GlRenderer renderer;
+    if (!renderer.Initialise(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        renderer.RenderFrame(1280, 720);
+        renderer.WaitForGpu();
+    }
+    for (auto _ : state) {
+        renderer.RenderFrame(1280, 720);
+        renderer.WaitForGpu();
+    }
+    state.counters["draw_calls"] = renderer.DrawCalls();
+}
+BENCHMARK_CAPTURE(SmallBoxes, draws, false)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SmallBoxes, instanced, true)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -24,6 +24,7 @@ void ApplyMapLook(int mapIndex) {
     }
     look.fogColor = look.skyHorizonColor;
     look.skyBottomColor = look.skyHorizonColor;
+    look.cloudCoverage = mapIndex == 1 ? 0.5f : 0.4f;
 }
 
 }  // namespace tr

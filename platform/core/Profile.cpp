@@ -38,9 +38,16 @@ std::string ProfileReport() {
     }
     return report;
 }
+
+void ProfileReset() {
+    Totals& totals = State();
+    std::lock_guard lock(totals.mutex);
+    totals.byName.clear();
+}
 }  // namespace tr
 #else
 namespace tr {
 std::string ProfileReport() { return {}; }
+void ProfileReset() {}
 }  // namespace tr
 #endif

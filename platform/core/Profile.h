@@ -35,4 +35,6 @@ private:
 namespace tr {
 /// Totals of the profiled scopes so far (empty when profiling is compiled out).
 std::string ProfileReport();
+/// Forgets the totals (a benchmark reports each of its runs on its own).
+void ProfileReset();
 }  // namespace tr

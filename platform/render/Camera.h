@@ -29,6 +29,9 @@ public:
     /// Half the view's height in metres, in orthographic mode.
     float orthographicSize = 5.0f;
     LayerMask cullingMask = kAllLayers;
+    /// Largest error, in pixels of the viewport's height, that a renderer's cheaper level of detail
+    /// may show (see LodLevel); smaller keeps finer meshes farther out.
+    float lodErrorPixels = 2.5f;
     /// Draw order among cameras: lower first.
     float depth = 0.0f;
     CameraClear clear = CameraClear::Sky;

@@ -8,6 +8,10 @@
 
 namespace tr {
 
+/// Which shading a surface gets: the standard lit or unlit colour, or moving water (ripples
+/// that catch the sky and the sun, over the material's colour as the water's own).
+enum class Shading { Standard, Water };
+
 /// How a surface is shaded: a colour, an optional texture (multiplied with the colour and the
 /// vertex colours), lit by the directional and ambient light or unlit (full colour), and
 /// optionally alpha blended. Shared between renderers through std::shared_ptr.
@@ -17,10 +21,18 @@ struct Material {
     /// Null: plain colour. The renderer re-uploads whenever the image's `version` changes.
     std::shared_ptr<const Image> texture;
     bool lit = true;
+    /// Shine of a lit surface: 0 matte .. 1 polished (a highlight of the sun, tighter when higher).
+    float gloss = 0.0f;
     /// Drawn after the opaque objects, blended by alpha, without writing depth.
     bool transparent = false;
     /// Fog applies to this surface (sky-like or UI-like surfaces switch it off).
     bool fogged = true;
+    Shading shading = Shading::Standard;
+    /// The texture repeats beyond 0..1 (façades tile one window bay); else its edges stretch.
+    bool tiled = false;
+    /// Painted onto another surface (road markings on asphalt): drawn a hair nearer the camera
+    /// than its depth, so that the two never flicker through each other. 0 for ordinary surfaces.
+    float depthOffset = 0.0f;
 
     static std::shared_ptr<Material> Create(std::string materialName, const Color& materialColor,
                                             bool isLit = true) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Bounds.h"
+#include "platform/render/LodLevel.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
@@ -35,6 +36,12 @@ public:
 
     /// Drawn also at the world's shifted copies (static scenery of the wrapping map).
     bool repeatsAcrossWorldEdges = false;
+    /// Cheaper meshes for distance (see LodLevel); empty: the mesh is drawn at every distance.
+    /// Culling uses the mesh's bounds, so the levels must lie inside them.
+    std::vector<LodLevel> lodLevels;
+    /// Not drawn farther than this from the camera, metres (0: no limit of its own); the last
+    /// stretch before the limit dissolves, so that nothing pops out of view.
+    float maxDrawDistance = 0.0f;
 
     /// Mesh bounds moved by the object's transform; empty box at the object when there is no mesh.
     Bounds WorldBounds() const;

@@ -7,8 +7,10 @@
 #include <unordered_set>
 
 #include "platform/core/Profile.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/InstancedRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/WorldCopies.h"
@@ -59,9 +61,24 @@ CameraView ViewOf(Camera& camera, int width, int height) {
     return view;
 }
 
+/// What culling and level choice need of one camera's view.
+struct ViewContext {
+    const Camera& camera;
+    Frustum frustum;
+    Vector3 position;
+    /// Where renderers marked to repeat across the world's edges are drawn (zero first).
+    std::vector<Vector3> offsets;
+    /// The far plane, and the distance past which the fog hides every fogged surface, metres.
+    float farDistance = 0.0f;
+    float fogHidden = 0.0f;
+    /// Pixels that one metre of error covers at one metre's distance (for a perspective view; an
+    /// orthographic one sees it at the same size everywhere).
+    float lodScale = 0.0f;
+};
+
 /// Where renderers marked to repeat across the world's edges are drawn: the zero offset first,
-/// then the given copies, then those the camera's far plane reaches across a wrapping map's edges.
-std::vector<Vector3> WorldCopyOffsets(const Camera& camera, Vector3 cameraPosition,
+/// then the given copies, then those the view reaches across a wrapping map's edges.
+std::vector<Vector3> WorldCopyOffsets(Vector3 cameraPosition, float viewDistance,
                                       const RenderCollector::Options& options) {
     std::vector<Vector3> offsets{Vector3::Zero()};
     for (const Vector3& offset : options.worldCopyOffsets) {
@@ -69,51 +86,178 @@ std::vector<Vector3> WorldCopyOffsets(const Camera& camera, Vector3 cameraPositi
     }
     if (options.wrapMapSize > 0.0f) {
         for (const Vector3& offset :
-             WorldCopies::OffsetsFor(cameraPosition, camera.CullDistanceForLayer(-1), options.wrapMapSize)) {
+             WorldCopies::OffsetsFor(cameraPosition, viewDistance, options.wrapMapSize)) {
             if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
         }
     }
     return offsets;
 }
 
-/// The renderers the camera keeps, at each world copy: opaque batches grouped by (mesh, submesh,
-/// material) in first-seen order, one transparent batch per submesh and copy.
-void AddRenderers(const Camera& camera, const Frustum& frustum, const std::vector<Vector3>& offsets,
-                  CameraView& view) {
-    std::map<std::tuple<const Mesh*, int, const Material*>, std::size_t> batchIndex;
-    for (MeshRenderer* renderer : MeshRenderer::All()) {
-        const std::shared_ptr<Mesh>& mesh = renderer->GetMesh();
-        if (!mesh || mesh->indices.empty() || !renderer->IsActiveAndEnabled()) continue;
-        const SceneObject& object = renderer->GetObject();
-        if (!OnMask(camera.cullingMask, object.Layer())) continue;
-        const float cullDistance = camera.CullDistanceForLayer(object.Layer());
+ViewContext MakeContext(const Camera& camera, const CameraView& view, const RenderSettings& settings,
+                        const RenderCollector::Options& options) {
+    ViewContext context{
+        camera, Frustum::FromMatrix(view.projection * view.view), view.position, {}, 0.0f, 0.0f, 0.0f};
+    context.farDistance = camera.CullDistanceForLayer(-1);
+    context.fogHidden = settings.FogHiddenDistance();
+    const float height = static_cast<float>(std::max(view.viewportHeight, 1));
+    if (camera.orthographic) {
+        context.lodScale = height / (2.0f * std::max(camera.orthographicSize, 1e-4f));
+    } else {
+        const float halfFov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * 0.01745329f;
+        context.lodScale = height / (2.0f * std::tan(halfFov));
+    }
+    context.offsets =
+        WorldCopyOffsets(view.position, std::min(context.farDistance, context.fogHidden), options);
+    return context;
+}
+
+/// Index of the mesh to draw at `distance`: 0 the full mesh, i the i-th cheaper level.
+int ChooseLevel(const std::vector<LodLevel>& levels, float distance, const ViewContext& context) {
+    const float budget = std::max(context.camera.lodErrorPixels, 0.01f);
+    int chosen = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i].mesh || levels[i].mesh->indices.empty()) continue;
+        const float pixels = context.camera.orthographic
+                                 ? levels[i].geometricError * context.lodScale
+                                 : levels[i].geometricError * context.lodScale / std::max(distance, 1e-3f);
+        if (pixels > budget) break;
+        chosen = static_cast<int>(i) + 1;
+    }
+    return chosen;
+}
+
+/// How far a renderer on `layer` with its own `limit` (0: none) is drawn, and from where it
+/// dissolves: only a limit nearer than the far plane and the fog's end needs the dissolve.
+void DrawRange(const ViewContext& context, int layer, float limit, float& outEnd, float& outFadeStart,
+               float& outFadeEnd) {
+    float end = context.camera.CullDistanceForLayer(layer);
+    if (limit > 0.0f) end = std::min(end, limit);
+    outEnd = end;
+    outFadeStart = outFadeEnd = 0.0f;
+    // why: the last eighth dissolves, long enough to hide the cut, short enough to keep the detail.
+    if (end < context.farDistance && end < context.fogHidden) {
+        outFadeEnd = end;
+        outFadeStart = end * 0.875f;
+    }
+}
+
+/// One mesh renderer at each world copy it is drawn at: opaque batches grouped by (mesh, submesh,
+/// material, dissolve distance) in first-seen order, one transparent batch per submesh and copy.
+class RendererBatcher {
+public:
+    RendererBatcher(const ViewContext& context, CameraView& view) : context_(context), view_(view) {}
+
+    void Add(MeshRenderer& renderer) {
+        const std::shared_ptr<Mesh>& mesh = renderer.GetMesh();
+        if (!mesh || mesh->indices.empty() || !renderer.IsActiveAndEnabled()) return;
+        const SceneObject& object = renderer.GetObject();
+        if (!OnMask(context_.camera.cullingMask, object.Layer())) return;
+        float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
+        DrawRange(context_, object.Layer(), renderer.maxDrawDistance, end, fadeStart, fadeEnd);
+        if (AllFogged(renderer, *mesh)) end = std::min(end, context_.fogHidden);
         const Matrix4x4 model = object.GetTransform().LocalToWorldMatrix();
         const Bounds bounds = mesh->GetBounds().Transformed(model);
-        const std::size_t copies = renderer->repeatsAcrossWorldEdges ? offsets.size() : 1;
+        const std::size_t copies = renderer.repeatsAcrossWorldEdges ? context_.offsets.size() : 1;
         for (std::size_t c = 0; c < copies; ++c) {
             Bounds shifted = bounds;
-            shifted.center += offsets[c];
+            shifted.center += context_.offsets[c];
+            const float distance = Vector3::Distance(shifted.ClosestPoint(view_.position), view_.position);
+            if (distance > end || !context_.frustum.Intersects(shifted)) {
+                ++view_.culledRenderers;
+                continue;
+            }
+            ++view_.drawnRenderers;
+            if (c == 0 || view_.visible.empty() || view_.visible.back() != &renderer)
+                view_.visible.push_back(&renderer);
+            const int level = ChooseLevel(renderer.lodLevels, distance, context_);
+            const std::shared_ptr<Mesh>& drawn =
+                level == 0 ? mesh : renderer.lodLevels[static_cast<std::size_t>(level - 1)].mesh;
+            const Matrix4x4 placed = c == 0 ? model : Matrix4x4::Translate(context_.offsets[c]) * model;
+            AddSubmeshes(renderer, drawn, placed, shifted, distance, fadeStart, fadeEnd);
+        }
+    }
+
+private:
+    static bool AllFogged(const MeshRenderer& renderer, const Mesh& mesh) {
+        for (int s = 0; s < mesh.SubmeshCount(); ++s) {
+            if (!renderer.MaterialForSlot(s)->fogged) return false;
+        }
+        return true;
+    }
+
+    void AddSubmeshes(const MeshRenderer& renderer, const std::shared_ptr<Mesh>& mesh,
+                      const Matrix4x4& placed, const Bounds& shifted, float distance, float fadeStart,
+                      float fadeEnd) {
+        for (int s = 0; s < mesh->SubmeshCount(); ++s) {
+            if (mesh->GetSubmesh(s).indexCount == 0) continue;
+            std::shared_ptr<Material> material = renderer.MaterialForSlot(s);
+            if (material->fogged && distance > context_.fogHidden) continue;
+            if (material->transparent) {
+                DrawBatch batch{mesh, s, material, {placed}};
+                batch.fadeStart = fadeStart;
+                batch.fadeEnd = fadeEnd;
+                batch.distance = Vector3::Distance(shifted.center, view_.position);
+                view_.transparent.push_back(std::move(batch));
+                continue;
+            }
+            auto key = std::make_tuple(mesh.get(), s, material.get(), fadeEnd);
+            auto [it, inserted] = batchIndex_.try_emplace(key, view_.opaque.size());
+            if (inserted) {
+                DrawBatch batch{mesh, s, material};
+                batch.fadeStart = fadeStart;
+                batch.fadeEnd = fadeEnd;
+                batch.distance = distance;
+                view_.opaque.push_back(std::move(batch));
+            }
+            DrawBatch& batch = view_.opaque[it->second];
+            batch.instances.push_back(placed);
+            batch.distance = std::min(batch.distance, distance);
+        }
+    }
+
+    const ViewContext& context_;
+    CameraView& view_;
+    std::map<std::tuple<const Mesh*, int, const Material*, float>, std::size_t> batchIndex_;
+};
+
+/// The instanced renderers the camera keeps, at each world copy: one batch per submesh, with the
+/// fixed placements shifted to the copy.
+void AddInstancedRenderers(const ViewContext& context, CameraView& view) {
+    for (InstancedRenderer* renderer : InstancedRenderer::All()) {
+        const std::shared_ptr<Mesh>& mesh = renderer->GetMesh();
+        if (!mesh || mesh->indices.empty() || renderer->InstanceCount() == 0) continue;
+        const int layer = renderer->GetObject().Layer();
+        if (!OnMask(context.camera.cullingMask, layer)) continue;
+        float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
+        DrawRange(context, layer, renderer->maxDrawDistance, end, fadeStart, fadeEnd);
+        bool allFogged = true;
+        for (int s = 0; s < mesh->SubmeshCount(); ++s)
+            allFogged = allFogged && renderer->MaterialForSlot(s)->fogged;
+        if (allFogged) end = std::min(end, context.fogHidden);
+        const std::size_t copies = renderer->repeatsAcrossWorldEdges ? context.offsets.size() : 1;
+        for (std::size_t c = 0; c < copies; ++c) {
+            Bounds shifted = renderer->WorldBounds();
+            shifted.center += context.offsets[c];
             const float distance = Vector3::Distance(shifted.ClosestPoint(view.position), view.position);
-            if (distance > cullDistance || !frustum.Intersects(shifted)) {
+            if (distance > end || !context.frustum.Intersects(shifted)) {
                 ++view.culledRenderers;
                 continue;
             }
             ++view.drawnRenderers;
-            if (c == 0 || view.visible.empty() || view.visible.back() != renderer)
-                view.visible.push_back(renderer);
-            const Matrix4x4 placed = c == 0 ? model : Matrix4x4::Translate(offsets[c]) * model;
-            for (int s = 0; s < mesh->SubmeshCount(); ++s) {
-                if (mesh->GetSubmesh(s).indexCount == 0) continue;
+            const int level = ChooseLevel(renderer->lodLevels, distance, context);
+            const std::shared_ptr<Mesh>& drawn =
+                level == 0 ? mesh : renderer->lodLevels[static_cast<std::size_t>(level - 1)].mesh;
+            for (int s = 0; s < drawn->SubmeshCount(); ++s) {
+                if (drawn->GetSubmesh(s).indexCount == 0) continue;
                 std::shared_ptr<Material> material = renderer->MaterialForSlot(s);
-                if (material->transparent) {
-                    view.transparent.push_back(
-                        {mesh, s, material, {placed}, Vector3::Distance(shifted.center, view.position)});
-                    continue;
-                }
-                auto key = std::make_tuple(mesh.get(), s, material.get());
-                auto [it, inserted] = batchIndex.try_emplace(key, view.opaque.size());
-                if (inserted) view.opaque.push_back({mesh, s, material, {}, distance});
-                view.opaque[it->second].instances.push_back(placed);
+                if (material->fogged && distance > context.fogHidden) continue;
+                DrawBatch batch{drawn, s, material};
+                batch.fixedInstances = renderer->Instances();
+                batch.offset = context.offsets[c];
+                batch.fadeStart = fadeStart;
+                batch.fadeEnd = fadeEnd;
+                batch.distance = distance;
+                (material->transparent ? view.transparent : view.opaque).push_back(std::move(batch));
             }
         }
     }
@@ -167,9 +311,16 @@ void FillParticleMesh(const ParticleEmitter& emitter, Vector3 cameraPosition, co
 
 CameraView RenderCollector::BuildView(Camera& camera, int width, int height, const Options& options) {
     CameraView view = ViewOf(camera, width, height);
-    const Frustum frustum = Frustum::FromMatrix(view.projection * view.view);
-    AddRenderers(camera, frustum, WorldCopyOffsets(camera, view.position, options), view);
-    AddParticles(camera, frustum, view);
+    const ViewContext context = MakeContext(camera, view, RenderSettings::Current(), options);
+    view.viewDistance = std::min(context.farDistance, context.fogHidden);
+    RendererBatcher batcher(context, view);
+    for (MeshRenderer* renderer : MeshRenderer::All())
+        batcher.Add(*renderer);
+    AddInstancedRenderers(context, view);
+    AddParticles(camera, context.frustum, view);
+    // Near to far, so that the depth test spares the pixels hidden behind the first surfaces.
+    std::stable_sort(view.opaque.begin(), view.opaque.end(),
+                     [](const DrawBatch& a, const DrawBatch& b) { return a.distance < b.distance; });
     std::stable_sort(view.transparent.begin(), view.transparent.end(),
                      [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });
     return view;
@@ -195,8 +346,9 @@ void RenderCollector::AddParticles(const Camera& camera, const Frustum& frustum,
         FillParticleMesh(*emitter, view.position, axes, *mesh);
         std::shared_ptr<Material> material =
             emitter->material ? emitter->material : DefaultParticleMaterial();
-        view.transparent.push_back(
-            {mesh, 0, material, {Matrix4x4::Identity()}, Vector3::Distance(bounds.center, view.position)});
+        DrawBatch batch{mesh, 0, material, {Matrix4x4::Identity()}};
+        batch.distance = Vector3::Distance(bounds.center, view.position);
+        view.transparent.push_back(std::move(batch));
     }
 }
 
@@ -206,6 +358,8 @@ void RenderCollector::Collect(int width, int height, RenderFrame& out, const Opt
     out.height = height;
     out.views.clear();
     out.settings = RenderSettings::Current();
+    // note: wrapped, so that single precision keeps the motion smooth in a long session.
+    out.time = static_cast<float>(std::fmod(Time::GameTimePrecise(), 4096.0));
     if (DirectionalLight* light = DirectionalLight::Main()) {
         out.lightDirection = light->Direction();
         out.lightColor = light->color * std::clamp(light->intensity, 0.0f, 8.0f);

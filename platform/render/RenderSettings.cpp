@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tr {
 
@@ -26,6 +27,27 @@ float RenderSettings::FogFactor(float distance) const {
         }
     }
     return 0.0f;
+}
+
+}  // namespace tr
+
+namespace tr {
+
+float RenderSettings::FogHiddenDistance() const {
+    // why: a fog share of 511/512 differs from the fog colour by less than one step of an 8-bit
+    // channel, so a surface past it cannot be told from the fog.
+    constexpr float kHidden = 1.0f - 1.0f / 512.0f;
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    if (!fog) return kNever;
+    switch (fogMode) {
+        case FogMode::Linear:
+            return fogEndDistance > 0.0f ? fogEndDistance : kNever;
+        case FogMode::Exponential:
+            return fogDensity > 0.0f ? -std::log(1.0f - kHidden) / fogDensity : kNever;
+        case FogMode::ExponentialSquared:
+            return fogDensity > 0.0f ? std::sqrt(-std::log(1.0f - kHidden)) / fogDensity : kNever;
+    }
+    return kNever;
 }
 
 }  // namespace tr

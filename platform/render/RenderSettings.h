@@ -29,10 +29,23 @@ struct RenderSettings {
     /// Shapes the blend from horizon to top: 1 linear, higher keeps the horizon colour lower.
     float skyExponent = 1.5f;
 
+    /// The sun's disc and glow, drawn where the main light comes from; size 0 hides them
+    /// (1 is a disc of about two degrees).
+    float sunSize = 1.0f;
+    Color sunColor{1.0f, 0.94f, 0.80f, 1.0f};
+    /// Share of the sky the drifting clouds cover: 0 clear .. 1 overcast.
+    float cloudCoverage = 0.0f;
+    Color cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
+    /// How fast the clouds drift, metres per second at their height.
+    float cloudSpeed = 8.0f;
+
     /// The current record (mutable: scenes and components change it).
     static RenderSettings& Current();
     /// Fog amount 0..1 at a distance, as the shaders compute it.
     float FogFactor(float distance) const;
+    /// Distance past which the fog hides a surface fully (it would show as pure fog colour, so
+    /// the renderer leaves it out), metres; infinity without fog.
+    float FogHiddenDistance() const;
 };
 
 }  // namespace tr

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Profile.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/SkyMeshes.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRoot.h"
 
@@ -29,8 +30,13 @@ struct LineVertex {
     float color[4];
 };
 
-// why: stale GPU copies of meshes and pictures that were freed are dropped after this many frames unused.
-constexpr std::uint64_t kEvictAfterFrames = 120;
+// why: GPU copies of freed meshes and pictures go at the next sweep; copies of live ones stay
+// while they are used at least once a minute, so that looking round the static world never sends
+// its buffers again.
+constexpr std::uint64_t kEvictAfterFrames = 3600;
+// why: pictures are known by address only, and a new picture may take a freed one's address, so
+// their copies go after two seconds unused, as they always have.
+constexpr std::uint64_t kEvictPicturesAfterFrames = 120;
 
 }  // namespace
 
@@ -51,17 +57,45 @@ struct GlRenderer::GpuTexture {
     GLuint texture = 0;
     std::uint64_t version = 0;
     int width = 0, height = 0;
+    bool repeat = false;
     std::uint64_t lastUsed = 0;
     ~GpuTexture() { glDeleteTextures(1, &texture); }
 };
+
+struct GlRenderer::GpuInstances {
+    std::weak_ptr<const InstanceList> owner;
+    std::uint64_t version = 0;
+    GLuint buffer = 0;
+    std::uint64_t lastUsed = 0;
+    ~GpuInstances() { glDeleteBuffers(1, &buffer); }
+};
+
+namespace {
+
+/// Points the instance attributes (the model matrix's four columns) of the bound vertex array at
+/// `buffer`, starting `firstMatrix` matrices in.
+void BindInstanceColumns(GLuint buffer, std::size_t firstMatrix) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t base = firstMatrix * sizeof(Matrix4x4);
+    for (int column = 0; column < 4; ++column) {
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                              reinterpret_cast<void*>(base + sizeof(float) * 4 * column));
+    }
+}
+
+}  // namespace
 
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
     meshes_.clear();
     textures_.clear();
-    glDeleteProgram(meshProgram_);
+    instanceSets_.clear();
+    for (const auto& [key, slot] : surfacePrograms_)
+        glDeleteProgram(slot.program);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(cloudProgram_);
+    glDeleteProgram(sunProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(linesProgram_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -81,14 +115,26 @@ bool GlRenderer::Initialise(std::string* outError) {
         unsigned* program;
     };
     for (const Wanted& w :
-         {Wanted{GlShaders::Mesh(), &meshProgram_}, Wanted{GlShaders::Sky(), &skyProgram_},
-          Wanted{GlShaders::Ui(), &uiProgram_}, Wanted{GlShaders::Lines(), &linesProgram_}}) {
+         {Wanted{GlShaders::Sky(), &skyProgram_}, Wanted{GlShaders::Clouds(), &cloudProgram_},
+          Wanted{GlShaders::Sun(), &sunProgram_}, Wanted{GlShaders::Ui(), &uiProgram_},
+          Wanted{GlShaders::Lines(), &linesProgram_}}) {
         std::string log;
         *w.program = GlShaders::Build(w.source, GlslDialect::Core330, &log);
         if (!*w.program) {
             if (outError) *outError = std::string("shader '") + w.source.name + "' failed: " + log;
             return false;
         }
+    }
+    {
+        // The plainest surface program, so that a driver that cannot run them says so now.
+        const std::string defines = GlShaders::SurfaceDefines({});
+        std::string log;
+        const unsigned plain = GlShaders::Build(GlShaders::Mesh(defines.c_str()), GlslDialect::Core330, &log);
+        if (!plain) {
+            if (outError) *outError = "shader 'mesh' failed: " + log;
+            return false;
+        }
+        surfacePrograms_[0].program = plain;
     }
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -127,6 +173,8 @@ bool GlRenderer::Initialise(std::string* outError) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    skyDome_ = SkyMeshes::Dome();
     return true;
 }
 
@@ -203,7 +251,25 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     return slot.get();
 }
 
-unsigned GlRenderer::TextureFor(const Image* image) {
+unsigned GlRenderer::InstanceBufferFor(const std::shared_ptr<const InstanceList>& list) {
+    auto& slot = instanceSets_[list.get()];
+    if (slot && slot->owner.lock() != list) slot.reset();  // a new set at a freed one's address
+    if (!slot) {
+        slot = std::make_unique<GpuInstances>();
+        slot->owner = list;
+        glGenBuffers(1, &slot->buffer);
+    }
+    slot->lastUsed = frameNumber_;
+    if (slot->version != list->version) {
+        slot->version = list->version;
+        glBindBuffer(GL_ARRAY_BUFFER, slot->buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->matrices.size() * sizeof(Matrix4x4)),
+                     list->matrices.data(), GL_STATIC_DRAW);
+    }
+    return slot->buffer;
+}
+
+unsigned GlRenderer::TextureFor(const Image* image, bool repeat) {
     if (!image || image->Empty() ||
         image->pixels.size() != static_cast<std::size_t>(image->width) * image->height * 4)
         return whiteTexture_;
@@ -225,8 +291,13 @@ unsigned GlRenderer::TextureFor(const Image* image) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        slot->repeat = !repeat;  // set below
+    }
+    if (slot->repeat != repeat) {
+        slot->repeat = repeat;
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
     return slot->texture;
 }
@@ -234,7 +305,7 @@ unsigned GlRenderer::TextureFor(const Image* image) {
 void GlRenderer::RenderFrame(int width, int height) {
     TR_PROFILE_SCOPE("Render");
     ++frameNumber_;
-    drawCalls_ = 0;
+    stats_ = DrawStats{};
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     collector_.Collect(width_, height_, frame_, collectOptions_);
@@ -264,37 +335,21 @@ void GlRenderer::DrawView(const CameraView& view) {
     glDepthMask(GL_TRUE);
     switch (view.clear) {
         case CameraClear::Sky:
+        case CameraClear::DepthOnly:
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(view);
             break;
         case CameraClear::SolidColor:
             glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
         case CameraClear::Nothing:
             break;
     }
-
-    const RenderSettings& s = frame_.settings;
-    const Matrix4x4 viewProjection = view.projection * view.view;
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(Uniform(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
-    glUniform3f(Uniform(meshProgram_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    glUniform3f(Uniform(meshProgram_, "uLightDirection"), frame_.lightDirection.x, frame_.lightDirection.y,
-                frame_.lightDirection.z);
-    glUniform3f(Uniform(meshProgram_, "uLightColor"), frame_.lightColor.r, frame_.lightColor.g,
-                frame_.lightColor.b);
-    glUniform3f(Uniform(meshProgram_, "uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-    glUniform3f(Uniform(meshProgram_, "uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    const float fogMode = !s.fog                              ? 0.0f
-                          : s.fogMode == FogMode::Linear      ? 1.0f
-                          : s.fogMode == FogMode::Exponential ? 2.0f
-                                                              : 3.0f;
-    glUniform4f(Uniform(meshProgram_, "uFog"), fogMode, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
-    glUniform1i(Uniform(meshProgram_, "uTexture"), 0);
+    currentView_ = &view;
+    ++viewSerial_;
+    currentProgram_ = 0;
+    std::vector<std::size_t> first;
+    UploadFrameInstances(view, first);
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -304,71 +359,227 @@ void GlRenderer::DrawView(const CameraView& view) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const DrawBatch& batch : view.opaque)
-        DrawOne(batch);
+    for (std::size_t i = 0; i < view.opaque.size(); ++i)
+        DrawOne(view.opaque[i], first[i]);
+    if (view.clear == CameraClear::Sky) DrawSky(view);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawBatch& batch : view.transparent)
-        DrawOne(batch);
+    currentProgram_ = 0;
+    for (std::size_t i = 0; i < view.transparent.size(); ++i)
+        DrawOne(view.transparent[i], first[view.opaque.size() + i]);
     glDepthMask(GL_TRUE);
 
     DrawLines(view);
     glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::SetViewUniforms(unsigned program, const CameraView& view) {
+    const RenderSettings& s = frame_.settings;
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    glUseProgram(program);
+    glUniformMatrix4fv(Uniform(program, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
+    glUniform3f(Uniform(program, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(Uniform(program, "uLightDirection"), frame_.lightDirection.x, frame_.lightDirection.y,
+                frame_.lightDirection.z);
+    glUniform3f(Uniform(program, "uLightColor"), frame_.lightColor.r, frame_.lightColor.g,
+                frame_.lightColor.b);
+    glUniform3f(Uniform(program, "uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+    glUniform3f(Uniform(program, "uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    const float fogMode = !s.fog                              ? 0.0f
+                          : s.fogMode == FogMode::Linear      ? 1.0f
+                          : s.fogMode == FogMode::Exponential ? 2.0f
+                                                              : 3.0f;
+    glUniform4f(Uniform(program, "uFog"), fogMode, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+    glUniform1i(Uniform(program, "uTexture"), 0);
+    glUniform1f(Uniform(program, "uTime"), frame_.time);
+    glUniform3f(Uniform(program, "uSkyTop"), s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
+    glUniform3f(Uniform(program, "uSkyHorizon"), s.skyHorizonColor.r, s.skyHorizonColor.g,
+                s.skyHorizonColor.b);
+}
+
+void GlRenderer::UploadFrameInstances(const CameraView& view, std::vector<std::size_t>& outFirst) {
+    frameInstances_.clear();
+    outFirst.clear();
+    outFirst.reserve(view.opaque.size() + view.transparent.size());
+    for (const auto* list : {&view.opaque, &view.transparent}) {
+        for (const DrawBatch& batch : *list) {
+            outFirst.push_back(frameInstances_.size());
+            frameInstances_.insert(frameInstances_.end(), batch.instances.begin(), batch.instances.end());
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // note: a fresh store each view, so that the driver never waits for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frameInstances_.size() * sizeof(Matrix4x4)),
+                 frameInstances_.empty() ? nullptr : frameInstances_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::SetSkyUniforms(unsigned program, const CameraView& view) {
+    const RenderSettings& s = frame_.settings;
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    glUseProgram(program);
+    currentProgram_ = program;
+    glUniformMatrix4fv(Uniform(program, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
+    glUniform3f(Uniform(program, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(Uniform(program, "uTop"), s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
+    glUniform3f(Uniform(program, "uHorizon"), s.skyHorizonColor.r, s.skyHorizonColor.g, s.skyHorizonColor.b);
+    glUniform3f(Uniform(program, "uBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
+    glUniform1f(Uniform(program, "uExponent"), s.skyExponent);
+    const Vector3 sun = -frame_.lightDirection;
+    const bool hasSun = frame_.lightColor.r + frame_.lightColor.g + frame_.lightColor.b > 0.0f;
+    glUniform3f(Uniform(program, "uSunDirection"), sun.x, sun.y, sun.z);
+    glUniform3f(Uniform(program, "uSunColor"), s.sunColor.r, s.sunColor.g, s.sunColor.b);
+    glUniform1f(Uniform(program, "uSunSize"), hasSun ? std::max(s.sunSize, 0.0f) : 0.0f);
+    glUniform4f(Uniform(program, "uFogHorizon"), s.fogColor.r, s.fogColor.g, s.fogColor.b,
+                s.fog ? 1.0f : 0.0f);
+}
+
+void GlRenderer::DrawSkyMesh(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh* gpu = Upload(mesh);
+    if (!gpu->drawable || mesh->indices.empty()) return;
+    glBindVertexArray(gpu->vao);
+    {
+        const DriverLeakScope driverDraws;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(mesh->indices.size() / 3);
+    stats_.vertices += static_cast<long long>(mesh->positions.size());
+}
+
 void GlRenderer::DrawSky(const CameraView& view) {
     TR_PROFILE_SCOPE("DrawSky");
     const RenderSettings& s = frame_.settings;
-    const Matrix4x4 inverse = (view.projection * view.view).Inverse();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram_);
-    glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, inverse.Data());
-    glUniform3f(Uniform(skyProgram_, "uTop"), s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
-    glUniform3f(Uniform(skyProgram_, "uHorizon"), s.skyHorizonColor.r, s.skyHorizonColor.g,
-                s.skyHorizonColor.b);
-    glUniform3f(Uniform(skyProgram_, "uBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
-    glUniform1f(Uniform(skyProgram_, "uExponent"), s.skyExponent);
-    glBindVertexArray(emptyVao_);
-    {
-        const DriverLeakScope driverDraws;
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    SetSkyUniforms(skyProgram_, view);
+    DrawSkyMesh(skyDome_);
+
+    const bool hasSun = frame_.lightColor.r + frame_.lightColor.g + frame_.lightColor.b > 0.0f;
+    if (hasSun && s.sunSize > 0.0f) {
+        SetSkyUniforms(sunProgram_, view);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(emptyVao_);
+        {
+            const DriverLeakScope driverDraws;
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        ++stats_.drawCalls;
+        glDisable(GL_BLEND);
     }
-    ++drawCalls_;
+
+    const float coverage = std::clamp(s.cloudCoverage, 0.0f, 1.0f);
+    if (coverage != cloudsCoverage_) {
+        // note: the deck is rebuilt only when the coverage changes (a scene's look, not a frame's).
+        cloudsCoverage_ = coverage;
+        clouds_ = coverage > 0.0f ? SkyMeshes::Clouds(coverage, 0x5EED) : nullptr;
+    }
+    if (clouds_) {
+        glEnable(GL_CULL_FACE);
+        SetSkyUniforms(cloudProgram_, view);
+        const float drift = std::fmod(frame_.time * s.cloudSpeed, SkyMeshes::kCloudPeriod);
+        glUniform2f(Uniform(cloudProgram_, "uCloudShift"), drift, drift * 0.4f);
+        glUniform1f(Uniform(cloudProgram_, "uCloudPeriod"), SkyMeshes::kCloudPeriod);
+        glUniform1f(Uniform(cloudProgram_, "uCloudHeight"), SkyMeshes::kCloudHeight);
+        glUniform3f(Uniform(cloudProgram_, "uCloudColor"), s.cloudColor.r, s.cloudColor.g, s.cloudColor.b);
+        DrawSkyMesh(clouds_);
+    }
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawOne(const DrawBatch& batch) {
-    if (!batch.mesh || !batch.material || batch.instances.empty()) return;
+unsigned GlRenderer::SurfaceProgramFor(const DrawBatch& batch) {
+    const Material& m = *batch.material;
+    const RenderSettings& s = frame_.settings;
+    const bool water = m.shading == Shading::Water;
+    SurfaceFeatures features;
+    features.lit = m.lit && !water;
+    features.gloss = features.lit && m.gloss > 0.0f;
+    features.textured = m.texture != nullptr && !water;
+    features.fades = batch.fadeEnd > 0.0f && !water;
+    features.water = water;
+    features.fog = !s.fog || !m.fogged                 ? 0
+                   : s.fogMode == FogMode::Linear      ? 1
+                   : s.fogMode == FogMode::Exponential ? 2
+                                                       : 3;
+    const std::uint32_t key = (features.lit ? 1u : 0u) | (features.gloss ? 2u : 0u) |
+                              (features.textured ? 4u : 0u) | (features.fades ? 8u : 0u) |
+                              (water ? 16u : 0u) | (static_cast<std::uint32_t>(features.fog) << 5);
+    auto [it, inserted] = surfacePrograms_.try_emplace(key);
+    SurfaceProgram& slot = it->second;
+    if (inserted) {
+        const DriverLeakScope driverCompiles;
+        const std::string defines = GlShaders::SurfaceDefines(features);
+        const ShaderSource source =
+            water ? GlShaders::Water(defines.c_str()) : GlShaders::Mesh(defines.c_str());
+        std::string log;
+        slot.program = GlShaders::Build(source, GlslDialect::Core330, &log);
+        if (!slot.program) Log::Errorf("Surface program '{}' ({}) failed: {}", source.name, defines, log);
+    }
+    if (slot.program && slot.viewSerial != viewSerial_ && currentView_) {
+        SetViewUniforms(slot.program, *currentView_);
+        slot.viewSerial = viewSerial_;
+        currentProgram_ = slot.program;
+    }
+    return slot.program;
+}
+
+bool GlRenderer::UseSurface(const DrawBatch& batch) {
+    const Material& m = *batch.material;
+    const unsigned program = SurfaceProgramFor(batch);
+    if (!program) return false;
+    if (program != currentProgram_) {
+        glUseProgram(program);
+        currentProgram_ = program;
+    }
+    const bool fades = batch.fadeEnd > 0.0f;
+    glUniform4f(Uniform(program, "uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(Uniform(program, "uGloss"), std::clamp(m.gloss, 0.0f, 1.0f));
+    glUniform3f(Uniform(program, "uOffset"), batch.offset.x, batch.offset.y, batch.offset.z);
+    if (fades) glUniform2f(Uniform(program, "uFade"), batch.fadeStart, batch.fadeEnd);
+    glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(m.texture.get(), m.tiled) : whiteTexture_);
+    if (m.depthOffset != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -m.depthOffset);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    return true;
+}
+
+void GlRenderer::DrawOne(const DrawBatch& batch, std::size_t firstFrameInstance) {
+    const std::size_t instanceCount = batch.InstanceCount();
+    if (!batch.mesh || !batch.material || instanceCount == 0) return;
     GpuMesh* gpu = Upload(batch.mesh);
     if (!gpu->drawable) return;
     const Mesh::Submesh range = batch.mesh->GetSubmesh(batch.submesh);
     if (range.indexCount == 0 ||
         static_cast<std::size_t>(range.firstIndex) + range.indexCount > batch.mesh->indices.size())
         return;
-    const Material& m = *batch.material;
-    glUseProgram(meshProgram_);
-    glUniform4f(Uniform(meshProgram_, "uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1f(Uniform(meshProgram_, "uLit"), m.lit ? 1.0f : 0.0f);
-    glUniform1f(Uniform(meshProgram_, "uFogged"), m.fogged ? 1.0f : 0.0f);
-    glUniform1f(Uniform(meshProgram_, "uUseTexture"), m.texture ? 1.0f : 0.0f);
-    glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(m.texture.get()) : whiteTexture_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Matrix4x4)),
-                 batch.instances.data(), GL_STREAM_DRAW);
+    if (!UseSurface(batch)) return;
+    const unsigned buffer = batch.fixedInstances ? InstanceBufferFor(batch.fixedInstances) : instanceBuffer_;
     glBindVertexArray(gpu->vao);
+    BindInstanceColumns(buffer, batch.fixedInstances ? 0 : firstFrameInstance);
     {
         const DriverLeakScope driverDraws;  // llvmpipe builds per-state code on first use
         glDrawElementsInstanced(
             GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.firstIndex) * sizeof(std::uint32_t)),
-            static_cast<GLsizei>(batch.instances.size()));
+            static_cast<GLsizei>(instanceCount));
     }
-    ++drawCalls_;
+    ++stats_.drawCalls;
+    const auto instances = static_cast<long long>(instanceCount);
+    stats_.instances += instances;
+    stats_.triangles += static_cast<long long>(range.indexCount / 3) * instances;
+    stats_.vertices +=
+        static_cast<long long>(std::min<std::size_t>(range.indexCount, batch.mesh->positions.size())) *
+        instances;
 }
 
 void GlRenderer::DrawLines(const CameraView& view) {
@@ -383,6 +594,7 @@ void GlRenderer::DrawLines(const CameraView& view) {
     }
     const Matrix4x4 viewProjection = view.projection * view.view;
     glUseProgram(linesProgram_);
+    currentProgram_ = linesProgram_;
     glUniformMatrix4fv(Uniform(linesProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
     glBindVertexArray(linesVao_);
     glBindBuffer(GL_ARRAY_BUFFER, linesBuffer_);
@@ -393,7 +605,7 @@ void GlRenderer::DrawLines(const CameraView& view) {
         const DriverLeakScope driverDraws;
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
     }
-    ++drawCalls_;
+    ++stats_.drawCalls;
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
@@ -448,10 +660,15 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) *
                                                    sizeof(std::uint32_t)));
         }
-        ++drawCalls_;
+        ++stats_.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::WaitForGpu() {
+    const DriverLeakScope driverDraws;
+    glFinish();
 }
 
 bool GlRenderer::ReadPixels(Image& out) {
@@ -482,8 +699,15 @@ void GlRenderer::EvictStale() {
             ++it;
         }
     }
+    for (auto it = instanceSets_.begin(); it != instanceSets_.end();) {
+        if (it->second->owner.expired() || frameNumber_ - it->second->lastUsed > kEvictAfterFrames) {
+            it = instanceSets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frameNumber_ - it->second->lastUsed > kEvictAfterFrames) {
+        if (frameNumber_ - it->second->lastUsed > kEvictPicturesAfterFrames) {
             it = textures_.erase(it);
         } else {
             ++it;

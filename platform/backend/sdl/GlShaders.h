@@ -14,14 +14,39 @@ struct ShaderSource {
     const char* name;
     const char* vertex;
     const char* fragment;
+    /// Lines put before both bodies ("#define FADE\n" picks a variant); may be empty.
+    const char* defines = "";
+    /// Uniforms and functions both bodies use, put in front of each; may be empty.
+    const char* common = "";
+};
+
+/// The switches of a surface program variant.
+struct SurfaceFeatures {
+    bool lit = false;
+    bool gloss = false;
+    bool textured = false;
+    /// Dissolves towards its draw distance.
+    bool fades = false;
+    /// 0 none, 1 linear, 2 exponential, 3 exponential squared.
+    int fog = 0;
+    /// The water program's variant (lit every pixel).
+    bool water = false;
 };
 
 class GlShaders {
 public:
     /// Every program the renderer uses.
     static const std::vector<ShaderSource>& All();
-    static const ShaderSource& Mesh();
+    /// The surface programs with the given defines (see SurfaceDefines); the text must outlive
+    /// the source.
+    static ShaderSource Mesh(const char* defines);
+    static ShaderSource Water(const char* defines);
+    /// The define lines of a variant.
+    static std::string SurfaceDefines(const SurfaceFeatures& features);
+    /// The sky dome, the cloud deck and the sun.
     static const ShaderSource& Sky();
+    static const ShaderSource& Clouds();
+    static const ShaderSource& Sun();
     static const ShaderSource& Ui();
     static const ShaderSource& Lines();
     /// The version line (and, for ES, default precisions) followed by `body`.

@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/HiddenGlContext.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/InstancedRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
@@ -132,6 +133,74 @@ TEST_F(GlRendererTest, RepeatedMeshesDrawInOneInstancedCall) {
     for (int i = -1; i <= 1; ++i)
         EXPECT_GT(At(picture, 64 + i * step, 64).r, 240) << i;
     EXPECT_LT(At(picture, 64 + step / 2, 64).r, 10);  // the gap between them
+}
+
+TEST_F(GlRendererTest, FixedPlacementSetsDrawInOneCallAndStayOnTheGpu) {
+    camera->clear = CameraClear::SolidColor;
+    camera->backgroundColor = Color::Black();
+    auto& set = world.Create("Posts").AddComponent<InstancedRenderer>(
+        Primitives::Box({0.5f, 0.5f, 0.5f}), std::vector{Material::Create("Red", Color::Red(), false)});
+    set.SetInstances({Matrix4x4::Translate({-1.5f, 0, 6}), Matrix4x4::Translate({1.5f, 0, 6})});
+    const Image picture = Draw();
+    EXPECT_EQ(renderer->DrawCalls(), 1);
+    EXPECT_EQ(renderer->LastStats().instances, 2);
+    const int step = static_cast<int>(64 * (1.5f / 6.0f) / std::tan(30.0f * 3.14159265f / 180.0f));
+    EXPECT_GT(At(picture, 64 - step, 64).r, 240);
+    EXPECT_GT(At(picture, 64 + step, 64).r, 240);
+    EXPECT_LT(At(picture, 64, 64).r, 10);
+}
+
+TEST_F(GlRendererTest, SurfacesDissolveTowardsTheirDrawDistance) {
+    camera->clear = CameraClear::SolidColor;
+    camera->backgroundColor = Color::Black();
+    camera->farClipPlane = 500.0f;
+    // A wall 20 m away that is drawn to 21 m: it dissolves from 18.4 m, so about a third of it
+    // shows, in a regular pattern; one drawn to 100 m shows whole.
+    MeshRenderer& wall =
+        Add(Primitives::Box({40, 40, 1}), Material::Create("White", Color::White(), false), {0, 0, 20.5f});
+    wall.maxDrawDistance = 21.0f;
+    auto share = [](const Image& picture) {
+        int lit = 0;
+        for (int y = 32; y < 96; ++y)
+            for (int x = 32; x < 96; ++x)
+                lit += picture.At(x, y)[0] > 128;
+        return static_cast<float>(lit) / (64.0f * 64.0f);
+    };
+    const float thinned = share(Draw());
+    EXPECT_GT(thinned, 0.1f);
+    EXPECT_LT(thinned, 0.7f);
+    wall.maxDrawDistance = 100.0f;
+    EXPECT_GT(share(Draw()), 0.99f);
+}
+
+TEST_F(GlRendererTest, WaterRipplesMoveWithTime) {
+    Light({0.3f, -1.0f, 0.4f});
+    auto water = Material::Create("Water", Color(0.2f, 0.45f, 0.75f, 1.0f));
+    water->shading = Shading::Water;
+    camera->GetTransform().SetPositionAndRotation({0, 3, 0}, Quaternion::Euler(30, 0, 0));
+    Add(Primitives::Plane(60.0f, 60.0f, 8), water, {0, 0, 20});
+    const Image before = Draw();
+    world.Step(30);
+    const Image after = Draw();
+    int changed = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < kSize; ++x)
+            changed += std::abs(before.At(x, y)[2] - after.At(x, y)[2]) > 3;
+    EXPECT_GT(changed, 200);
+    const Rgb seen = At(after, 64, 20);
+    EXPECT_GT(seen.b, seen.r);  // blue water, not the magenta of a missing program
+}
+
+TEST_F(GlRendererTest, TheSunShinesFromWhereTheLightComes) {
+    RenderSettings& s = RenderSettings::Current();
+    s.skyTopColor = s.skyHorizonColor = s.skyBottomColor = {0.2f, 0.3f, 0.6f, 1.0f};
+    Light({0, -0.5f, -1});  // travelling towards the camera: the sun is ahead, a little up
+    const Image picture = Draw();
+    const int sunY = 64 + static_cast<int>(64 * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f));
+    const Rgb sun = At(picture, 64, sunY), away = At(picture, 10, 10);
+    EXPECT_GT(sun.r, 240);
+    EXPECT_GT(sun.g, 230);
+    EXPECT_LT(away.r, 80);
 }
 
 TEST_F(GlRendererTest, UiListsBlendAndClipOverTheScene) {
