@@ -17,6 +17,9 @@
 
 namespace {
 
+/// The layer a box of the grid falls in, `perLayer` boxes a layer (whole layers only).
+int RowOfBox(int index, int perLayer) { return index / perLayer; }
+
 // A grid of boxes around the camera: about a quarter is in view, the rest is culled.
 void CollectManyRenderers(benchmark::State& state) {
     tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
@@ -105,7 +108,7 @@ void SmallBoxes(benchmark::State& state, bool instanced) {
         tr::SceneObject& object = engine.GetScene().Create("Box");
         object.GetTransform().SetPosition({static_cast<float>(i % 40 - 20) * 3.0f,
                                            static_cast<float>(i / 40 % 20) * 3.0f - 30.0f,
-                                           200.0f + static_cast<float>(i / 800) * 10.0f});
+                                           200.0f + static_cast<float>(RowOfBox(i, 800) * 10)});
         object.AddComponent<tr::MeshRenderer>(instanced ? shared : tr::Primitives::Box(tr::Vector3::One()),
                                               material);
     }

@@ -217,6 +217,7 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
             tile.CellsZ = std::min(kTileCells, kCells - tile.FirstCellZ);
             const TileSamples samples(terrain, tile.FirstCellX, tile.FirstCellZ, tile.CellsX, tile.CellsZ);
             std::vector<float> levelErrors;
+            levelErrors.reserve(kLevels);
             for (int level = 0; level < kLevels; ++level)
                 levelErrors.push_back(LevelError(samples, 1 << level));
             // note: a coarser level can only stray further; the errors are kept rising.
