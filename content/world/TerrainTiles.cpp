@@ -33,7 +33,9 @@ Color GroundColor(double height, double surface, double slope, int i, int j) {
     if (above < -1.0) color = Mix(kSand, color, static_cast<float>((above + 3.0) / 2.0));
     color = Mix(color, kRock, static_cast<float>((slope - 0.35) / 0.25));
     if (height > 95.0) color = Mix(color, kSnow, static_cast<float>((height - 95.0) / 10.0));
-    const auto patch = static_cast<std::uint32_t>(((i / 5) * 73856093) ^ ((j / 5) * 19349663));
+    // note: unsigned, so the hash wraps instead of overflowing.
+    const std::uint32_t patch =
+        (static_cast<std::uint32_t>(i / 5) * 73856093u) ^ (static_cast<std::uint32_t>(j / 5) * 19349663u);
     const float shade = 0.96f + 0.08f * static_cast<float>((patch >> 7) % 64) / 63.0f;
     return {color.r * shade, color.g * shade, color.b * shade, 1.0f};
 }
