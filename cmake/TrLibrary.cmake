@@ -130,6 +130,9 @@ function(tr_test_folder dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} tr_test_fixtures GTest::gmock GTest::gtest_main)
   tr_warnings(${name})
+  # Tests that fall back to the default data folder write into the build tree, never into the
+  # player's own folder.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${dir}")
+                       PROPERTIES LABELS "${dir}"
+                                  ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
 endfunction()
