@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/sdk/SdkServices.h"
 #include "services/FirebaseManager.h"
 
@@ -15,11 +16,7 @@ namespace {
 constexpr std::size_t kMaxMessageBytes = 4096;
 
 std::string CutBytes(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return std::string(text);
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
+    return std::string(utf8::CutToBytes(text, maxBytes));
 }
 
 void SendEvent(const std::string& name, std::optional<AnalyticsParameter> parameter) {

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Utf8.h"
 #include "platform/scene/EngineLocal.h"
 #include "platform/scene/Object.h"
 #include "platform/sdk/SdkServices.h"
@@ -15,11 +16,7 @@ namespace {
 constexpr std::size_t kMaxErrorBytes = 1024;
 
 std::string Cut(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return std::string(text);
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
+    return std::string(utf8::CutToBytes(text, maxBytes));
 }
 
 /// The texts of one direction of a topic change.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Utf8.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/SdkServices.h"
@@ -21,13 +22,7 @@ void Trace(std::string_view step) {
     if (JarLoader::LoggingEnabled) Log::Infof("JarLoader: {}", step);
 }
 
-std::string_view Cut(std::string_view text) {
-    if (text.size() <= JarLoader::kMaxTextBytes) return text;
-    std::size_t end = JarLoader::kMaxTextBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
+std::string_view Cut(std::string_view text) { return utf8::CutToBytes(text, JarLoader::kMaxTextBytes); }
 
 bool AllHandles(const NativeHelper& native) {
     if (!native.HasContext()) return false;

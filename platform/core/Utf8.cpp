@@ -107,6 +107,14 @@ bool DecodeOne(std::string_view text, std::size_t& position, char32_t& outCodePo
     return true;
 }
 
+std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    while (end > 0 && IsContinuation(text[end]))
+        --end;
+    return text.substr(0, end);
+}
+
 bool IsValid(std::string_view text) {
     std::size_t position = 0;
     char32_t ignored = 0;

@@ -18,6 +18,10 @@ void Append(char32_t codePoint, std::string& outText);
 /// unchanged) for a malformed, overlong, truncated or surrogate sequence.
 bool DecodeOne(std::string_view text, std::size_t& position, char32_t& outCodePoint);
 
+/// The longest start of `text` of at most `maxBytes` bytes that does not split a character
+/// (a cut never lands inside a multi-byte sequence).
+std::string_view CutToBytes(std::string_view text, std::size_t maxBytes);
+
 /// True when the whole text is well-formed UTF-8.
 bool IsValid(std::string_view text);
 

@@ -2,16 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Utf8.h"
+
 namespace tr {
 namespace {
 
 std::string Cut(std::string text) {
-    if (text.size() <= AdRequestBuilder::kMaxTextBytes) return text;
-    std::size_t end = AdRequestBuilder::kMaxTextBytes;
-    // note: never split a UTF-8 character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
+    text.resize(utf8::CutToBytes(text, AdRequestBuilder::kMaxTextBytes).size());
     return text;
 }
 

@@ -154,14 +154,9 @@ std::string JniNativeHelper::TakeString(JNIEnv* env, jobject value) {
     std::u16string wide(static_cast<std::size_t>(length), u'\0');
     env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(wide.data()));
     env->DeleteLocalRef(value);
-    std::string utf8 = ToUtf8(wide);
-    if (utf8.size() > kMaxStringBytes) {
-        std::size_t end = kMaxStringBytes;
-        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-            --end;
-        utf8.resize(end);
-    }
-    return utf8;
+    std::string result = ToUtf8(wide);
+    result.resize(utf8::CutToBytes(result, kMaxStringBytes).size());
+    return result;
 }
 
 // --- Toasts ----------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Utf8.h"
 #include "platform/sdk/LocalAdsRecord.h"
 
 namespace tr {
@@ -16,13 +17,8 @@ double ClampSeconds(double value) {
     return std::clamp(value, 0.0, LocalAdsOptions::kMaxSeconds);
 }
 
-std::string CutMessage(std::string text) {
-    if (text.size() <= LocalAdsOptions::kMaxMessageBytes) return text;
-    std::size_t end = LocalAdsOptions::kMaxMessageBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
+std::string CutMessage(const std::string& text) {
+    return std::string(utf8::CutToBytes(text, LocalAdsOptions::kMaxMessageBytes));
 }
 
 }  // namespace

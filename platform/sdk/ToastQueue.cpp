@@ -4,17 +4,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 
 namespace tr {
 namespace {
 
 /// Cuts UTF-8 text to at most `maxBytes` without splitting a character.
 std::string CutUtf8(std::string text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
+    text.resize(utf8::CutToBytes(text, maxBytes).size());
     return text;
 }
 

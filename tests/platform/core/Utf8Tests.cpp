@@ -81,5 +81,26 @@ TEST(Utf8Test, WellFormedTextRoundTripsThroughUtf16) {
     EXPECT_FALSE(utf8::IsContinuation('a'));
 }
 
+TEST(Utf8Test, CutToBytesNeverSplitsACharacter) {
+    struct Case {
+        std::string_view text;
+        std::size_t maxBytes;
+        std::string_view expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"abc", 5, "abc", "shorter than the limit"},
+        {"abc", 3, "abc", "exactly the limit"},
+        {"abcd", 2, "ab", "ASCII cut anywhere"},
+        {"a\xC3\xA9", 2, "a", "the cut would land inside e-acute"},
+        {"a\xC3\xA9", 3, "a\xC3\xA9", "e-acute fits whole"},
+        {"\xF0\x9F\x8F\x8D!", 3, "", "inside a four-byte character at the start"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC", "second euro sign left out"},
+        {"abc", 0, "", "no room at all"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8::CutToBytes(c.text, c.maxBytes), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace tr
