@@ -1,13 +1,13 @@
 #include "platform/sdk/DesktopAnalyticsSdk.h"
 
-#include <chrono>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
 
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/WallClock.h"
 
 namespace tr {
 namespace {
@@ -15,24 +15,12 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::string Capped(std::string_view text) {
-    return std::string(text.substr(0, DesktopAnalyticsSdk::kMaxTextBytes));
+    return std::string(utf8::CutToBytes(text, DesktopAnalyticsSdk::kMaxTextBytes));
 }
 
 std::string Dump(const Json& value) {
     // note: text from the game may hold broken UTF-8; it is replaced rather than refused.
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string TimeStamp() {
-    const auto now = std::chrono::system_clock::now();
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char buffer[40];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &utc);
-    return fmt::format("{}.{:03}Z", buffer, static_cast<int>(millis));
 }
 
 const char* ResultName(SdkTaskResult result) {
@@ -90,7 +78,7 @@ void DesktopAnalyticsSdk::Record(Channel channel, std::string_view kind, std::st
     if (channel == Channel::Analytics && !analyticsEnabled_) return;
     if (channel == Channel::Crash && !crashEnabled_) return;
     Json line = Json::object();
-    line["time"] = TimeStamp();
+    line["time"] = UtcTimestampNow();
     line["kind"] = std::string(kind);
     line["name"] = Capped(name);
     line["parameters"] = parametersJson.empty() ? Json::object() : Json::parse(parametersJson);

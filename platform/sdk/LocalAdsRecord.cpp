@@ -1,11 +1,10 @@
 #include "platform/sdk/LocalAdsRecord.h"
 
-#include <chrono>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/WallClock.h"
 #include "platform/sdk/AdsSdk.h"
 
 namespace tr {
@@ -13,21 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string TimeStamp() {
-    const auto now = std::chrono::system_clock::now();
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char buffer[40];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &utc);
-    return fmt::format("{}.{:03}Z", buffer, static_cast<int>(millis));
-}
-
 std::string Line(std::string_view kind, std::string_view name, Json parameters) {
     Json line = Json::object();
-    line["time"] = TimeStamp();
+    line["time"] = UtcTimestampNow();
     line["kind"] = std::string(kind);
     line["name"] = std::string(name);
     line["parameters"] = std::move(parameters);

@@ -157,6 +157,21 @@ TEST_F(DesktopAnalyticsSdkTest, SwitchedOffCollectionRecordsNothingOfItsKind) {
                                                "collection:analytics", "event:kept"}));
 }
 
+TEST_F(DesktopAnalyticsSdkTest, ALongTextIsCutBetweenCharacters) {
+    std::string accents = "x";  // odd length: a byte cut would split the last character
+    for (int i = 0; i < 5000; ++i)
+        accents += "\xC3\xA9";
+    {
+        DesktopAnalyticsSdk sdk(options);
+        sdk.CrashLog(accents);
+    }
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto cut = lines[0]["name"].get<std::string>();
+    EXPECT_EQ(cut.size(), DesktopAnalyticsSdk::kMaxTextBytes - 1);
+    EXPECT_EQ(cut.find("\xEF\xBF\xBD"), std::string::npos) << "no replacement character from a split";
+}
+
 TEST_F(DesktopAnalyticsSdkTest, LongTextsAreCutAndAFullFileIsMovedAside) {
     options.maxFileBytes = 2000;
     {
