@@ -7,6 +7,7 @@
 
 #include "content/world/MapColliders.h"
 #include "content/world/RoadCentreLine.h"
+#include "content/world/TerrainTiles.h"
 #include "content/world/WorldConstants.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,27 +22,6 @@ MapMeshes::Look MakeLook(std::shared_ptr<Mesh> mesh, const char* name, const Col
     MapMeshes::Look look{std::move(mesh), Material::Create(name, color)};
     look.Surface->transparent = transparent;
     return look;
-}
-
-Color Mix(const Color& a, const Color& b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
-}
-
-/// Ground colour by height above the road surface and slope: sand low down, grass, rock on steep
-/// slopes and high up, snow on the tops.
-Color GroundColor(double height, double surface, double slope) {
-    static constexpr Color kSand{0.80f, 0.74f, 0.52f};
-    static constexpr Color kGrass{0.36f, 0.55f, 0.27f};
-    static constexpr Color kDarkGrass{0.26f, 0.44f, 0.22f};
-    static constexpr Color kRock{0.50f, 0.47f, 0.44f};
-    static constexpr Color kSnow{0.94f, 0.95f, 0.97f};
-    const double above = height - surface;
-    Color color = Mix(kGrass, kDarkGrass, static_cast<float>(above / 20.0));
-    if (above < -1.0) color = Mix(kSand, color, static_cast<float>((above + 3.0) / 2.0));
-    color = Mix(color, kRock, static_cast<float>((slope - 0.35) / 0.25));
-    if (height > 95.0) color = Mix(color, kSnow, static_cast<float>((height - 95.0) / 10.0));
-    return color;
 }
 
 std::shared_ptr<Mesh> WedgeMesh(float width, float height, float length) {
@@ -75,96 +55,7 @@ void MapMeshes::Attach(SceneObject& object, const Look& look, bool repeats) {
 }
 
 void MapMeshes::AddTerrain(const TerrainField& terrain, SceneObject& terrainRoot) {
-    static const std::shared_ptr<Material> ground = Material::Create("Ground", Color::White());
-    const int cells = TerrainField::kGridCells;
-    const auto spacing = static_cast<float>(TerrainField::kGridSpacing);
-    for (Transform* chunkTransform : terrainRoot.GetTransform().Children()) {
-        const Vector3 origin = chunkTransform->Position();
-        const int i0 = static_cast<int>(std::lround((origin.x + kWorldHalfMap) / TerrainField::kGridSpacing));
-        const int j0 = static_cast<int>(std::lround((origin.z + kWorldHalfMap) / TerrainField::kGridSpacing));
-        const int wide = std::min(MapColliders::kChunkCells, cells - i0);
-        const int deep = std::min(MapColliders::kChunkCells, cells - j0);
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = chunkTransform->GetObject().Name();
-        for (int b = 0; b <= deep; ++b) {
-            for (int a = 0; a <= wide; ++a) {
-                const double h = terrain.GridHeight(i0 + a, j0 + b);
-                const double dx =
-                    terrain.GridHeight(i0 + a + 1, j0 + b) - terrain.GridHeight(i0 + a - 1, j0 + b);
-                const double dz =
-                    terrain.GridHeight(i0 + a, j0 + b + 1) - terrain.GridHeight(i0 + a, j0 + b - 1);
-                const double slope = std::sqrt(dx * dx + dz * dz) / (2.0 * spacing);
-                const double x = origin.x + a * spacing;
-                const double z = origin.z + b * spacing;
-                mesh->positions.push_back({a * spacing, static_cast<float>(h), b * spacing});
-                mesh->colors.push_back(GroundColor(h, terrain.RoadSurfaceHeight(x, z), slope));
-            }
-        }
-        const auto row = static_cast<std::uint32_t>(wide + 1);
-        for (int b = 0; b < deep; ++b) {
-            for (int a = 0; a < wide; ++a) {
-                const std::uint32_t p = static_cast<std::uint32_t>(b) * row + static_cast<std::uint32_t>(a);
-                mesh->indices.insert(mesh->indices.end(), {p, p + row, p + row + 1, p, p + row + 1, p + 1});
-            }
-        }
-        mesh->RecalculateNormals();
-        mesh->RecalculateBounds();
-        Attach(chunkTransform->GetObject(), {mesh, ground});
-    }
-}
-
-void MapMeshes::AddRoads(const MapBlueprint& map, const RoadSurfaceMesh& surface,
-                         const std::vector<SceneObject*>& roadObjects) {
-    static const std::shared_ptr<Material> asphalt = Material::Create("Asphalt", {0.22f, 0.22f, 0.24f});
-    static const std::shared_ptr<Material> paint = Material::Create("Road Markings", {0.95f, 0.95f, 0.90f});
-    static const std::shared_ptr<Material> yellow = Material::Create("Centre Line", {0.95f, 0.78f, 0.20f});
-    for (const RoadSurfaceMesh::Piece& piece : surface.Pieces()) {
-        if (piece.RoadID < 0 || static_cast<std::size_t>(piece.RoadID) >= roadObjects.size()) continue;
-        SceneObject& road = *roadObjects[static_cast<std::size_t>(piece.RoadID)];
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = road.Name();
-        // A few centimetres over the collider, so that the pavement never flickers with the ground.
-        for (const Vector3& v : piece.Vertices)
-            mesh->positions.push_back(v + Vector3{0.0f, 0.03f, 0.0f});
-        mesh->indices = piece.Triangles;
-        mesh->RecalculateNormals();
-        mesh->RecalculateBounds();
-        Attach(road, {mesh, asphalt});
-
-        const RoadBlueprint& blueprint = map.Roads[static_cast<std::size_t>(piece.RoadID)];
-        if (blueprint.IntersectionID >= 0 || blueprint.Kind == RoadKind::Bend) continue;
-        // Markings: a solid yellow centre line, and dashed white lines between lanes of one direction.
-        MeshBuilder marks("Markings");
-        const float chord = Vector3::Distance(blueprint.CentreStart, blueprint.CentreEnd);
-        const int steps = std::max(2, static_cast<int>(chord * 1.1f / 3.0f));
-        std::vector<float> offsets{0.0f};
-        for (int k = 1; k < blueprint.LanesPerDirection; ++k) {
-            offsets.push_back(static_cast<float>(k * kLaneWidth));
-            offsets.push_back(-static_cast<float>(k * kLaneWidth));
-        }
-        for (std::size_t o = 0; o < offsets.size(); ++o) {
-            if (o == 1) marks.BeginSubmesh();
-            for (int s = 0; s < steps; ++s) {
-                if (o > 0 && s % 3 == 2) continue;  // dashes
-                const float t0 = static_cast<float>(s) / steps;
-                const float t1 = static_cast<float>(s + 1) / steps;
-                const Vector3 a = RoadCentrePoint(blueprint, t0);
-                const Vector3 b = RoadCentrePoint(blueprint, t1);
-                const Vector3 dir = Vector3{b.x - a.x, 0.0f, b.z - a.z}.Normalized();
-                const Vector3 right{dir.z, 0.0f, -dir.x};
-                const Vector3 lift{0.0f, 0.06f, 0.0f};
-                const Vector3 ca = a + right * offsets[o] + lift;
-                const Vector3 cb = b + right * offsets[o] + lift;
-                const float half = 0.08f;
-                marks.AddQuad(marks.AddVertex(ca - right * half), marks.AddVertex(cb - right * half),
-                              marks.AddVertex(cb + right * half), marks.AddVertex(ca + right * half));
-            }
-        }
-        SceneObject& markings = road.GetScene().Create("Markings", &road.GetTransform());
-        auto& renderer = markings.AddComponent<MeshRenderer>(marks.Build(), yellow);
-        renderer.SetMaterial(1, paint);
-        renderer.repeatsAcrossWorldEdges = true;
-    }
+    TerrainTiles::Attach(terrain, terrainRoot);
 }
 
 void MapMeshes::AddWater(SceneObject& waterVolume, const AreaBlueprint& area) {
@@ -240,43 +131,6 @@ void MapMeshes::AddCheckpointGate(SceneObject& gate, float width) {
     // A torus lies flat; stood up across the road it faces the rider.
     ring.GetTransform().SetLocalRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
     Attach(ring, {Primitives::Torus(width * 0.5f, 0.3f, 32, 8), glow}, false);
-}
-
-const MapMeshes::Look& MapMeshes::Building() {
-    static const Look look = [] {
-        auto mesh = Primitives::Box(Vector3::One());
-        for (Vector3& p : mesh->positions)
-            p.y += 0.5f;
-        mesh->RecalculateBounds();
-        return MakeLook(mesh, "Building", {0.78f, 0.74f, 0.68f});
-    }();
-    return look;
-}
-
-const MapMeshes::Look& MapMeshes::Tree() {
-    static const Look look = [] {
-        MeshBuilder builder("Tree");
-        builder.SetColor({0.42f, 0.28f, 0.15f});
-        auto trunk = Primitives::Cylinder(0.25f, 2.0f, 6);
-        for (std::size_t i = 0; i < trunk->positions.size(); ++i)
-            builder.AddVertex(trunk->positions[i] + Vector3{0.0f, 1.0f, 0.0f}, trunk->normals[i]);
-        for (std::size_t i = 0; i + 2 < trunk->indices.size(); i += 3)
-            builder.AddTriangle(trunk->indices[i], trunk->indices[i + 1], trunk->indices[i + 2]);
-        // A six-sided cone of leaves.
-        builder.SetColor({0.18f, 0.42f, 0.20f});
-        const std::uint32_t tip = builder.AddVertex({0.0f, 8.0f, 0.0f}, Vector3::Up());
-        std::array<std::uint32_t, 7> rim{};
-        for (int k = 0; k <= 6; ++k) {
-            const Quaternion turn = Quaternion::AngleAxis(60.0f * static_cast<float>(k % 6), Vector3::Up());
-            const Vector3 out = turn * Vector3{0.0f, 0.0f, 2.2f};
-            rim[static_cast<std::size_t>(k)] =
-                builder.AddVertex(out + Vector3{0.0f, 1.8f, 0.0f}, (out + Vector3{0, 1.5f, 0}).Normalized());
-        }
-        for (int k = 0; k < 6; ++k)
-            builder.AddTriangle(tip, rim[static_cast<std::size_t>(k)], rim[static_cast<std::size_t>(k + 1)]);
-        return MakeLook(builder.Build(), "Tree", Color::White());
-    }();
-    return look;
 }
 
 }  // namespace tr

@@ -11,9 +11,10 @@
 
 namespace tr {
 
-/// The low-poly looks of a generated map: coloured terrain chunks, roads with their markings,
-/// water, props, ramps, mission markers, buildings and trees. Meshes of one kind are shared; every
-/// piece of static scenery is drawn at the world's copies across the map edges too.
+/// The low-poly looks of a generated map: terrain tiles, water, props, ramps and mission markers
+/// (roads: RoadLooks; buildings: BuildingLooks; trees: TreeLooks). Meshes of one kind
+/// are shared; every piece of static scenery is drawn at the world's copies across the map edges
+/// too.
 class MapMeshes {
 public:
     /// One of the shared meshes with its material.
@@ -22,11 +23,9 @@ public:
         std::shared_ptr<Material> Surface;
     };
 
-    /// The terrain of chunk objects made by `MapColliders::AddTerrain` (same names, same cells).
+    /// The terrain's tiles under the chunk objects made by `MapColliders::AddTerrain` (see
+    /// TerrainTiles).
     static void AddTerrain(const TerrainField& terrain, SceneObject& terrainRoot);
-    /// Asphalt on every road object and dashed centre lines on the ordinary roads.
-    static void AddRoads(const MapBlueprint& map, const RoadSurfaceMesh& surface,
-                         const std::vector<SceneObject*>& roadObjects);
     /// A water disc over a lake's volume.
     static void AddWater(SceneObject& waterVolume, const AreaBlueprint& area);
     static void AddProp(SceneObject& prop, PropKind kind);
@@ -37,9 +36,6 @@ public:
     static void AddCheckpointGate(SceneObject& gate, float width);
     /// Puts `look` on the object (drawn across the edges when `repeats`).
     static void Attach(SceneObject& object, const Look& look, bool repeats = true);
-    /// The shared looks, made once.
-    static const Look& Building();
-    static const Look& Tree();
 };
 
 }  // namespace tr

@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "content/world/BuildingLooks.h"
 #include "content/world/CheckpointLink.h"
 #include "content/world/MapColliders.h"
 #include "content/world/MapGenerator.h"
 #include "content/world/MapMeshes.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
+#include "content/world/RoadLooks.h"
 #include "content/world/RoadSurfaceMesh.h"
+#include "content/world/TreeLooks.h"
 #include "content/world/WorldVolume.h"
 #include "platform/core/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
@@ -164,7 +167,7 @@ void AddRoadsAndTerrain(Scene& scene, const MapBlueprint& map, Transform* root,
         roadObjects.push_back(road.RoadObj.Get());
     const RoadSurfaceMesh surface(map);
     MapColliders::AddRoadSurface(surface, roadObjects);
-    MapMeshes::AddRoads(map, surface, roadObjects);
+    RoadLooks::AddMerged(map, roads);
     SceneObject& ground = scene.Create("Terrain", root);
     MapColliders::AddTerrain(scene, *map.Terrain, &ground.GetTransform());
     MapMeshes::AddTerrain(*map.Terrain, ground);
@@ -200,8 +203,8 @@ void AddBuildingsAndTrees(Scene& scene, const MapBlueprint& map, Transform* root
         // note: the collider is a unit box scaled with the object, lifted to stand on the base.
         MapColliders::AddBox(building, Vector3::One(), false);
         building.GetComponent<BoxCollider>()->SetCenter({0.0f, 0.5f, 0.0f});
-        MapMeshes::Attach(building, MapMeshes::Building());
     }
+    BuildingLooks::AddMerged(map, buildings);
     SceneObject& trees = scene.Create("Trees", root);
     for (std::size_t i = 0; i < map.Trees.size(); ++i) {
         SceneObject& tree = scene.Create("Tree " + std::to_string(i), &trees.GetTransform());
@@ -209,8 +212,8 @@ void AddBuildingsAndTrees(Scene& scene, const MapBlueprint& map, Transform* root
         tree.GetTransform().SetLocalScale(Vector3::One() * map.Trees[i].Scale);
         MapColliders::AddBox(tree, {0.5f, 2.0f, 0.5f}, false);
         tree.GetComponent<BoxCollider>()->SetCenter({0.0f, 1.0f, 0.0f});
-        MapMeshes::Attach(tree, MapMeshes::Tree());
     }
+    TreeLooks::AddInstanced(map, trees);
 }
 
 /// One mission trigger with its values, its course template, its marker and the optional ring.

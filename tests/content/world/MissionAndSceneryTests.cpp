@@ -11,9 +11,12 @@
 #include "content/world/MissionPlanner.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
+#include "content/world/TerrainTiles.h"
+#include "content/world/WorldTiles.h"
 #include "content/world/WorldVolume.h"
 #include "fixtures/TestWorld.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/InstancedRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Layers.h"
 
@@ -251,8 +254,17 @@ namespace {
 
 class GeneratedLooks : public ::testing::TestWithParam<int> {};
 
-// Everything that is seen has a mesh the renderer accepts; the static scenery repeats across the
-// map edges, and buildings stand clear of the roads.
+/// A mesh the renderer accepts and that has something to draw.
+void ExpectDrawable(const std::shared_ptr<Mesh>& mesh, const char* group) {
+    ASSERT_NE(mesh, nullptr) << group;
+    std::string problem;
+    EXPECT_TRUE(mesh->Validate(&problem)) << group << ": " << problem;
+    EXPECT_FALSE(mesh->indices.empty()) << group;
+}
+
+// Everything that is seen has meshes the renderer accepts, at every level of detail, and a
+// material for every slot; the static scenery repeats across the map edges, and buildings stand
+// clear of the roads.
 TEST_P(GeneratedLooks, EveryPieceOfTheMapHasAValidMesh) {
     test::TestWorld world;
     const MapBlueprint& map = test::DefaultMap(GetParam());
@@ -261,17 +273,36 @@ TEST_P(GeneratedLooks, EveryPieceOfTheMapHasAValidMesh) {
         SceneObject* root = built.Root->FindChild(group);
         ASSERT_NE(root, nullptr) << group;
         const auto renderers = root->GetComponentsInChildren<MeshRenderer>();
-        ASSERT_FALSE(renderers.empty()) << group;
+        const auto instanced = root->GetComponentsInChildren<InstancedRenderer>();
+        ASSERT_FALSE(renderers.empty() && instanced.empty()) << group;
         for (const MeshRenderer* renderer : renderers) {
-            std::string problem;
-            ASSERT_TRUE(renderer->GetMesh() && renderer->GetMesh()->Validate(&problem))
-                << group << ": " << problem;
-            EXPECT_FALSE(renderer->GetMesh()->indices.empty()) << group;
+            ExpectDrawable(renderer->GetMesh(), group);
+            for (const LodLevel& level : renderer->lodLevels) {
+                ExpectDrawable(level.mesh, group);
+                EXPECT_LE(level.mesh->SubmeshCount(), renderer->GetMesh()->SubmeshCount()) << group;
+            }
             EXPECT_TRUE(renderer->repeatsAcrossWorldEdges) << group;
-            EXPECT_NE(renderer->GetMaterial(), nullptr) << group;
+            for (int slot = 0; slot < renderer->GetMesh()->SubmeshCount(); ++slot)
+                EXPECT_NE(renderer->MaterialForSlot(slot)->name, "Missing") << group;
+        }
+        for (const InstancedRenderer* renderer : instanced) {
+            ExpectDrawable(renderer->GetMesh(), group);
+            EXPECT_GT(renderer->InstanceCount(), 0) << group;
+            EXPECT_TRUE(renderer->repeatsAcrossWorldEdges) << group;
+            EXPECT_GT(renderer->maxDrawDistance, 0.0f) << group;
         }
     }
-    EXPECT_EQ(built.Root->FindChild("Terrain")->GetComponentsInChildren<MeshRenderer>().size(), 81u);
+    // The ground: one tile per 256 m square, each thinning out over four levels.
+    const auto tiles = built.Root->FindChild("Terrain")->GetComponentsInChildren<MeshRenderer>();
+    EXPECT_EQ(tiles.size(), static_cast<std::size_t>(WorldTiles::Count()));
+    for (const MeshRenderer* tile : tiles)
+        EXPECT_EQ(tile->lodLevels.size(), static_cast<std::size_t>(TerrainTiles::kLevels - 1));
+    // Every tree is drawn once, in the tile it stands on.
+    int trees = 0;
+    for (const InstancedRenderer* set :
+         built.Root->FindChild("Trees")->GetComponentsInChildren<InstancedRenderer>())
+        trees += set->InstanceCount();
+    EXPECT_EQ(trees, static_cast<int>(map.Trees.size()));
     EXPECT_GT(map.Buildings.size(), GetParam() == 0 ? 500u : 100u);
     EXPECT_GT(map.Trees.size(), 500u);
     for (const BuildingBlueprint& building : map.Buildings)
