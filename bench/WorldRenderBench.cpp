@@ -207,6 +207,13 @@ void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
         poses = RoadPath(*road, spec.kind);
     }
 
+    if (const char* print = std::getenv("TR_BENCH_POSES"); print && *print == '1') {
+        // The start and the middle of the path as --viewer-camera values, for screenshots.
+        for (const tr::ViewerCameraPose& pose :
+             {poses[kWarmUpFrames], poses[kWarmUpFrames + kPathFrames / 2]})
+            std::fprintf(stderr, "%s: --viewer-camera %.1f,%.1f,%.1f,%.1f,%.1f\n", name, pose.Position.x,
+                         pose.Position.y, pose.Position.z, pose.YawDegrees, pose.PitchDegrees);
+    }
     tr::Engine engine;
     tr::SdlBackendOptions window;
     window.width = kWidth;

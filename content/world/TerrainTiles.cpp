@@ -39,13 +39,41 @@ Color GroundColor(double height, double surface, double slope, int i, int j) {
     return {color.r * shade, color.g * shade, color.b * shade, 1.0f};
 }
 
-/// Heights and shading of one tile's samples, one sample past each edge included.
+/// Heights and shading of one tile's samples, with a margin of a coarsest step round the tile.
 class TileSamples {
 public:
-    TileSamples(const TerrainField& terrain, int i0, int j0, int wide, int deep)
-        : terrain_(terrain), i0_(i0), j0_(j0), wide_(wide), deep_(deep) {}
+    /// Samples kept round the tile on every side (the coarsest level's step).
+    static constexpr int kMargin = 1 << (TerrainTiles::kLevels - 1);
 
-    float Height(int a, int b) const { return terrain_.GridHeight(i0_ + a, j0_ + b); }
+    TileSamples(const TerrainField& terrain, int i0, int j0, int wide, int deep)
+        : terrain_(terrain), i0_(i0), j0_(j0), wide_(wide), deep_(deep), row_(wide + 2 * kMargin + 1) {
+        for (int b = -kMargin; b <= deep + kMargin; ++b) {
+            for (int a = -kMargin; a <= wide + kMargin; ++a) {
+                heights_.push_back(terrain.GridHeight(i0 + a, j0 + b));
+                const double x = -kWorldHalfMap + (i0 + a) * TerrainField::kGridSpacing;
+                const double z = -kWorldHalfMap + (j0 + b) * TerrainField::kGridSpacing;
+                road_.push_back(terrain.RoadClearance(WrapWorldCoordinate(x), WrapWorldCoordinate(z)) < 0.5);
+            }
+        }
+    }
+
+    float Height(int a, int b) const { return heights_[Index(a, b)]; }
+    /// The height a vertex of a level with `step` takes: the sample itself, but near a road the
+    /// lowest sample within a step round it, so that a coarse level never rises over the road bed
+    /// (its triangles would hide a road from far away).
+    float LevelHeight(int a, int b, int step) const {
+        if (step == 1) return Height(a, b);
+        bool road = false;
+        float lowest = Height(a, b);
+        for (int db = -step; db <= step; ++db) {
+            for (int da = -step; da <= step; ++da) {
+                const std::size_t i = Index(a + da, b + db);
+                road = road || road_[i];
+                lowest = std::min(lowest, heights_[i]);
+            }
+        }
+        return road ? lowest : Height(a, b);
+    }
     /// Unit normal from the neighbouring samples (the same at every level, so light never pops).
     Vector3 Normal(int a, int b) const {
         const float dx = Height(a + 1, b) - Height(a - 1, b);
@@ -64,8 +92,15 @@ public:
     int Deep() const { return deep_; }
 
 private:
+    std::size_t Index(int a, int b) const {
+        return static_cast<std::size_t>(b + kMargin) * static_cast<std::size_t>(row_) +
+               static_cast<std::size_t>(a + kMargin);
+    }
+
     const TerrainField& terrain_;
-    int i0_, j0_, wide_, deep_;
+    int i0_, j0_, wide_, deep_, row_;
+    std::vector<float> heights_;
+    std::vector<bool> road_;
 };
 
 /// Sample positions along a side at a level's step: 0, step, 2 step ... and always the last one.
@@ -86,8 +121,8 @@ float LevelError(const TileSamples& samples, int step) {
     for (std::size_t qz = 0; qz + 1 < zs.size(); ++qz) {
         for (std::size_t qx = 0; qx + 1 < xs.size(); ++qx) {
             const int a0 = xs[qx], a1 = xs[qx + 1], b0 = zs[qz], b1 = zs[qz + 1];
-            const float h00 = samples.Height(a0, b0), h10 = samples.Height(a1, b0);
-            const float h01 = samples.Height(a0, b1), h11 = samples.Height(a1, b1);
+            const float h00 = samples.LevelHeight(a0, b0, step), h10 = samples.LevelHeight(a1, b0, step);
+            const float h01 = samples.LevelHeight(a0, b1, step), h11 = samples.LevelHeight(a1, b1, step);
             for (int b = b0; b <= b1; ++b) {
                 for (int a = a0; a <= a1; ++a) {
                     const float u = static_cast<float>(a - a0) / static_cast<float>(a1 - a0);
@@ -120,8 +155,8 @@ std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, float skir
     const auto row = static_cast<std::uint32_t>(xs.size());
     for (int b : zs) {
         for (int a : xs) {
-            mesh->positions.push_back(
-                {static_cast<float>(a) * kSpacing, samples.Height(a, b), static_cast<float>(b) * kSpacing});
+            mesh->positions.push_back({static_cast<float>(a) * kSpacing, samples.LevelHeight(a, b, step),
+                                       static_cast<float>(b) * kSpacing});
             mesh->normals.push_back(samples.Normal(a, b));
             mesh->colors.push_back(samples.Shade(a, b));
         }
