@@ -20,6 +20,8 @@ namespace {
 // through it, and the paint a little more.
 constexpr float kAsphaltLift = 0.03f;
 constexpr float kPaintLift = 0.07f;
+/// The pavement's lift over the ground it lies on.
+constexpr float kPavementLift = 0.04f;
 
 constexpr Color kAsphalt{0.22f, 0.22f, 0.24f};
 constexpr Color kPavement{0.60f, 0.59f, 0.56f};
@@ -94,6 +96,11 @@ public:
     Vector3 Surface(const Station& s, float offset, float lift) const {
         const Vector3 p = s.at + s.right * offset;
         return {p.x, static_cast<float>(terrain_.RoadSurfaceHeight(p.x, p.z)) + lift, p.z};
+    }
+    /// The ground (the terrain's own surface) `offset` metres right of the centre, lifted by `lift`.
+    Vector3 Ground(const Station& s, float offset, float lift) const {
+        const Vector3 p = s.at + s.right * offset;
+        return {p.x, static_cast<float>(terrain_.TerrainHeight(p.x, p.z)) + lift, p.z};
     }
     /// How far apart stations must be for the surface to follow the road, metres.
     float Step() const { return road_.CentreControlCount > 0 ? 4.0f : 12.0f; }
@@ -272,27 +279,35 @@ void AddMarkings(const MapBlueprint& map, const RoadBlueprint& road, const RoadW
     if (endJunction) JunctionPaint(road, walker, tiles, true);
 }
 
-/// A pavement slab beside a road between two stations, on side -1 (left) or 1 (right).
+/// A kerb and the pavement behind it beside a road, between two stations, on side -1 (left) or 1
+/// (right). The kerb stone stands on the road's edge; the pavement lies on the ground itself, where
+/// a vehicle that leaves the road comes to stand (the roads' colliders end at the kerb).
 void PavementPiece(const RoadWalker& walker, TileSurfaces& tiles, float halfWidth, float side,
                    const Station& a, const Station& b, bool capStart, bool capEnd) {
-    const float inner = side * halfWidth, outer = side * (halfWidth + RoadLooks::kPavementWidth);
-    const float top = kAsphaltLift + RoadLooks::kKerbHeight;
-    const Vector3 ai = walker.Surface(a, inner, top), ao = walker.Surface(a, outer, top);
-    const Vector3 bi = walker.Surface(b, inner, top), bo = walker.Surface(b, outer, top);
-    const Vector3 down{0.0f, RoadLooks::kKerbHeight, 0.0f}, deep{0.0f, 0.55f, 0.0f};
+    const float inner = side * halfWidth, kerb = side * (halfWidth + RoadLooks::kKerbWidth);
+    const float outer = side * (halfWidth + RoadLooks::kPavementWidth);
+    const float kerbTop = kAsphaltLift + RoadLooks::kKerbHeight;
+    const Vector3 ai = walker.Surface(a, inner, kerbTop), bi = walker.Surface(b, inner, kerbTop);
+    const Vector3 ak = walker.Surface(a, kerb, kerbTop), bk = walker.Surface(b, kerb, kerbTop);
+    const Vector3 ap = walker.Ground(a, kerb, kPavementLift), bp = walker.Ground(b, kerb, kPavementLift);
+    const Vector3 ao = walker.Ground(a, outer, kPavementLift), bo = walker.Ground(b, outer, kPavementLift);
+    const Vector3 down{0.0f, RoadLooks::kKerbHeight, 0.0f}, deep{0.0f, 0.3f, 0.0f};
     const Vector3 toRoad = a.right * -side;
     tiles.Both((ai + bo) * 0.5f, [&](SolidBuilder& builder) {
-        builder.SetColor(Color{kPavement.r, kPavement.g, kPavement.b, 1.0f});
-        builder.Face({ai, bi, bo, ao}, Vector3::Up());
+        builder.SetColor(kKerb);
+        builder.Face({ai, bi, bk, ak}, Vector3::Up());
+        builder.SetColor(kPavement);
+        builder.Face({ap, bp, bo, ao}, Vector3::Up());
     });
     SolidBuilder& full = tiles.Full((ai + bo) * 0.5f);
     full.SetColor(kKerb);
     full.Face({ai, bi, bi - down, ai - down}, toRoad);
+    full.Face({ak, bk, bp, ap}, -toRoad);
     full.SetColor(kPavement);
     full.Face({ao - deep, bo - deep, bo, ao}, -toRoad);
     const Vector3 forward = (b.at - a.at).Normalized();
-    if (capStart) full.Face({ai - down, ao - deep, ao, ai}, -forward);
-    if (capEnd) full.Face({bi, bo, bo - deep, bi - down}, forward);
+    if (capStart) full.Face({ai - down, ap - deep, ao, ai}, -forward);
+    if (capEnd) full.Face({bi, bo, bp - deep, bi - down}, forward);
 }
 
 void AddPavements(const RoadBlueprint& road, const RoadWalker& walker, TileSurfaces& tiles) {
@@ -364,8 +379,11 @@ void CornerPiece(const TerrainField& terrain, TileSurfaces& tiles, const Vector3
     // A corner under 150 degrees rounds off where the two kerbs would meet; a wider one (the
     // outside of a bend, the straight side of a T) sweeps round the junction instead.
     const bool sweep = gap > 2.6f;
-    auto curve = [&](float lateralA, float lateralB, float t) {
-        const Vector3 p = a.end + sideA * lateralA, q = b.end + sideB * lateralB;
+    // A point of the corner `lateral` metres out from the kerb line, on the kerb (raised over the
+    // road surface) or on the ground.
+    auto curve = [&](float lateral, float t, bool onKerb) {
+        const Vector3 p = a.end + sideA * (a.halfWidth + lateral),
+                      q = b.end + sideB * (b.halfWidth + lateral);
         Vector3 at;
         if (sweep) {
             const Vector3 dp = p - centre, dq = q - centre;
@@ -379,25 +397,31 @@ void CornerPiece(const TerrainField& terrain, TileSurfaces& tiles, const Vector3
         } else {
             at = Quadratic(p, Crossing(p, a.outward, q, b.outward), q, t);
         }
-        at.y = static_cast<float>(terrain.RoadSurfaceHeight(at.x, at.z)) + top;
+        at.y = onKerb ? static_cast<float>(terrain.RoadSurfaceHeight(at.x, at.z)) + top
+                      : static_cast<float>(terrain.TerrainHeight(at.x, at.z)) + kPavementLift;
         return at;
     };
     const Vector3 down{0.0f, RoadLooks::kKerbHeight, 0.0f};
     for (int i = 0; i < kSegments; ++i) {
         const float t0 = static_cast<float>(i) / kSegments, t1 = static_cast<float>(i + 1) / kSegments;
-        const Vector3 i0 = curve(a.halfWidth, b.halfWidth, t0), i1 = curve(a.halfWidth, b.halfWidth, t1);
-        const Vector3 o0 =
-            curve(a.halfWidth + RoadLooks::kPavementWidth, b.halfWidth + RoadLooks::kPavementWidth, t0);
-        const Vector3 o1 =
-            curve(a.halfWidth + RoadLooks::kPavementWidth, b.halfWidth + RoadLooks::kPavementWidth, t1);
+        const Vector3 i0 = curve(0.0f, t0, true), i1 = curve(0.0f, t1, true);
+        const Vector3 k0 = curve(RoadLooks::kKerbWidth, t0, true),
+                      k1 = curve(RoadLooks::kKerbWidth, t1, true);
+        const Vector3 p0 = curve(RoadLooks::kKerbWidth, t0, false),
+                      p1 = curve(RoadLooks::kKerbWidth, t1, false);
+        const Vector3 o0 = curve(RoadLooks::kPavementWidth, t0, false),
+                      o1 = curve(RoadLooks::kPavementWidth, t1, false);
         const Vector3 toRoad = (i0 + i1 - o0 - o1).Normalized();
         tiles.Both((i0 + o1) * 0.5f, [&](SolidBuilder& builder) {
+            builder.SetColor(kKerb);
+            builder.Face({i0, i1, k1, k0}, Vector3::Up());
             builder.SetColor(kPavement);
-            builder.Face({i0, i1, o1, o0}, Vector3::Up());
+            builder.Face({p0, p1, o1, o0}, Vector3::Up());
         });
         SolidBuilder& full = tiles.Full((i0 + o1) * 0.5f);
         full.SetColor(kKerb);
         full.Face({i0, i1, i1 - down, i0 - down}, toRoad);
+        full.Face({k0, k1, p1, p0}, -toRoad);
     }
 }
 
@@ -450,8 +474,7 @@ void AddStreetLights(const MapBlueprint& map, SceneObject& roadsRoot) {
             for (float side : {-1.0f, 1.0f}) {
                 // Avenues have them on both sides, streets take turns.
                 if (road.Kind != RoadKind::Avenue && (count % 2 == 0) != (side > 0.0f)) continue;
-                const Vector3 base =
-                    walker.Surface(at, side * (road.HalfWidth + 0.5f), kAsphaltLift + RoadLooks::kKerbHeight);
+                const Vector3 base = walker.Ground(at, side * (road.HalfWidth + 0.6f), kPavementLift);
                 const Vector3 towardsRoad = at.right * -side;
                 const float yaw = std::atan2(-towardsRoad.z, towardsRoad.x) * 57.2957795f;
                 byTile[WorldTiles::IndexOf(base.x, base.z)].push_back(

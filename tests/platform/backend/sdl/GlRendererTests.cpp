@@ -203,6 +203,32 @@ TEST_F(GlRendererTest, TheSunShinesFromWhereTheLightComes) {
     EXPECT_LT(away.r, 80);
 }
 
+TEST_F(GlRendererTest, BlendedDecalsDarkenTheSurfaceUnderThem) {
+    Light({0.3f, -1.0f, 0.2f});
+    RenderSettings::Current().cloudCoverage = 0.5f;
+    camera->GetTransform().SetPositionAndRotation({0, 3, 0}, Quaternion::Euler(90, 0, 0));  // looking down
+    Add(Primitives::Plane(20.0f, 20.0f, 1), Material::Create("Floor", Color::White(), false), {0, 0, 0});
+    auto picture = std::make_shared<Image>(2, 2);
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t* p = &picture->pixels[static_cast<std::size_t>(i) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = 128;
+    }
+    picture->Touch();
+    auto shade = Material::Create("Shade", Color(0, 0, 0, 1), false);
+    shade->texture = picture;
+    shade->transparent = true;
+    shade->depthOffset = 4.0f;
+    Add(Primitives::Plane(1.0f, 1.0f, 1), shade, {0, 0.01f, 0});
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogStartDistance = 50.0f;
+    look.fogEndDistance = 400.0f;
+    const Image drawn = Draw();
+    EXPECT_NEAR(At(drawn, 64, 64).r, 127, 4);  // half covered by black
+    EXPECT_GT(At(drawn, 5, 5).r, 250);         // the floor beside it
+}
+
 TEST_F(GlRendererTest, UiListsBlendAndClipOverTheScene) {
     camera->clear = CameraClear::SolidColor;
     camera->backgroundColor = Color::Black();
