@@ -116,44 +116,73 @@ Color Tinted(const Color& c, std::size_t road) {
     return {c.r * k, c.g * k, c.b * k, 1.0f};
 }
 
-/// The asphalt of an ordinary road as strips of cross sections `step` metres apart (a metre past
-/// each end, as the collider's surface reaches), cut where the road passes from tile to tile.
-void RoadAsphalt(const RoadBlueprint& road, const RoadWalker& walker, float step, const Color& colour,
+/// The station `along` metres from the road's start, running straight on past its ends.
+Station CentreAt(const RoadWalker& walker, float along) {
+    Station at = walker.At(along);
+    const Vector3 forward{-at.right.z, 0.0f, at.right.x};
+    if (along < 0.0f) at.at = at.at + forward * along;
+    if (along > walker.Length()) at.at = at.at + forward * (along - walker.Length());
+    return at;
+}
+
+/// Where a road's centre line passes from one tile to the next, metres along it, found once so that
+/// every level cuts its strips at the same places. The metre past each end stays with the end's
+/// tile (at a map edge the next tile is on the far side of the map).
+std::vector<float> TileCrossings(const RoadWalker& walker) {
+    auto tileAt = [&](float along) {
+        const Vector3 at = walker.At(std::clamp(along, 0.01f, walker.Length() - 0.01f)).at;
+        return WorldTiles::IndexOf(at.x, at.z);
+    };
+    std::vector<float> crossings;
+    for (float along = 0.0f; along < walker.Length(); along += 1.0f) {
+        const float next = std::min(along + 1.0f, walker.Length());
+        if (tileAt(along) == tileAt(next)) continue;
+        float low = along, high = next;
+        for (int i = 0; i < 20; ++i) {
+            const float middle = (low + high) * 0.5f;
+            (tileAt(middle) == tileAt(low) ? low : high) = middle;
+        }
+        crossings.push_back(high);
+    }
+    return crossings;
+}
+
+/// The asphalt of an ordinary road as strips of cross sections about `step` metres apart (a metre
+/// past each end, as the collider's surface reaches), cut where the road passes from tile to tile.
+void RoadAsphalt(const RoadBlueprint& road, const RoadWalker& walker, float step,
+                 const std::vector<float>& crossings, const Color& colour,
                  std::map<int, TileSurfaces::Levels>& tiles, bool full) {
     const float length = walker.Length();
-    const int sections = std::max(1, static_cast<int>(std::ceil((length + 2.0f) / step)));
+    const int count = std::max(1, static_cast<int>(std::ceil((length + 2.0f) / step)));
+    std::vector<float> sections;
+    for (int i = 0; i <= count; ++i)
+        sections.push_back(-1.0f + (length + 2.0f) * static_cast<float>(i) / static_cast<float>(count));
+    sections.insert(sections.end(), crossings.begin(), crossings.end());
+    std::sort(sections.begin(), sections.end());
     std::vector<Vector3> left, right;
-    int runTile = -1;
-    auto flush = [&] {
-        if (left.size() >= 2) {
-            SolidBuilder& builder = full ? tiles[runTile].full : tiles[runTile].far;
-            builder.SetColor(colour);
-            builder.Strip(left, right, Vector3::Up());
-        }
+    auto flush = [&](int tile) {
+        if (left.size() < 2) return;
+        SolidBuilder& builder = full ? tiles[tile].full : tiles[tile].far;
+        builder.SetColor(colour);
+        builder.Strip(left, right, Vector3::Up());
     };
-    for (int i = 0; i <= sections; ++i) {
-        const float along = -1.0f + (length + 2.0f) * static_cast<float>(i) / static_cast<float>(sections);
-        Station at = walker.At(along);
-        // Past the ends the centre line runs straight on.
-        if (along < 0.0f) at.at = at.at + Vector3{at.right.z, 0.0f, -at.right.x} * along;
-        if (along > length) at.at = at.at + Vector3{at.right.z, 0.0f, -at.right.x} * (along - length);
-        const Vector3 l = walker.Surface(at, -road.HalfWidth, kAsphaltLift);
-        const Vector3 r = walker.Surface(at, road.HalfWidth, kAsphaltLift);
-        const int tile = WorldTiles::IndexOf(at.at.x, at.at.z);
-        if (tile != runTile && !left.empty()) {
-            // The section on the border belongs to both runs.
-            left.push_back(l);
-            right.push_back(r);
-            flush();
-            left = {l};
-            right = {r};
-        } else {
-            left.push_back(l);
-            right.push_back(r);
+    const Vector3 start = walker.At(std::min(0.01f, length * 0.5f)).at;
+    int runTile = WorldTiles::IndexOf(start.x, start.z);
+    for (float along : sections) {
+        const Station at = CentreAt(walker, along);
+        left.push_back(walker.Surface(at, -road.HalfWidth, kAsphaltLift));
+        right.push_back(walker.Surface(at, road.HalfWidth, kAsphaltLift));
+        const bool border = std::find(crossings.begin(), crossings.end(), along) != crossings.end();
+        if (border) {
+            // The section on the border ends this tile's strip and starts the next one's.
+            flush(runTile);
+            left = {left.back()};
+            right = {right.back()};
+            const Vector3 beyond = walker.At(std::min(along + 0.01f, length - 0.01f)).at;
+            runTile = WorldTiles::IndexOf(beyond.x, beyond.z);
         }
-        runTile = tile;
     }
-    flush();
+    flush(runTile);
 }
 
 /// A junction's disc of asphalt, `segments` round.
@@ -186,8 +215,9 @@ void AddAsphalt(const MapBlueprint& map, TileSurfaces& tiles) {
             continue;
         }
         const RoadWalker walker(road, *map.Terrain);
-        RoadAsphalt(road, walker, walker.Step(), colour, tiles.All(), true);
-        RoadAsphalt(road, walker, walker.Step() * 2.0f, colour, tiles.All(), false);
+        const std::vector<float> crossings = TileCrossings(walker);
+        RoadAsphalt(road, walker, walker.Step(), crossings, colour, tiles.All(), true);
+        RoadAsphalt(road, walker, walker.Step() * 2.0f, crossings, colour, tiles.All(), false);
     }
 }
 
@@ -310,14 +340,23 @@ void PavementPiece(const RoadWalker& walker, TileSurfaces& tiles, float halfWidt
     if (capEnd) full.Face({bi, bo, bp - deep, bi - down}, forward);
 }
 
+bool OnMapEdge(const Vector3& point) {
+    const float edge = static_cast<float>(kWorldHalfMap) - 0.5f;
+    return std::fabs(point.x) > edge || std::fabs(point.z) > edge;
+}
+
+/// Both pavements of a road, closed at its ends (but open on a map edge, where the pavement runs on
+/// across it).
 void AddPavements(const RoadBlueprint& road, const RoadWalker& walker, TileSurfaces& tiles) {
     const float length = walker.Length();
     const int steps = std::max(1, static_cast<int>(std::ceil(length / walker.Step())));
+    const bool capStart = !OnMapEdge(road.CentreStart), capEnd = !OnMapEdge(road.CentreEnd);
     for (float side : {-1.0f, 1.0f}) {
         for (int i = 0; i < steps; ++i) {
             const Station a = walker.At(length * static_cast<float>(i) / static_cast<float>(steps));
             const Station b = walker.At(length * static_cast<float>(i + 1) / static_cast<float>(steps));
-            PavementPiece(walker, tiles, road.HalfWidth, side, a, b, i == 0, i + 1 == steps);
+            PavementPiece(walker, tiles, road.HalfWidth, side, a, b, capStart && i == 0,
+                          capEnd && i + 1 == steps);
         }
     }
 }

@@ -58,22 +58,8 @@ public:
     }
 
     float Height(int a, int b) const { return heights_[Index(a, b)]; }
-    /// The height a vertex of a level with `step` takes: the sample itself, but near a road the
-    /// lowest sample within a step round it, so that a coarse level never rises over the road bed
-    /// (its triangles would hide a road from far away).
-    float LevelHeight(int a, int b, int step) const {
-        if (step == 1) return Height(a, b);
-        bool road = false;
-        float lowest = Height(a, b);
-        for (int db = -step; db <= step; ++db) {
-            for (int da = -step; da <= step; ++da) {
-                const std::size_t i = Index(a + da, b + db);
-                road = road || road_[i];
-                lowest = std::min(lowest, heights_[i]);
-            }
-        }
-        return road ? lowest : Height(a, b);
-    }
+    /// The road covers this sample (its ground does not show).
+    bool UnderRoad(int a, int b) const { return road_[Index(a, b)]; }
     /// Unit normal from the neighbouring samples (the same at every level, so light never pops).
     Vector3 Normal(int a, int b) const {
         const float dx = Height(a + 1, b) - Height(a - 1, b);
@@ -112,8 +98,11 @@ std::vector<int> Stops(int cells, int step) {
     return stops;
 }
 
-/// Largest height difference between the full samples and the level's surface (its triangles
-/// split each quad from corner (a0, b0) to (a1, b1), as the mesh does), metres.
+/// The error of a level: the largest height difference between the full samples and the level's
+/// surface (its triangles split each quad from corner (a0, b0) to (a1, b1), as the mesh does),
+/// metres, where the ground shows, and kBuryWeight times the most it rises over a road bed (which
+/// hides the road from far away, so it may only be a fraction of a pixel; dipping under a road
+/// is not seen).
 float LevelError(const TileSamples& samples, int step) {
     if (step == 1) return 0.0f;
     const std::vector<int> xs = Stops(samples.Wide(), step), zs = Stops(samples.Deep(), step);
@@ -121,8 +110,8 @@ float LevelError(const TileSamples& samples, int step) {
     for (std::size_t qz = 0; qz + 1 < zs.size(); ++qz) {
         for (std::size_t qx = 0; qx + 1 < xs.size(); ++qx) {
             const int a0 = xs[qx], a1 = xs[qx + 1], b0 = zs[qz], b1 = zs[qz + 1];
-            const float h00 = samples.LevelHeight(a0, b0, step), h10 = samples.LevelHeight(a1, b0, step);
-            const float h01 = samples.LevelHeight(a0, b1, step), h11 = samples.LevelHeight(a1, b1, step);
+            const float h00 = samples.Height(a0, b0), h10 = samples.Height(a1, b0);
+            const float h01 = samples.Height(a0, b1), h11 = samples.Height(a1, b1);
             for (int b = b0; b <= b1; ++b) {
                 for (int a = a0; a <= a1; ++a) {
                     const float u = static_cast<float>(a - a0) / static_cast<float>(a1 - a0);
@@ -130,7 +119,9 @@ float LevelError(const TileSamples& samples, int step) {
                     // Above the diagonal (v > u) the triangle (00, 01, 11), below it (00, 11, 10).
                     const float h = v > u ? h00 + (h11 - h01) * u + (h01 - h00) * v
                                           : h00 + (h10 - h00) * u + (h11 - h10) * v;
-                    worst = std::max(worst, std::fabs(h - samples.Height(a, b)));
+                    const float fine = samples.Height(a, b);
+                    worst = std::max(worst, samples.UnderRoad(a, b) ? (h - fine) * TerrainTiles::kBuryWeight
+                                                                    : std::fabs(h - fine));
                 }
             }
         }
@@ -155,8 +146,8 @@ std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, float skir
     const auto row = static_cast<std::uint32_t>(xs.size());
     for (int b : zs) {
         for (int a : xs) {
-            mesh->positions.push_back({static_cast<float>(a) * kSpacing, samples.LevelHeight(a, b, step),
-                                       static_cast<float>(b) * kSpacing});
+            mesh->positions.push_back(
+                {static_cast<float>(a) * kSpacing, samples.Height(a, b), static_cast<float>(b) * kSpacing});
             mesh->normals.push_back(samples.Normal(a, b));
             mesh->colors.push_back(samples.Shade(a, b));
         }
