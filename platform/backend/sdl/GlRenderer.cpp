@@ -37,6 +37,8 @@ constexpr std::uint64_t kEvictAfterFrames = 3600;
 // why: pictures are known by address only, and a new picture may take a freed one's address, so
 // their copies go after two seconds unused, as they always have.
 constexpr std::uint64_t kEvictPicturesAfterFrames = 120;
+/// Triangles after which the frame so far is handed to the driver to start drawing.
+constexpr long long kFlushTriangles = 16000;
 
 }  // namespace
 
@@ -289,7 +291,9 @@ unsigned GlRenderer::TextureFor(const Image* image, bool repeat) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // note: one mip level per pixel (not a blend of two) halves the software rasteriser's texture
+        // reads; the low-poly pictures show no seam between levels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         slot->repeat = !repeat;  // set below
     }
@@ -359,8 +363,16 @@ void GlRenderer::DrawView(const CameraView& view) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (std::size_t i = 0; i < view.opaque.size(); ++i)
+    long long flushedAt = stats_.triangles;
+    for (std::size_t i = 0; i < view.opaque.size(); ++i) {
         DrawOne(view.opaque[i], first[i]);
+        // why: the software rasteriser starts on what it was sent only at a flush; handing it the
+        // near surfaces early lets it draw them while the far ones are still being sent.
+        if (stats_.triangles - flushedAt >= kFlushTriangles) {
+            glFlush();
+            flushedAt = stats_.triangles;
+        }
+    }
     if (view.clear == CameraClear::Sky) DrawSky(view);
 
     glEnable(GL_BLEND);
