@@ -20,11 +20,16 @@ Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
 }
 
-/// Ground colour by height above the road surface and slope: sand low down, grass, rock on steep
-/// slopes and high up, snow on the tops; a faint patchwork keeps wide meadows from looking flat.
-Color GroundColor(double height, double surface, double slope, int i, int j) {
+/// Ground colour by height above the road surface and slope: sand low down, grass (lush, darker or
+/// dry in broad patches by `meadow`, -1..1), rock on steep slopes and high up, snow on the tops; a
+/// faint patchwork keeps wide meadows from looking flat.
+Color GroundColor(double height, double surface, double slope, double meadow, int i, int j) {
     static constexpr Color kSand{0.80f, 0.74f, 0.52f};
-    static constexpr Color kGrass{0.36f, 0.55f, 0.27f};
+    static constexpr Color kLush{0.36f, 0.55f, 0.27f};
+    static constexpr Color kDry{0.55f, 0.57f, 0.31f};
+    static constexpr Color kDeep{0.27f, 0.47f, 0.22f};
+    const Color kGrass = meadow > 0.0 ? Mix(kLush, kDry, static_cast<float>((meadow - 0.2) / 0.5))
+                                      : Mix(kLush, kDeep, static_cast<float>((-meadow - 0.2) / 0.5));
     static constexpr Color kDarkGrass{0.26f, 0.44f, 0.22f};
     static constexpr Color kRock{0.50f, 0.47f, 0.44f};
     static constexpr Color kSnow{0.94f, 0.95f, 0.97f};
@@ -45,8 +50,14 @@ public:
     /// Samples kept round the tile on every side (the coarsest level's step).
     static constexpr int kMargin = 1 << (TerrainTiles::kLevels - 1);
 
-    TileSamples(const TerrainField& terrain, int i0, int j0, int wide, int deep)
-        : terrain_(terrain), i0_(i0), j0_(j0), wide_(wide), deep_(deep), row_(wide + 2 * kMargin + 1) {
+    TileSamples(const TerrainField& terrain, const PeriodicNoise& meadows, int i0, int j0, int wide, int deep)
+        : terrain_(terrain),
+          meadows_(meadows),
+          i0_(i0),
+          j0_(j0),
+          wide_(wide),
+          deep_(deep),
+          row_(wide + 2 * kMargin + 1) {
         for (int b = -kMargin; b <= deep + kMargin; ++b) {
             for (int a = -kMargin; a <= wide + kMargin; ++a) {
                 heights_.push_back(terrain.GridHeight(i0 + a, j0 + b));
@@ -72,7 +83,8 @@ public:
         const double slope = std::sqrt(dx * dx + dz * dz) / (2.0 * kSpacing);
         const double x = -kWorldHalfMap + (i0_ + a) * TerrainField::kGridSpacing;
         const double z = -kWorldHalfMap + (j0_ + b) * TerrainField::kGridSpacing;
-        return GroundColor(Height(a, b), terrain_.RoadSurfaceHeight(x, z), slope, i0_ + a, j0_ + b);
+        return GroundColor(Height(a, b), terrain_.RoadSurfaceHeight(x, z), slope, meadows_.Sample(x, z),
+                           i0_ + a, j0_ + b);
     }
     int Wide() const { return wide_; }
     int Deep() const { return deep_; }
@@ -84,6 +96,7 @@ private:
     }
 
     const TerrainField& terrain_;
+    const PeriodicNoise& meadows_;
     int i0_, j0_, wide_, deep_, row_;
     std::vector<float> heights_;
     std::vector<bool> road_;
@@ -197,6 +210,8 @@ int TileCount() { return (kCells + TerrainTiles::kTileCells - 1) / TerrainTiles:
 
 std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain) {
     const int count = TileCount();
+    // Patches of meadow a couple of hundred metres across, tiling with the map.
+    const PeriodicNoise meadows(terrain.GetSettings().Seed ^ 0x6D6561646F77ull, 24, 2, 0.5);
     std::vector<Tile> tiles;
     std::vector<float> coarsest;
     std::vector<std::vector<float>> errors;
@@ -207,7 +222,8 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
             tile.FirstCellZ = tz * kTileCells;
             tile.CellsX = std::min(kTileCells, kCells - tile.FirstCellX);
             tile.CellsZ = std::min(kTileCells, kCells - tile.FirstCellZ);
-            const TileSamples samples(terrain, tile.FirstCellX, tile.FirstCellZ, tile.CellsX, tile.CellsZ);
+            const TileSamples samples(terrain, meadows, tile.FirstCellX, tile.FirstCellZ, tile.CellsX,
+                                      tile.CellsZ);
             std::vector<float> levelErrors;
             for (int level = 0; level < kLevels; ++level)
                 levelErrors.push_back(LevelError(samples, 1 << level));
@@ -230,7 +246,8 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
             const int nx = (tx + dx + count) % count, nz = (tz + dz + count) % count;
             neighbourError = std::max(neighbourError, coarsest[static_cast<std::size_t>(nz * count + nx)]);
         }
-        const TileSamples samples(terrain, tile.FirstCellX, tile.FirstCellZ, tile.CellsX, tile.CellsZ);
+        const TileSamples samples(terrain, meadows, tile.FirstCellX, tile.FirstCellZ, tile.CellsX,
+                                  tile.CellsZ);
         const std::string name = "Tile " + std::to_string(tx) + "," + std::to_string(tz);
         for (int level = 0; level < kLevels; ++level) {
             const float error = errors[t][static_cast<std::size_t>(level)];
