@@ -62,6 +62,7 @@ public:
     };
 
     SolidBuilder& Full(const Vector3& at) { return At(at).full; }
+    SolidBuilder& Far(const Vector3& at) { return At(at).far; }
     /// Both levels (the asphalt and the pavement tops are in each).
     template <typename Add>
     void Both(const Vector3& at, Add add) {
@@ -223,10 +224,12 @@ void AddAsphalt(const MapBlueprint& map, TileSurfaces& tiles) {
 
 /// A painted line `width` wide at `offset` from the centre, solid or dashed, over [from, to] metres.
 void PaintLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, float width, bool dashed,
-               float from, float to, const Color& colour) {
+               float from, float to, const Color& colour, bool far = false) {
     const float period = kDash + kGap;
+    // The far level's long lines follow the road in the asphalt's own steps.
+    const float step = far ? walker.Step() : kPaintStep;
     for (float s = from; s < to - 0.05f;) {
-        float end = std::min({to, s + kPaintStep});
+        float end = std::min({to, s + step});
         if (dashed) {
             const float inPeriod = std::fmod(s, period);
             if (inPeriod >= kDash) {
@@ -241,11 +244,18 @@ void PaintLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, floa
                       p1 = walker.Surface(a, offset + h, kPaintLift);
         const Vector3 p2 = walker.Surface(b, offset + h, kPaintLift),
                       p3 = walker.Surface(b, offset - h, kPaintLift);
-        SolidBuilder& builder = tiles.Full((p0 + p2) * 0.5f);
+        SolidBuilder& builder = far ? tiles.Far((p0 + p2) * 0.5f) : tiles.Full((p0 + p2) * 0.5f);
         builder.SetColor(colour);
         builder.Face({p0, p1, p2, p3}, Vector3::Up());
         s = end;
     }
+}
+
+/// A solid line in both levels (the centre and edge lines, which still read from far away).
+void PaintLongLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, float width, float from,
+                   float to, const Color& colour) {
+    PaintLine(walker, tiles, offset, width, false, from, to, colour);
+    PaintLine(walker, tiles, offset, width, false, from, to, colour, true);
 }
 
 /// Whether a road's start (or end) runs into a junction with three or more arms.
@@ -292,8 +302,8 @@ void AddMarkings(const MapBlueprint& map, const RoadBlueprint& road, const RoadW
     if (mountain) {
         PaintLine(walker, tiles, 0.0f, 0.14f, true, from, to, kYellowPaint);
     } else {
-        PaintLine(walker, tiles, -0.14f, 0.12f, false, from, to, kYellowPaint);
-        PaintLine(walker, tiles, 0.14f, 0.12f, false, from, to, kYellowPaint);
+        PaintLongLine(walker, tiles, -0.14f, 0.12f, from, to, kYellowPaint);
+        PaintLongLine(walker, tiles, 0.14f, 0.12f, from, to, kYellowPaint);
     }
     for (int k = 1; k < road.LanesPerDirection; ++k) {
         const float offset = static_cast<float>(k * kLaneWidth);
@@ -302,8 +312,8 @@ void AddMarkings(const MapBlueprint& map, const RoadBlueprint& road, const RoadW
     }
     if (!RoadLooks::HasPavements(road.Kind)) {
         const float edge = road.HalfWidth - 0.45f;
-        PaintLine(walker, tiles, edge, 0.15f, false, 0.0f, length, kWhitePaint);
-        PaintLine(walker, tiles, -edge, 0.15f, false, 0.0f, length, kWhitePaint);
+        PaintLongLine(walker, tiles, edge, 0.15f, 0.0f, length, kWhitePaint);
+        PaintLongLine(walker, tiles, -edge, 0.15f, 0.0f, length, kWhitePaint);
     }
     if (startJunction) JunctionPaint(road, walker, tiles, false);
     if (endJunction) JunctionPaint(road, walker, tiles, true);
@@ -559,9 +569,9 @@ void RoadLooks::AddMerged(const MapBlueprint& map, SceneObject& roadsRoot) {
         SceneObject& object =
             roadsRoot.GetScene().Create("Tile " + WorldTiles::Name(tile), &roadsRoot.GetTransform());
         auto& renderer = object.AddComponent<MeshRenderer>(full, Surface());
-        // note: the far level has no paint and no kerb faces: a 15 cm line is under a pixel wide
-        // by the distance this error switches at. A tile with only paint in it has no far level
-        // and is drawn in full to the end.
+        // note: the far level keeps the long lines but no dashes, crossings or kerb faces: a 15 cm
+        // dash is under a pixel wide by the distance this error switches at. A tile with only paint
+        // in it has no far level and is drawn in full to the end.
         if (!far->indices.empty()) renderer.lodLevels = {{far, 0.35f}};
         renderer.repeatsAcrossWorldEdges = true;
     }

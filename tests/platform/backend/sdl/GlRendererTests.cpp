@@ -180,13 +180,13 @@ TEST_F(GlRendererTest, WaterRipplesMoveWithTime) {
     camera->GetTransform().SetPositionAndRotation({0, 3, 0}, Quaternion::Euler(30, 0, 0));
     Add(Primitives::Plane(60.0f, 60.0f, 8), water, {0, 0, 20});
     const Image before = Draw();
-    world.Step(30);
+    world.Step(45);  // three quarters of a second
     const Image after = Draw();
     int changed = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < kSize; ++x)
-            changed += std::abs(before.At(x, y)[2] - after.At(x, y)[2]) > 3;
-    EXPECT_GT(changed, 200);
+            changed += std::abs(before.At(x, y)[2] - after.At(x, y)[2]) > 2;
+    EXPECT_GT(changed, 300);  // of the 6144 pixels of water looked at
     const Rgb seen = At(after, 64, 20);
     EXPECT_GT(seen.b, seen.r);  // blue water, not the magenta of a missing program
 }
