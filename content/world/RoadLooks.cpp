@@ -53,21 +53,24 @@ float CentreLength(const RoadBlueprint& road) {
     return length;
 }
 
-/// Per-tile builders of the road meshes: the full one and the far one.
+/// Per-tile builders of the road meshes: the full one; a middle one without dashes, crossings and
+/// kerb faces; a far one without any paint.
 class TileSurfaces {
 public:
     struct Levels {
         SolidBuilder full{"Road"};
+        SolidBuilder middle{"Road middle"};
         SolidBuilder far{"Road far"};
     };
 
     SolidBuilder& Full(const Vector3& at) { return At(at).full; }
-    SolidBuilder& Far(const Vector3& at) { return At(at).far; }
-    /// Both levels (the asphalt and the pavement tops are in each).
+    SolidBuilder& Middle(const Vector3& at) { return At(at).middle; }
+    /// Every level (the asphalt and the pavement tops are in each).
     template <typename Add>
     void Both(const Vector3& at, Add add) {
         Levels& levels = At(at);
         add(levels.full);
+        add(levels.middle);
         add(levels.far);
     }
     std::map<int, Levels>& All() { return tiles_; }
@@ -163,9 +166,11 @@ void RoadAsphalt(const RoadBlueprint& road, const RoadWalker& walker, float step
     std::vector<Vector3> left, right;
     auto flush = [&](int tile) {
         if (left.size() < 2) return;
-        SolidBuilder& builder = full ? tiles[tile].full : tiles[tile].far;
-        builder.SetColor(colour);
-        builder.Strip(left, right, Vector3::Up());
+        for (SolidBuilder* builder :
+             full ? std::vector{&tiles[tile].full} : std::vector{&tiles[tile].middle, &tiles[tile].far}) {
+            builder->SetColor(colour);
+            builder->Strip(left, right, Vector3::Up());
+        }
     };
     const Vector3 start = walker.At(std::min(0.01f, length * 0.5f)).at;
     int runTile = WorldTiles::IndexOf(start.x, start.z);
@@ -212,6 +217,7 @@ void AddAsphalt(const MapBlueprint& map, TileSurfaces& tiles) {
             TileSurfaces::Levels& levels =
                 tiles.All()[WorldTiles::IndexOf(road.CentreStart.x, road.CentreStart.z)];
             JunctionAsphalt(road, *map.Terrain, 24, colour, levels.full);
+            JunctionAsphalt(road, *map.Terrain, 12, colour, levels.middle);
             JunctionAsphalt(road, *map.Terrain, 12, colour, levels.far);
             continue;
         }
@@ -244,14 +250,15 @@ void PaintLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, floa
                       p1 = walker.Surface(a, offset + h, kPaintLift);
         const Vector3 p2 = walker.Surface(b, offset + h, kPaintLift),
                       p3 = walker.Surface(b, offset - h, kPaintLift);
-        SolidBuilder& builder = far ? tiles.Far((p0 + p2) * 0.5f) : tiles.Full((p0 + p2) * 0.5f);
+        SolidBuilder& builder = far ? tiles.Middle((p0 + p2) * 0.5f) : tiles.Full((p0 + p2) * 0.5f);
         builder.SetColor(colour);
         builder.Face({p0, p1, p2, p3}, Vector3::Up());
         s = end;
     }
 }
 
-/// A solid line in both levels (the centre and edge lines, which still read from far away).
+/// A solid line in the full and the middle level (the centre and edge lines, which still read a few
+/// hundred metres off).
 void PaintLongLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, float width, float from,
                    float to, const Color& colour) {
     PaintLine(walker, tiles, offset, width, false, from, to, colour);
@@ -564,15 +571,15 @@ void RoadLooks::AddMerged(const MapBlueprint& map, SceneObject& roadsRoot) {
     }
     AddJunctionCorners(map, tiles);
     for (auto& [tile, slot] : tiles.All()) {
-        std::shared_ptr<Mesh> full = slot.full.Build(), far = slot.far.Build();
+        std::shared_ptr<Mesh> full = slot.full.Build(), middle = slot.middle.Build(), far = slot.far.Build();
         if (full->indices.empty()) continue;
         SceneObject& object =
             roadsRoot.GetScene().Create("Tile " + WorldTiles::Name(tile), &roadsRoot.GetTransform());
         auto& renderer = object.AddComponent<MeshRenderer>(full, Surface());
-        // note: the far level keeps the long lines but no dashes, crossings or kerb faces: a 15 cm
-        // dash is under a pixel wide by the distance this error switches at. A tile with only paint
-        // in it has no far level and is drawn in full to the end.
-        if (!far->indices.empty()) renderer.lodLevels = {{far, 0.35f}};
+        // note: a 15 cm dash is under a pixel wide by the distance the middle level's error
+        // switches at, and the long lines by the far level's. A tile with only paint in it has no
+        // cheaper levels and is drawn in full to the end.
+        if (!far->indices.empty()) renderer.lodLevels = {{middle, 0.35f}, {far, 1.5f}};
         renderer.repeatsAcrossWorldEdges = true;
     }
     AddStreetLights(map, roadsRoot);
