@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/backend/sdl/DriverLeakScope.h"
@@ -17,13 +18,21 @@
 namespace tr {
 namespace {
 
-// Interleaved mesh vertex: position, normal, colour, UV.
+// Interleaved mesh vertex: position, normal (signed bytes), colour (bytes), UV: 28 bytes rather
+// than 48, since the software rasteriser's vertex fetch reads every one of them for every vertex.
 struct MeshVertex {
     float position[3];
-    float normal[3];
-    float color[4];
+    std::int8_t normal[4];
+    std::uint8_t color[4];
     float uv[2];
 };
+
+std::int8_t PackSigned(float v) {
+    return static_cast<std::int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+}
+std::uint8_t PackUnsigned(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 struct LineVertex {
     float position[3];
@@ -205,10 +214,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+        glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
@@ -239,7 +248,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
             const Vector3 n = mesh->normals.empty() ? Vector3::Up() : mesh->normals[i];
             const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
             const Vector2 uv = mesh->uvs.empty() ? Vector2{} : mesh->uvs[i];
-            v = MeshVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+            v = MeshVertex{{p.x, p.y, p.z},
+                           {PackSigned(n.x), PackSigned(n.y), PackSigned(n.z), 0},
+                           {PackUnsigned(c.r), PackUnsigned(c.g), PackUnsigned(c.b), PackUnsigned(c.a)},
+                           {uv.x, uv.y}};
         }
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, slot->vertexBuffer);
