@@ -167,7 +167,7 @@ void AddBoxBody(VehicleModel& model, const TrafficSetting& setting, const Traffi
                                     {-angle, 0.0f, 0.0f}));
     const float glassLow = bus ? screenFoot + 0.1f : f.belt + 0.15f, glassHigh = h - 0.25f;
     const float glassFrom = bus ? -half + 0.6f : half - nose - 0.9f, glassTo = half - nose - 0.05f;
-    model.AddPart(VehicleBuild::Box({setting.width * 0.985f, glassHigh - glassLow, glassTo - glassFrom},
+    model.AddPart(VehicleBuild::Box({setting.width + 0.02f, glassHigh - glassLow, glassTo - glassFrom},
                                     {0.0f, (glassLow + glassHigh) * 0.5f, (glassFrom + glassTo) * 0.5f},
                                     kGlass));
     if (bus)
@@ -183,12 +183,12 @@ void AddTruckBody(VehicleModel& model, const TrafficSetting& setting, const Traf
     const float cabTop = h * 0.8f, back = half - kCab;
     const std::vector<Vector2> cab{
         {back, c}, {back, cabTop}, {half - 0.4f, cabTop}, {half, cabTop - 0.8f}, {half, c}};
-    VehicleBuild::BodyWithArches(model, setting.width, cab, 0.96f, {setting.axles.front()}, f.archHalf,
-                                 f.arch, kPaint);
+    VehicleBuild::BodyWithArches(model, setting.width, cab, 1.0f, {setting.axles.front()}, f.archHalf, f.arch,
+                                 kPaint);
     model.AddPart(VehicleBuild::Box({setting.width * 0.86f, 0.85f, 0.04f},
                                     {0.0f, cabTop - 0.45f, half - 0.18f}, kGlass, {-26.0f, 0.0f, 0.0f}));
     model.AddPart(
-        VehicleBuild::Box({setting.width * 0.985f, 0.6f, 1.0f}, {0.0f, cabTop - 0.5f, half - 1.0f}, kGlass));
+        VehicleBuild::Box({setting.width + 0.02f, 0.6f, 1.0f}, {0.0f, cabTop - 0.5f, half - 1.0f}, kGlass));
     const float boxLength = setting.length - kCab - 0.2f, boxFoot = f.arch + 0.1f;
     model.AddPart(VehicleBuild::Box({setting.width, h - boxFoot, boxLength},
                                     {0.0f, (h + boxFoot) * 0.5f, -half + boxLength * 0.5f}, kCargo));
