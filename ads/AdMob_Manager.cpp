@@ -104,7 +104,7 @@ void AdMob_Manager::Awake() {
         [this](std::shared_ptr<const InitializationStatus> status) { OnInitialised(std::move(status)); });
     sdk_->Initialize(relay_.OnMainThread<std::shared_ptr<const InitializationStatus>>(
         [](std::shared_ptr<const InitializationStatus> status) {
-            OnInitializationComplete().Raise(status);
+            OnInitializationComplete().Raise(std::move(status));
         }));
 
     sdk_->StartMediationNetwork(data ? data->mediationMoPubAdUnitId : std::string());

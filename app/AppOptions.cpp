@@ -5,9 +5,20 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "tools/pages/PageGallery.h"
 #include "tools/viewer/ViewerCameraPose.h"
 
 namespace tr {
+
+bool ParseWindowSize(const std::string& text, int& outWidth, int& outHeight) {
+    int width = 0, height = 0;
+    char separator = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) != 3) return false;
+    if (separator != 'x' || width < 160 || height < 160 || width > 7680 || height > 7680) return false;
+    outWidth = width;
+    outHeight = height;
+    return true;
+}
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& outExitCode) {
     AppOptions options;
@@ -50,6 +61,28 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         ->check(CLI::ExistingFile);
     cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
         ->check(CLI::ExistingFile);
+    cli.add_option("--report", options.report,
+                   "Write the state report (one JSON object) to this file at exit")
+        ->check([](const std::string& value) {
+            return value.empty() || value.size() > 4096
+                       ? std::string("must be a file name of 1 to 4096 bytes")
+                       : std::string();
+        });
+    cli.add_option("--show-page", options.showPage,
+                   "Show one page on its own, SCENE:PAGE as the state report names it (e.g. 1:Pause)")
+        ->check([](const std::string& value) {
+            int scene = 0;
+            std::string page, error;
+            return PageGallery::Parse(value, scene, page, error) ? std::string() : error;
+        });
+    std::string windowSize;
+    cli.add_option("--window-size", windowSize, "Window (or headless frame) size in pixels, e.g. 1024x768")
+        ->check([](const std::string& value) {
+            int width = 0, height = 0;
+            return ParseWindowSize(value, width, height)
+                       ? std::string()
+                       : std::string("must be WIDTHxHEIGHT, each 160 to 7680");
+        });
     cli.add_option(
            "--map-stats", options.mapStats,
            "Print the figures of generated map N (roads, lanes, capacity, missions, build time) and exit")
@@ -77,6 +110,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         return std::nullopt;
     }
     options.seedGiven = cli.count("--seed") > 0;
+    if (!windowSize.empty()) ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
     outExitCode = 0;
     return options;
 }

@@ -36,6 +36,13 @@ struct AppOptions {
     std::string caFile;
     /// Scripted input for a headless run (keys, touches, controllers by frame).
     std::string inputScript;
+    /// Writes the state report (one JSON object) to this file at exit; empty writes none.
+    std::string report;
+    /// Shows one page on its own ("SCENE:PAGE", the page gallery); empty runs the game.
+    std::string showPage;
+    /// Size of the window, or of the headless frame, pixels.
+    int windowWidth = 1280;
+    int windowHeight = 720;
     /// Map whose generated content to describe and exit (--map-stats); -1 runs the game.
     int mapStats = -1;
     /// Runs the world viewer (--viewer) on map `viewerMap` instead of the game.
@@ -48,6 +55,9 @@ struct AppOptions {
     bool viewerPhysics = false;
     bool viewerDrive = false;
 };
+
+/// Reads "WIDTHxHEIGHT" (each 160 to 7680) into the two sizes; false, leaving them, otherwise.
+bool ParseWindowSize(const std::string& text, int& outWidth, int& outHeight);
 
 /// Parses the command line. On bad arguments (or --help) returns nullopt and sets `outExitCode`
 /// (non-zero for errors, 0 for help) after printing the message.

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <numeric>
 
 #include "app/AppOptions.h"
 #include "app/BackendChoice.h"
@@ -8,8 +11,8 @@
 #include "app/InputScriptFile.h"
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
+#include "content/scenes/GameScenes.h"
 #include "content/world/WorldConstants.h"
-#include "crosspromo/CrossPromoScene.h"
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/GlRenderer.h"
@@ -20,7 +23,10 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StateReport.h"
+#include "platform/sdk/SdkWorker.h"
 #include "services/ServiceScene.h"
+#include "tools/pages/PageGallery.h"
 #include "tools/viewer/MapStats.h"
 #include "tools/viewer/MapViewer.h"
 
@@ -59,6 +65,13 @@ int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
         // always shows the same moment.
         options.measuredDelta = true;
     }
+    if (!options.measuredDelta && !options.realtime) {
+        // A fixed-step run is reproducible: the SDKs answer by the frames' clock, and the desktop
+        // advert network draws from the run's seed unless the settings give one.
+        tr::SdkWorker::UseSteppedClock(true);
+        if (!tr::Settings::HasValue("ads.local.seed"))
+            tr::Settings::SetInt("ads.local.seed", static_cast<int>(options.seed & 0x7fffffff));
+    }
     if (!options.inputScript.empty()) {
         // note: the script drives the headless device; a windowed run reads the real devices.
         if (backends.window)
@@ -82,7 +95,7 @@ tr::MapViewer::Setup ViewerSetup(const tr::AppOptions& options) {
     return setup;
 }
 
-/// Registers scene 0: the world viewer, one of the demos, or the game.
+/// Registers scene 0: the world viewer, one of the demos, or the game's two scenes.
 void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::BackendChoice& backends) {
     if (options.viewer) {
         const tr::MapViewer::Setup setup = ViewerSetup(options);
@@ -102,18 +115,41 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
             tr::AddServiceObjects(scene);
             tr::BuildAdsDemoScene(scene);
         });
+    } else if (!options.showPage.empty()) {
+        int scene = 0;
+        std::string page, error;
+        tr::PageGallery::Parse(options.showPage, scene, page, error);
+        tr::PageGallery::Register(engine.Scenes(), scene, page);
     } else {
-        engine.Scenes().RegisterScene(0, "Empty", [](tr::Scene& scene) {
-            tr::AddServiceObjects(scene);
-            tr::AddCrossPromoObjects(scene);
-        });
+        tr::RegisterGameScenes(engine.Scenes());
     }
+}
+
+/// Mean, 95th percentile and maximum of the frames' processor times, milliseconds.
+nlohmann::json FrameTimes(std::vector<float> frameMs) {
+    if (frameMs.empty()) return {{"mean", 0.0}, {"p95", 0.0}, {"max", 0.0}};
+    const double mean =
+        std::accumulate(frameMs.begin(), frameMs.end(), 0.0) / static_cast<double>(frameMs.size());
+    std::sort(frameMs.begin(), frameMs.end());
+    const std::size_t rank = (frameMs.size() * 95 + 99) / 100;  // nearest rank, 1-based
+    return {{"mean", mean}, {"p95", frameMs[std::max<std::size_t>(rank, 1) - 1]}, {"max", frameMs.back()}};
+}
+
+/// Writes the state report of the run: every registered field, then the frame figures.
+bool WriteReport(const std::string& path, const tr::RunSummary& summary) {
+    nlohmann::json report = tr::StateReport::Collect();
+    report["frames"] = summary.frames;
+    report["frame_ms"] = FrameTimes(summary.frameMs);
+    return tr::StateReport::Write(path, report);
 }
 
 /// Prints what the run did; returns the exit code (1 when the screenshot asked for was not written).
 int ReportRun(const tr::AppOptions& options, tr::BackendChoice& backends, const tr::RunSummary& summary) {
-    std::printf("torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds\n", summary.frames,
-                summary.simulatedSeconds, summary.wallSeconds);
+    std::printf(
+        "torusrider: %lld frames, %.3f simulated seconds, %.3f wall seconds; first frame %s %.0f ms "
+        "after launch\n",
+        summary.frames, summary.simulatedSeconds, summary.wallSeconds, backends.window ? "shown" : "done",
+        summary.firstFrameMs);
     if (backends.window) {
         std::printf("torusrider: frame times %s\n", tr::FrameTimeStats::Describe(summary.frameTimes).c_str());
         const std::string profile = tr::ProfileReport();
@@ -135,6 +171,8 @@ int ReportRun(const tr::AppOptions& options, tr::BackendChoice& backends, const 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // note: the start of the launch-to-first-frame figure.
+    const auto launched = std::chrono::steady_clock::now();
     int exitCode = 0;
     auto options = tr::ParseAppOptions(argc, argv, exitCode);
     if (!options) return exitCode;
@@ -162,10 +200,12 @@ int main(int argc, char** argv) {
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
-    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop);
+    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop, launched);
+    const bool reportWritten = options->report.empty() || WriteReport(options->report, summary);
     engine.Shutdown();
     engine.SetBackend(nullptr);
     tr::Prefs::Save();
     tr::Prefs::Close();
-    return ReportRun(*options, backends, summary);
+    const int runCode = ReportRun(*options, backends, summary);
+    return runCode != 0 ? runCode : reportWritten ? 0 : 1;
 }

@@ -17,6 +17,9 @@
 
 namespace {
 
+/// The layer a box of the grid falls in, `perLayer` boxes a layer (whole layers only).
+int RowOfBox(int index, int perLayer) { return index / perLayer; }
+
 // A grid of boxes around the camera: about a quarter is in view, the rest is culled.
 void CollectManyRenderers(benchmark::State& state) {
     tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
@@ -29,10 +32,11 @@ void CollectManyRenderers(benchmark::State& state) {
     auto materials = std::vector{tr::Material::Create("A", tr::Color::Red()),
                                  tr::Material::Create("B", tr::Color::Blue())};
     const int side = static_cast<int>(state.range(0));
+    const int middle = side / 2;  // the grid is centred on the middle box, even or odd
     for (int x = 0; x < side; ++x) {
         for (int z = 0; z < side; ++z) {
             tr::SceneObject& object = engine.GetScene().Create("Box");
-            object.GetTransform().SetPosition({(x - side / 2) * 4.0f, 0.0f, (z - side / 2) * 4.0f});
+            object.GetTransform().SetPosition({(x - middle) * 4.0f, 0.0f, (z - middle) * 4.0f});
             object.AddComponent<tr::MeshRenderer>(mesh, materials[(x + z) % 2]);
         }
     }
@@ -104,7 +108,7 @@ void SmallBoxes(benchmark::State& state, bool instanced) {
         tr::SceneObject& object = engine.GetScene().Create("Box");
         object.GetTransform().SetPosition({static_cast<float>(i % 40 - 20) * 3.0f,
                                            static_cast<float>(i / 40 % 20) * 3.0f - 30.0f,
-                                           200.0f + static_cast<float>(i / 800) * 10.0f});
+                                           200.0f + static_cast<float>(RowOfBox(i, 800) * 10)});
         object.AddComponent<tr::MeshRenderer>(instanced ? shared : tr::Primitives::Box(tr::Vector3::One()),
                                               material);
     }

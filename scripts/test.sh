@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the formatting check, the debug build's suite, then the
-# same suite under AddressSanitizer and UndefinedBehaviorSanitizer. Set TR_SKIP_SANITIZERS=1 to
-# run the debug suite alone while working.
+# Sets up, builds and runs every test: the formatting check, clang-tidy (scripts/clang-tidy.sh),
+# the debug build's suite, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer. While working, TR_SKIP_TIDY=1 leaves out clang-tidy and
+# TR_SKIP_SANITIZERS=1 the sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -9,6 +10,7 @@ jobs=$(nproc)
 
 "$root/scripts/setup.sh" debug
 "$root/scripts/check-format.sh"
+[[ -n "${TR_SKIP_TIDY:-}" ]] || "$root/scripts/clang-tidy.sh"
 
 run_suite() {
   local preset=$1

@@ -46,7 +46,6 @@ void LogNumeric(std::string_view category, std::string_view label, AnalyticsValu
 int FirebaseAnalyticsManager::Limit(FormatType type) {
     switch (type) {
         case FormatType::EventName:
-            return 40;
         case FormatType::EventParameterName:
             return 40;
         case FormatType::EventParameterValue:

@@ -254,6 +254,8 @@ void FirebaseManager::OnInitialised() {
 
 Routine FirebaseManager::RunQueuedFunctions() {
     co_await WaitFrame();
+    // note: a copy, so that the state stays alive whatever a queued function does to the engine.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::shared_ptr<ServiceState> state = EngineState();
     for (;;) {
         Action next;

@@ -38,8 +38,9 @@ Color GroundColor(double height, double surface, double slope, double meadow, in
     if (above < -1.0) color = Mix(kSand, color, static_cast<float>((above + 3.0) / 2.0));
     color = Mix(color, kRock, static_cast<float>((slope - 0.35) / 0.25));
     if (height > 95.0) color = Mix(color, kSnow, static_cast<float>((height - 95.0) / 10.0));
+    // note: unsigned, so the hash wraps instead of overflowing.
     const std::uint32_t patch =
-        static_cast<std::uint32_t>(i / 5) * 73856093u ^ static_cast<std::uint32_t>(j / 5) * 19349663u;
+        (static_cast<std::uint32_t>(i / 5) * 73856093u) ^ (static_cast<std::uint32_t>(j / 5) * 19349663u);
     const float shade = 0.96f + 0.08f * static_cast<float>((patch >> 7) % 64) / 63.0f;
     return {color.r * shade, color.g * shade, color.b * shade, 1.0f};
 }
@@ -225,6 +226,7 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
             const TileSamples samples(terrain, meadows, tile.FirstCellX, tile.FirstCellZ, tile.CellsX,
                                       tile.CellsZ);
             std::vector<float> levelErrors;
+            levelErrors.reserve(kLevels);
             for (int level = 0; level < kLevels; ++level)
                 levelErrors.push_back(LevelError(samples, 1 << level));
             // note: a coarser level can only stray further; the errors are kept rising.

@@ -130,7 +130,7 @@ struct PrefsStore::Impl {
         return code;
     }
 
-    OpenResult Fail(int code, std::string context, std::string& outReason) {
+    OpenResult Fail(int code, const std::string& context, std::string& outReason) {
         outReason = context + ": " + DbError();
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     }
@@ -521,7 +521,9 @@ struct PrefsStore::Impl {
 
 PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-PrefsStore::~PrefsStore() {
+// note: Save reports its failures in the log and throws nothing of its own; only running out of
+// memory could throw here, which ends the program either way.
+PrefsStore::~PrefsStore() {  // NOLINT(bugprone-exception-escape)
     std::lock_guard lock(impl_->mutex);
     if (impl_->mode == Impl::Mode::Disk) impl_->Save();
 }

@@ -38,7 +38,7 @@ public:
     static std::unique_ptr<PrefsStore> OpenInMemory();
 
     /// Saves (see Save) and closes the file.
-    ~PrefsStore();
+    ~PrefsStore();  // NOLINT(bugprone-exception-escape): Save logs its failures (see the definition)
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 

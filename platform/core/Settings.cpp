@@ -273,7 +273,7 @@ std::vector<std::string> Settings::Describe() {
         std::string shown = state.secrets.count(key) != 0 ? kMasked
                             : fromFile                    ? value->second
                                                           : declared.defaultValue;
-        lines.push_back(key + " = " + shown + (fromFile ? "" : " (default)"));
+        lines.push_back(fmt::format("{} = {}{}", key, shown, fromFile ? "" : " (default)"));
     }
     for (const auto& [key, value] : state.values) {
         if (state.declared.find(key) == state.declared.end()) {

@@ -27,7 +27,7 @@ public:
     template <typename T, typename Make>
     T& GetOrCreate(const void* key, Make&& make) {
         if (void* found = Find(key)) return *static_cast<T*>(found);
-        auto holder = std::make_unique<Holder<T>>(std::forward<Make>(make));
+        auto holder = std::make_unique<Holder<T>>(std::in_place, std::forward<Make>(make));
         T& value = holder->value;
         entries_.push_back(Entry{key, &value, std::move(holder)});
         return value;
@@ -48,8 +48,9 @@ private:
     };
     template <typename T>
     struct Holder : HolderBase {
+        // note: the tag keeps this constructor from standing in for a copy or move of a holder.
         template <typename Make>
-        explicit Holder(Make&& make) : value(std::forward<Make>(make)()) {}
+        Holder(std::in_place_t, Make&& make) : value(std::forward<Make>(make)()) {}
         T value;
     };
     struct Entry {

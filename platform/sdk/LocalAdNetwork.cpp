@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/sdk/LocalAdsRecord.h"
 
 namespace tr {
 namespace {
@@ -62,6 +64,8 @@ LocalAdsOptions LocalAdsOptions::FromSettings() {
         const int seed = Settings::GetInt("ads.local.seed", 0);
         options.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed));
     }
+    if (Settings::GetBool("ads.local.record", true))
+        options.recordFile = DataPaths::DataDir() / LocalAdsRecord::kFileName;
     if (Settings::HasValue("ads.local.failure_messages")) {
         const std::string all = Settings::GetString("ads.local.failure_messages");
         options.failureMessages.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
@@ -27,6 +28,8 @@ struct LocalAdsOptions {
     float rewardedSeconds = 10.0f;
     /// Density for dp conversions, dots per inch; 0 uses the screen's.
     float dpi = 0.0f;
+    /// File of the record of requests and shows (LocalAdsRecord); empty keeps none.
+    std::filesystem::path recordFile;
 
     /// Longest failure message kept, bytes; most messages kept.
     static constexpr std::size_t kMaxMessageBytes = 200;
@@ -37,7 +40,8 @@ struct LocalAdsOptions {
     /// The defaults above, overridden by the settings "ads.local.fill_rate", "ads.local.min_latency",
     /// "ads.local.max_latency", "ads.local.failure_messages" (separated by "|"), "ads.local.seed",
     /// "ads.local.init_delay", "ads.local.interstitial_seconds", "ads.local.rewarded_seconds" and
-    /// "ads.local.dpi". Out-of-range values are clamped (with a warning); the settings are
+    /// "ads.local.dpi"; the record goes to "ads.jsonl" in the data folder unless "ads.local.record"
+    /// is false. Out-of-range values are clamped (with a warning); the settings are
     /// validated here, at the boundary.
     static LocalAdsOptions FromSettings();
     /// The same options made safe: rates clamped to 0..1, times to 0..kMaxSeconds with min ≤ max,

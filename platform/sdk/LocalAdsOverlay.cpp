@@ -51,8 +51,8 @@ void LocalAdsOverlay::Awake() {
     overlay_->SetSpriteName("White");
     overlay_->SetColor(Color(0.08f, 0.1f, 0.16f, 0.96f));
     overlay_->SetDepth(100);
-    // note: takes the pointer within this root (and counts for IsPointerOverUI); each UI root
-    // dispatches on its own, so the game's own roots below still see a click.
+    // note: takes the pointer (and counts for IsPointerOverUI): the game's pages under the overlay
+    // see no touch while it covers them.
     overlay_->SetTakesEvents(true);
     Transform& frame = overlayObject.GetTransform();
     overlayTitle_ = &AddLabel(scene, "Title", frame, *overlay_, 0.58f, 0.78f, 56, 101);
@@ -108,6 +108,11 @@ void LocalAdsOverlay::HandleInput(LocalAdsSdk& sdk) {
     if (Input::GetMouseButtonDown(0)) {
         const Vector2 mouse = Input::MousePosition();
         sdk.ClickAt(mouse.x, height - mouse.y, width, height);
+    }
+    // Touches count as clicks too (the mouse's own touch was handled as the mouse above).
+    for (const Touch& touch : Input::Touches()) {
+        if (touch.phase == TouchPhase::Began && !touch.fromMouse)
+            sdk.ClickAt(touch.position.x, height - touch.position.y, width, height);
     }
     if (!sdk.CoversScreen()) return;
     bool close = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Return) ||

@@ -20,7 +20,7 @@ class UiRoot;
 /// page. Every creative says whether its request was personalised ("npa" 0) or not.
 ///
 /// It also drives the SDK: the countdown runs in real time (so it runs while the game is paused),
-/// and the close control answers a mouse click or touch on it, Escape, Return or Backspace, and
+/// and the close control answers a mouse click or a touch on it, Escape, Return or Backspace, and
 /// the pad's B or A button. A click on a banner is the banner's "leaving the application" event.
 /// Does nothing when the installed ads SDK is not the desktop one.
 class LocalAdsOverlay : public Component {

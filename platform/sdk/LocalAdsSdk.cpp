@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/sdk/LocalAdLayout.h"
+#include "platform/sdk/LocalAdsRecord.h"
 #include "platform/sdk/SdkWorker.h"
 
 namespace tr {
@@ -69,7 +70,10 @@ struct Overlay {
 
 struct LocalAdsSdk::Core {
     explicit Core(const LocalAdsOptions& options)
-        : options(options.Sanitised()), network(this->options), worker(std::make_unique<SdkWorker>()) {}
+        : options(options.Sanitised()), network(this->options), worker(std::make_unique<SdkWorker>()) {
+        if (!this->options.recordFile.empty())
+            record = std::make_unique<LocalAdsRecord>(this->options.recordFile);
+    }
     ~Core() { Shutdown(); }
 
     /// Runs `task` on the worker after `delay` seconds; nothing after Shutdown.
@@ -98,6 +102,12 @@ struct LocalAdsSdk::Core {
     }
 
     float Dpi() const { return options.dpi > 0.0f ? options.dpi : Screen::Dpi(); }
+    void RecordRequest(std::string_view format, const AdRequest& request, std::string_view detail = {}) {
+        if (record) record->Request(format, request, detail);
+    }
+    void RecordShow(std::string_view format) {
+        if (record) record->Show(format);
+    }
 
     const LocalAdsOptions options;
     LocalAdNetwork network;
@@ -113,6 +123,7 @@ struct LocalAdsSdk::Core {
     std::function<void()> suiteDismissed;
     MediationConsent consent;
     std::vector<std::string> startedNetworks;
+    std::unique_ptr<LocalAdsRecord> record;
 };
 
 namespace {
@@ -133,13 +144,16 @@ public:
     void Load(const AdRequest& request) override {
         const LocalAdNetwork::Answer answer = core_->network.NextAnswer();
         std::uint64_t generation;
+        AdSize size;
         {
             std::lock_guard lock(core_->mutex);
             if (state_->destroyed) return;
             state_->loaded = false;
             state_->personalised = request.IsPersonalised();
             generation = ++state_->generation;
+            size = state_->size;
         }
+        core_->RecordRequest("banner", request, ToString(size));
         Core* core = core_.get();
         core_->Post(answer.latencySeconds, [core, state = state_, generation, answer] {
             std::function<void()> loaded;
@@ -170,6 +184,7 @@ public:
             opens = !state_->shown && state_->loaded;
             state_->shown = true;
         }
+        if (opens) core_->RecordShow("banner");
         if (opens) PostHandler(&BannerViewHandlers::opening);
     }
 
@@ -242,6 +257,7 @@ public:
             state_->personalised = request.IsPersonalised();
             generation = ++state_->generation;
         }
+        core_->RecordRequest("interstitial", request);
         Core* core = core_.get();
         core_->Post(answer.latencySeconds, [core, state = state_, generation, answer] {
             std::function<void()> loaded;
@@ -276,6 +292,7 @@ public:
             overlay.personalised = state_->personalised;
             core_->overlay = std::move(overlay);
         }
+        core_->RecordShow("interstitial");
         Core* core = core_.get();
         core_->Post(0.0, [core, state = state_] {
             std::function<void()> opening;
@@ -317,6 +334,7 @@ public:
             state_->personalised = request.IsPersonalised();
             generation = ++state_->generation;
         }
+        core_->RecordRequest("rewarded", request);
         Core* core = core_.get();
         core_->Post(answer.latencySeconds, [core, state = state_, generation, answer] {
             std::function<void()> loaded;
@@ -354,6 +372,7 @@ public:
                 core_->overlay = std::move(overlay);
             }
         }
+        if (failure.empty()) core_->RecordShow("rewarded");
         Core* core = core_.get();
         core_->Post(0.0, [core, state = state_, failure] {
             std::function<void()> opening;
@@ -401,7 +420,7 @@ private:
 
 }  // namespace
 
-LocalAdsSdk::LocalAdsSdk(LocalAdsOptions options)
+LocalAdsSdk::LocalAdsSdk(const LocalAdsOptions& options)
     : core_(std::make_shared<Core>(options)), suite_(std::make_unique<LocalSuite>(*core_)) {}
 
 LocalAdsSdk::~LocalAdsSdk() { core_->Shutdown(); }

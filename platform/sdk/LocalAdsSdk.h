@@ -25,7 +25,7 @@ public:
     static constexpr const char* kNotReadyMessage = "The rewarded ad is not ready.";
     static constexpr const char* kBusyMessage = "Another advert is on screen.";
 
-    explicit LocalAdsSdk(LocalAdsOptions options = {});
+    explicit LocalAdsSdk(const LocalAdsOptions& options = {});
     ~LocalAdsSdk() override;
     LocalAdsSdk(const LocalAdsSdk&) = delete;
     LocalAdsSdk& operator=(const LocalAdsSdk&) = delete;

@@ -407,6 +407,29 @@ Widget* UiRoot::WidgetAt(Vector2 pixel) const {
     return nullptr;
 }
 
+bool UiRoot::CoveredAt(Vector2 pixel) const {
+    // why: a root drawn later that takes the pointer here lies on top; a tap on an advert overlay
+    // must not press the page button under it.
+    const Widget* top = TopmostWidgetAt(pixel);
+    return top && top->Root() != this;
+}
+
+Widget* UiRoot::TopmostWidgetAt(Vector2 pixel) {
+    // Roots draw in root order, equal orders in the order they were enabled: the last one that
+    // has a widget here is on top.
+    const UiRoot* top = nullptr;
+    Widget* found = nullptr;
+    for (const UiRoot* root : Shared->enabled) {
+        if (!root->IsActiveAndEnabled()) continue;
+        Widget* widget = root->WidgetAt(pixel);
+        if (widget && (!top || root->RootOrder() >= top->RootOrder())) {
+            top = root;
+            found = widget;
+        }
+    }
+    return found;
+}
+
 bool UiRoot::IsPointerOverUI(Vector2 pixel) {
     const std::vector<UiRoot*>& roots = Shared->enabled;
     return std::any_of(roots.begin(), roots.end(), [&](const UiRoot* root) {
@@ -440,7 +463,7 @@ void UiRoot::DispatchPointers() {
         if (pressed == presses_.end() && (touch.phase == TouchPhase::Began || ending)) {
             // note: a tap that began and ended between two frames arrives as Ended alone.
             Widget* target = WidgetAt(touch.position);
-            if (!target) continue;
+            if (!target || CoveredAt(touch.position)) continue;
             pressed = presses_.emplace(touch.fingerId, Press{target, now, event.uiPosition}).first;
             ForReceivers(target, [&](PointerReceiver& r) { r.OnPointerDown(event); });
         }

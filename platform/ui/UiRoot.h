@@ -17,7 +17,8 @@ namespace tr {
 ///
 /// Every frame the root
 /// - in Update, sends the touches of the frame (the mouse acts as one) to the widgets under them
-///   (PointerReceiver), using the rectangles drawn last frame;
+///   (PointerReceiver), using the rectangles drawn last frame; a touch that begins where a root
+///   of a higher root order takes the pointer belongs to that root alone;
 /// - before rendering (an engine system), brings anchors up to date and builds its UiDrawList:
 ///   panels by depth, widgets by depth within them (ties in hierarchy order), in window pixels.
 /// The renderer draws `UiRoot::FrameDrawList()` after the 3D scene.
@@ -55,6 +56,9 @@ public:
     /// The topmost widget that takes events under the window pixel, from the last build; null
     /// when none.
     Widget* WidgetAt(Vector2 pixel) const;
+    /// The widget a touch at the window pixel goes to: the topmost one that takes events in the
+    /// root drawn last among those that have one there; null when none.
+    static Widget* TopmostWidgetAt(Vector2 pixel);
     /// Whether a pixel, or any current touch, is over a widget of any root that takes events.
     static bool IsPointerOverUI(Vector2 pixel);
     static bool IsPointerOverUI();
@@ -96,6 +100,9 @@ private:
 
     void SyncToScreen();
     void DispatchPointers();
+    /// A root drawn after this one has a widget that takes events at the pixel: touches there are
+    /// that root's, not this one's.
+    bool CoveredAt(Vector2 pixel) const;
 
     int referenceHeight_ = kDefaultReferenceHeight;
     int rootOrder_ = 0;

@@ -40,6 +40,7 @@ std::vector<std::uint8_t> BuildStream(const std::vector<Member>& members, const 
     NrbfStreamBuilder out;
     out.Header(shape.rootId).Library(shape.libraryId, shape.libraryName);
     std::vector<std::string> names;
+    names.reserve(members.size());
     for (const Member& member : members)
         names.push_back(member.name);
     out.ClassStart(shape.rootId, shape.className, names);

@@ -249,6 +249,8 @@ TEST_F(JniBridgeTest, NoVirtualMachineMeansEveryCallFallsBack) {
 }
 
 TEST(JniStringTest, Utf8AndUtf16RoundTripAndBrokenInputIsReplaced) {
+    // note: "Gr\xC3\xBC\xC3\x9F" "e" is split so that the escape \x9F does not take in the "e".
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const std::vector<std::string> good = {"",
                                            "plain",
                                            "Gr\xC3\xBC\xC3\x9F"
@@ -256,6 +258,7 @@ TEST(JniStringTest, Utf8AndUtf16RoundTripAndBrokenInputIsReplaced) {
                                            "\xE2\x82\xAC 5",
                                            "\xF0\x9F\x8F\x8D bike",
                                            std::string("nul\0inside", 10)};
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     for (const auto& text : good)
         EXPECT_EQ(JniNativeHelper::ToUtf8(JniNativeHelper::ToUtf16(text)), text);
     EXPECT_EQ(JniNativeHelper::ToUtf16("\xF0\x9F\x8F\x8D").size(), 2u);  // a surrogate pair

@@ -59,8 +59,8 @@ inline MapTrafficData MakeSmallNetwork(TestWorld& world) {
     }
     network.RoadData[1].IntersectionID = 0;
 
-    auto baked = [&](const std::string& name, Vector3 start, Vector3 end, std::vector<Vector3> controls,
-                     bool intersection = false, bool wait = false,
+    auto baked = [&](const std::string& name, Vector3 start, Vector3 end,
+                     const std::vector<Vector3>& controls, bool intersection = false, bool wait = false,
                      bool dontWait = false) -> LaneBezierHandler& {
         LaneBezierHandler& curve = MakeLaneCurve(world, name, start, end, controls);
         curve.IsIntersection = intersection;

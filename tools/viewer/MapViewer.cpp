@@ -5,6 +5,7 @@
 
 #include "content/vehicles/PlayerVehicleCatalog.h"
 #include "content/world/MapGenerator.h"
+#include "content/world/MapLook.h"
 #include "content/world/MapSceneBuilder.h"
 #include "content/world/WorldConstants.h"
 #include "platform/core/Log.h"
@@ -30,30 +31,6 @@ namespace {
 constexpr std::size_t kLaneLineBudget = 40000;
 constexpr std::size_t kPhysicsLineBudget = 24000;
 
-/// Sky, fog and ambient light of each map: a hazy blue city, a warmer afternoon over the towns.
-void ApplyLook(int mapIndex) {
-    RenderSettings& look = RenderSettings::Current();
-    look = RenderSettings{};
-    look.fog = true;
-    look.fogMode = FogMode::Linear;
-    if (mapIndex == 1) {
-        look.ambientColor = {0.40f, 0.38f, 0.36f, 1.0f};
-        look.skyTopColor = {0.20f, 0.42f, 0.74f, 1.0f};
-        look.skyHorizonColor = {0.80f, 0.80f, 0.76f, 1.0f};
-        look.fogStartDistance = 350.0f;
-        look.fogEndDistance = 2600.0f;
-    } else {
-        look.ambientColor = {0.36f, 0.38f, 0.44f, 1.0f};
-        look.skyTopColor = {0.16f, 0.36f, 0.70f, 1.0f};
-        look.skyHorizonColor = {0.70f, 0.78f, 0.86f, 1.0f};
-        look.fogStartDistance = 250.0f;
-        look.fogEndDistance = 2000.0f;
-    }
-    look.fogColor = look.skyHorizonColor;
-    look.skyBottomColor = look.skyHorizonColor;
-    look.cloudCoverage = mapIndex == 1 ? 0.5f : 0.4f;
-}
-
 float Axis(KeyCode positive, KeyCode positiveAlt, KeyCode negative, KeyCode negativeAlt) {
     float value = 0.0f;
     if (Input::GetKey(positive) || Input::GetKey(positiveAlt)) value += 1.0f;
@@ -75,7 +52,7 @@ MapViewer& MapViewer::Build(Scene& scene, const Setup& setup) {
     const int mapIndex = setup.MapIndex == 1 ? 1 : 0;
     if (setup.MapIndex != mapIndex)
         Log::Error("Map viewer: there is no map " + std::to_string(setup.MapIndex) + "; showing map 0");
-    ApplyLook(mapIndex);
+    ApplyMapLook(mapIndex);
 
     const MapBlueprint blueprint = MapGenerator::Generate(mapIndex, MapGenerator::DefaultSeed(mapIndex));
     MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(scene, blueprint);

@@ -410,6 +410,7 @@ const std::vector<ShaderSource>& GlShaders::All() {
     static std::vector<std::string> waterDefines;
     static const std::vector<ShaderSource> all = [] {
         std::vector<ShaderSource> made;
+        made.reserve(defines.size() + 9);  // the mesh shaders, four water shaders and five others
         for (const std::string& d : defines)
             made.push_back(Mesh(d.c_str()));
         for (int fog = 0; fog <= 3; ++fog) {

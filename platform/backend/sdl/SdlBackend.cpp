@@ -149,6 +149,11 @@ void SdlBackend::PollInput() {
                     event.window.event == SDL_WINDOWEVENT_RESIZED)
                     RefreshScreenSize(true);
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (Engine* engine = Engine::Instance())
+                        engine->NotifyFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                }
                 break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0)

@@ -29,8 +29,9 @@ struct SdlBackendOptions {
 };
 
 /// The desktop backend: an SDL2 window with an OpenGL 3.3 core context and the GL renderer. The
-/// window quits the game when closed, F11 toggles full screen, and the Screen record follows the
-/// drawable size. Input events go to the input layer (SdlInput); other platform layers can see
+/// window quits the game when closed, F11 toggles full screen, the Screen record follows the
+/// drawable size, and the window's gaining and losing focus reach every component
+/// (OnApplicationFocus). Input events go to the input layer (SdlInput); other platform layers can see
 /// the raw events through event hooks.
 class SdlBackend : public EngineBackend {
 public:

@@ -7,8 +7,9 @@
 #include "platform/input/KeyCode.h"
 
 union SDL_Event;
-struct _SDL_GameController;
-struct _SDL_Sensor;
+// note: SDL's own names for SDL_GameController and SDL_Sensor, declared here to keep SDL.h out.
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier)
+struct _SDL_Sensor;          // NOLINT(bugprone-reserved-identifier)
 
 namespace tr {
 

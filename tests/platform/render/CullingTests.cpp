@@ -30,7 +30,8 @@ protected:
         material = Material::Create("Grey", Color::Gray());
     }
 
-    MeshRenderer& AddCube(const Vector3& position, int layer = 0, std::shared_ptr<Material> with = nullptr) {
+    MeshRenderer& AddCube(const Vector3& position, int layer = 0,
+                          const std::shared_ptr<Material>& with = nullptr) {
         SceneObject& object = world.Create("Cube");
         object.SetLayer(layer);
         object.GetTransform().SetPosition(position);

@@ -25,7 +25,7 @@ protected:
         material = Material::Create("Grey", Color::Gray());
     }
 
-    MeshRenderer& Add(const Vector3& at, std::shared_ptr<Mesh> mesh = nullptr) {
+    MeshRenderer& Add(const Vector3& at, const std::shared_ptr<Mesh>& mesh = nullptr) {
         SceneObject& object = world.Create("Thing");
         object.GetTransform().SetPosition(at);
         return object.AddComponent<MeshRenderer>(mesh ? mesh : Primitives::Box(Vector3::One()), material);
@@ -141,6 +141,7 @@ TEST_F(LevelOfDetailTest, InstancedRenderersShareTheirFixedPlacementsAcrossCopie
     auto far = Primitives::Box(Vector3::One() * 0.5f);
     auto& trees = object.AddComponent<InstancedRenderer>(full, std::vector{material});
     std::vector<Matrix4x4> placements;
+    placements.reserve(5);
     for (int i = 0; i < 5; ++i)
         placements.push_back(Matrix4x4::Translate({static_cast<float>(i) * 3.0f - 6.0f, 0.0f, -480.0f}));
     trees.SetInstances(placements);

@@ -122,7 +122,7 @@ TEST(Lifecycle, DestroyTakesEffectAtFrameEndAndHandlesThenReadEmpty) {
     // Destroyed during a frame: still there for the rest of that frame's passes.
     class Killer : public Component {
     public:
-        explicit Killer(Handle<SceneObject> target) : target_(target) {}
+        explicit Killer(Handle<SceneObject> target) : target_(std::move(target)) {}
         void Update() override {
             if (target_) Destroy(target_.Get());
             sawTargetAfterDestroy = static_cast<bool>(target_);

@@ -143,5 +143,52 @@ TEST(SdkWorkerTest, PostingWhileTheWorkerWaitsForALaterTaskIsSafe) {
     EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return count == 500; }));
 }
 
+// On the stepped clock a task runs when the frame loop moves the clock past its due time, and
+// the advance returns only once it (and what it posted for the same moment) has run, so the
+// answers of a fixed-step run land on the same frames every time.
+TEST(SdkWorkerTest, OnTheSteppedClockTasksRunWhenTheClockIsAdvancedPastThem) {
+    test::TestWorld world;  // puts the wall clock back when it goes
+    SdkWorker::UseSteppedClock(true);
+    const double start = SdkWorker::SteppedNow();
+    std::mutex mutex;
+    std::vector<int> ran;
+    auto add = [&](int n) {
+        return [&, n] {
+            std::lock_guard lock(mutex);
+            ran.push_back(n);
+        };
+    };
+    SdkWorker worker;
+    SdkWorker other;
+    worker.Post(0.5, add(2));
+    worker.Post(0.25, [&] {
+        add(1)();
+        other.Post(0.0, add(10));  // a follow-up on another worker, due at once
+    });
+    worker.Post(3600.0, add(99));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(ran.empty()) << "nothing runs before the clock moves";
+    }
+    SdkWorker::AdvanceSteppedClock(start + 0.25);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(ran, (std::vector<int>{1, 10}))
+            << "the due task and its follow-up, before the advance returns";
+    }
+    SdkWorker::AdvanceSteppedClock(start + 0.1);  // the clock never goes back
+    SdkWorker::AdvanceSteppedClock(start + 1.0);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(ran, (std::vector<int>{1, 10, 2}));
+    }
+    SdkWorker::UseSteppedClock(false);
+    worker.Post(0.0, add(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ran.back(), 3) << "back on the wall clock a task due now runs by itself";
+}
+
 }  // namespace
 }  // namespace tr

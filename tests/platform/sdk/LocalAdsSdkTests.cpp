@@ -3,16 +3,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixtures/TempFolder.h"
 #include "platform/core/Screen.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/LocalAdLayout.h"
 #include "platform/sdk/LocalAdNetwork.h"
+#include "platform/sdk/LocalAdsRecord.h"
 #include "platform/sdk/LocalAdsSdk.h"
 
 namespace tr {
@@ -48,6 +52,7 @@ TEST(AdRequestBuilderTest, ExtrasDevicesAndLimits) {
 std::vector<LocalAdNetwork::Answer> Draw(const LocalAdsOptions& options, int count) {
     LocalAdNetwork network(options);
     std::vector<LocalAdNetwork::Answer> answers;
+    answers.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         answers.push_back(network.NextAnswer());
     return answers;
@@ -155,14 +160,14 @@ struct Recorder {
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
 
-    std::function<void()> Note(std::string name) {
+    std::function<void()> Note(const std::string& name) {
         return [this, name] {
             std::lock_guard lock(mutex);
             events.push_back(name);
             threads.push_back(std::this_thread::get_id());
         };
     }
-    std::function<void(const std::string&)> NoteMessage(std::string name) {
+    std::function<void(const std::string&)> NoteMessage(const std::string& name) {
         return [this, name](const std::string& message) {
             std::lock_guard lock(mutex);
             events.push_back(name + ":" + message);
@@ -201,7 +206,7 @@ TEST(LocalAdsSdkTest, InitialisationListsTheStartedAdaptersFromTheWorkerThread) 
     std::thread::id thread;
     std::atomic<bool> done{false};
     sdk.Initialize([&](std::shared_ptr<const InitializationStatus> s) {
-        status = s;
+        status = std::move(s);
         thread = std::this_thread::get_id();
         done = true;
     });
@@ -388,6 +393,45 @@ TEST(LocalAdsSdkTest, AnswersStillOnTheirWayAreDroppedWithTheSdk) {
         EXPECT_FALSE(sdk.WaitIdle(0.01));
     }
     EXPECT_TRUE(recorder.Events().empty());
+}
+
+// The record lists every request with its extras and whether it was personalised, and every
+// advert that went on screen, one JSON object per line.
+TEST(LocalAdsSdkTest, TheRecordListsRequestsWithTheirConsentAndTheShows) {
+    test::TempFolder folder("tr-ads-record");
+    LocalAdsOptions options = Instant();
+    options.recordFile = folder.path / LocalAdsRecord::kFileName;
+    {
+        LocalAdsSdk sdk(options);
+        auto banner = sdk.CreateBannerView("unit", AdSize::SmartBanner(), AdPosition::Top);
+        auto interstitial = sdk.CreateInterstitialAd("unit");
+        auto rewarded = sdk.CreateRewardedAd("unit");
+        banner->Load(Request(false));
+        interstitial->Load(Request(false));
+        rewarded->Load(Request(true));
+        ASSERT_TRUE(sdk.WaitIdle(10.0));
+        banner->Show();
+        banner->Show();  // already on screen: no second show
+        interstitial->Show();
+        ASSERT_TRUE(sdk.WaitIdle(10.0));
+    }
+    std::ifstream in(options.recordFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json value = nlohmann::json::parse(line);
+        std::string summary = value["kind"].get<std::string>() + " " + value["name"].get<std::string>();
+        const nlohmann::json& parameters = value["parameters"];
+        if (parameters.contains("npa"))
+            summary += " npa=" + parameters["npa"].get<std::string>() +
+                       (parameters["personalised"].get<bool>() ? " personalised" : " not personalised");
+        if (parameters.contains("size")) summary += " " + parameters["size"].get<std::string>();
+        EXPECT_TRUE(value.contains("time")) << line;
+        lines.push_back(summary);
+    }
+    EXPECT_THAT(lines,
+                ElementsAre("request banner npa=1 not personalised SmartBanner",
+                            "request interstitial npa=1 not personalised",
+                            "request rewarded npa=0 personalised", "show banner", "show interstitial"));
 }
 
 }  // namespace

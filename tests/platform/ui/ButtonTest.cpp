@@ -245,5 +245,37 @@ TEST_F(ButtonTest, ToggleSliderAndTextField) {
     EXPECT_EQ(fieldLabel.Text(), "[b]h");
 }
 
+// A second root drawn above the page (an advert overlay, say) takes the touches where it has a
+// widget that takes events; elsewhere, and once it is gone, the page's button works again.
+TEST_F(ButtonTest, ARootDrawnAboveTakesTheTouchesItCovers) {
+    SceneObject& overlayObject = world.Create("Overlay Root");
+    UiRoot& overlayRoot = overlayObject.AddComponent<UiRoot>();
+    overlayRoot.SetRootOrder(root->RootOrder() + 1);
+    SceneObject& coverObject = world.Create("Cover", &overlayObject.GetTransform());
+    Sprite& cover = coverObject.AddComponent<Sprite>();
+    cover.SetSize(100, 100);  // over the button's left half only
+    coverObject.GetTransform().SetLocalPosition({-50, 0, 0});
+    cover.SetTakesEvents(true);
+    world.Step();
+
+    EXPECT_EQ(UiRoot::TopmostWidgetAt(centre + Vector2(-50, 0)), &cover);
+    EXPECT_EQ(UiRoot::TopmostWidgetAt(centre + Vector2(50, 0)), sprite);
+    Tap(centre + Vector2(-50, 0));
+    EXPECT_EQ(presses, 0) << "the covered half belongs to the overlay";
+    EXPECT_EQ(clicks, 0);
+    Tap(centre + Vector2(50, 0));
+    EXPECT_EQ(clicks, 1) << "the uncovered half still works";
+
+    cover.SetTakesEvents(false);
+    world.Step();
+    Tap(centre + Vector2(-50, 0));
+    EXPECT_EQ(clicks, 2) << "a widget that takes no events covers nothing";
+    overlayRoot.SetRootOrder(root->RootOrder() - 1);
+    cover.SetTakesEvents(true);
+    world.Step();
+    Tap(centre + Vector2(-50, 0));
+    EXPECT_EQ(clicks, 3) << "a root drawn below does not cover";
+}
+
 }  // namespace
 }  // namespace tr

@@ -1,0 +1,45 @@
+#include <array>
+#include <string>
+#include <vector>
+
+#include "content/pages/GamePages.h"
+#include "content/vehicles/PlayerVehicleCatalog.h"
+
+namespace tr {
+namespace {
+
+/// Names on the vehicle cards: the first four of the player's vehicle list.
+std::array<std::string, 4> VehicleNames() {
+    std::array<std::string, 4> names{"Vehicle 1", "Vehicle 2", "Vehicle 3", "Vehicle 4"};
+    const std::vector<PlayerVehicleEntry> vehicles = PlayerVehicleCatalog::Build(nullptr);
+    for (std::size_t i = 0; i < names.size() && i < vehicles.size(); ++i)
+        names[i] = vehicles[i].name;
+    return names;
+}
+
+}  // namespace
+
+GamePageSet BuildGamePages(PageKit& kit) {
+    GamePageSet pages;
+    pages.loading = BuildLoadingPage(kit);
+    pages.menu = BuildGameMenuPage(kit);
+    pages.ingame = BuildIngamePage(kit);
+    pages.pause = BuildPausePage(kit);
+    pages.backscreen = BuildBackscreenPage(kit, "Backscreen", "Backscreen", GamePageDepth::kBackscreen,
+                                           "Do you want to quit the game?");
+    pages.controlSelect = BuildControlSelectPage(kit, false);
+    pages.outOfFuel = BuildTitledPage(kit, "Out Of Fuel", "OutOfFuel", "OUT OF FUEL");
+    pages.levelSelect = BuildLevelSelectPage(kit);
+    pages.bikeSelect = BuildBikeSelectPage(kit, VehicleNames());
+    pages.controlSelectAdvanced = BuildControlSelectPage(kit, true);
+    pages.adPersonalisation = BuildAdPersonalisationPage(kit);
+    pages.missionInfo = BuildTitledPage(kit, "Mission Info", "MissionInfo", "MISSION");
+    pages.missionFail = BuildTitledPage(kit, "Mission Fail", "MissionFail", "MISSION FAILED");
+    pages.missionWin = BuildTitledPage(kit, "Mission Win", "MissionWin", "MISSION COMPLETE");
+    pages.advertWait = BuildAdvertWaitPage(kit);
+    pages.rewardMessage = BuildRewardMessagePanel(kit);
+    pages.popup = BuildMessagePopupPage(kit);
+    return pages;
+}
+
+}  // namespace tr
