@@ -343,6 +343,21 @@ void AddBikeCamerasAndSounds(Transform& root, const BikeFrame& frame, SoundBank&
     VehicleBuild::Sound(sounds.GetTransform(), "SwitchGear", bank, GameSound::GearClick, false);
 }
 
+/// The bike's look: the steering head turns with the steering, carrying the front wheel; wheel 0
+/// is the front one, 1 the back one.
+void AddBikeLook(SceneObject& root, const Transform& mainBody) {
+    VehicleLook& look = VehicleBuild::AddLook(root);
+    Transform* steer = mainBody.Find(PlayerVehicleCatalog::kBikeSteer);
+    Transform* front = steer ? steer->Find(std::string(PlayerVehicleCatalog::kAxleFront) + "/" +
+                                           std::string(PlayerVehicleCatalog::kWheelFront))
+                             : nullptr;
+    Transform* back = mainBody.Find(std::string(PlayerVehicleCatalog::kAxleBack) + "/" +
+                                    std::string(PlayerVehicleCatalog::kWheelBack));
+    if (steer) look.AddSteerPivot(steer->GetObject());
+    if (front) look.AddWheel(front->GetObject(), false);
+    if (back) look.AddWheel(back->GetObject(), false);
+}
+
 void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
     root.SetLayer(LayerOr("Bike", 0));
     root.SetTag("Player");
@@ -369,6 +384,7 @@ void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
     AddPoliceLivery(root, shape, siren, false);
     root.AddComponent<ContactShadow>().size = {1.2f, setting.wheelbase + 1.5f};
     VehicleBuild::AttachRenderers(root);
+    AddBikeLook(root, mainBody.GetTransform());
 }
 
 // --- cars ----------------------------------------------------------------------------------------
@@ -636,6 +652,7 @@ void BuildCar(SceneObject& root, const CarSetting& setting, SoundBank& bank) {
     AddCarSounds(root, siren, bank);
     root.AddComponent<ContactShadow>().size = {setting.width + 0.9f, setting.length + 1.2f};
     VehicleBuild::AttachRenderers(root);
+    VehicleBuild::AddLook(root);  // lamps only: the visible wheels follow the suspension
 }
 
 }  // namespace

@@ -295,6 +295,11 @@ void BuildTrafficVehicle(SceneObject& root, const TrafficSetting& setting, Sound
     shadow.size = {setting.width + 0.9f, setting.length + 1.2f};
     shadow.followGround = false;  // the root keeps to the road surface
     VehicleBuild::AttachRenderers(root);
+    // The look's wheels in the order they were built (front axle first, left before right); the
+    // front axle steers.
+    VehicleLook& look = VehicleBuild::AddLook(root);
+    for (std::size_t i = 0; i < refs.Wheels.size(); ++i)
+        if (SceneObject* wheel = refs.Wheels[i].Get()) look.AddWheel(*wheel, i < 2);
 }
 
 }  // namespace

@@ -40,6 +40,20 @@ void VehicleBuild::AttachRenderers(SceneObject& root) {
         model->AttachRenderer();
 }
 
+VehicleLook& VehicleBuild::AddLook(SceneObject& root) {
+    auto& look = root.AddComponent<VehicleLook>();
+    for (VehicleModel* model : root.GetComponentsInChildren<VehicleModel>(true)) {
+        MeshRenderer* renderer = model->Renderer();
+        if (!renderer) continue;
+        for (int slot = 0; slot < model->SlotCount(); ++slot) {
+            const std::string& name = model->Material(slot)->name;
+            if (name == "Lamp") look.AddLamp(*renderer, slot, VehicleLook::LampKind::Head);
+            if (name == "TailLamp") look.AddLamp(*renderer, slot, VehicleLook::LampKind::Tail);
+        }
+    }
+    return look;
+}
+
 ModelPart VehicleBuild::Box(const Vector3& size, const Vector3& position, int slot, const Vector3& euler) {
     return {PrimitiveKind::Box, size, position, euler, slot};
 }

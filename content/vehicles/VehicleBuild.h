@@ -8,6 +8,7 @@
 #include "content/vehicles/VehicleMaterial.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/vehicle/VehicleLook.h"
 
 namespace tr {
 
@@ -30,6 +31,9 @@ public:
     /// Gives every model below `root` (inactive ones included) its renderer; the last step of a
     /// recipe.
     static void AttachRenderers(SceneObject& root);
+    /// Gives `root` its VehicleLook, with every "Lamp" slot of the models below it as a head lamp
+    /// and every "TailLamp" slot as a tail lamp; after AttachRenderers. The recipe adds the wheels.
+    static VehicleLook& AddLook(SceneObject& root);
     static ModelPart Box(const Vector3& size, const Vector3& position, int slot,
                          const Vector3& euler = Vector3::Zero());
     /// A profile part (see ModelPart): the side outline `outline` (z along, y up, in the model's

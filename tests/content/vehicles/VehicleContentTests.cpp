@@ -21,6 +21,7 @@
 #include "platform/vehicle/CarAudio.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDamage.h"
+#include "platform/vehicle/VehicleLook.h"
 #include "platform/vehicle/WheelVisual.h"
 #include "traffic/VehicleRefData.h"
 
@@ -564,6 +565,43 @@ TEST(CarWheels, TheVisibleWheelsSteerRollAndRideTheSuspension) {
     EXPECT_GT(std::fabs(visuals[0]->collider->SteerAngle()), 5.0f);
     EXPECT_EQ(visuals[2]->collider->SteerAngle(), 0.0f);
     EXPECT_GT(Quaternion::Angle(rearBefore, visuals[2]->GetTransform().Rotation()), 10.0f);  // it rolled
+}
+
+// Every vehicle carries a look with head and tail lamps; bikes turn their steering head and roll
+// both wheels through it, traffic rolls and steers its wheels, cars leave theirs to the suspension.
+TEST(VehicleLooks, EveryVehicleHasLampsAndTheWheelsItsDriverTurns) {
+    auto bank = std::make_shared<SoundBank>(8000);
+    for (const Recipe& recipe : AllRecipes(bank)) {
+        SCOPED_TRACE(recipe.name);
+        TestWorld world;
+        SceneObject& root = Instantiate(recipe);
+        auto* look = root.GetComponent<VehicleLook>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_GE(look->LampCount(VehicleLook::LampKind::Head), 1);
+        EXPECT_GE(look->LampCount(VehicleLook::LampKind::Tail), 1);
+        const bool car = !root.GetComponentsInChildren<WheelVisual>().empty();
+        Transform* steer = root.GetTransform().Find(std::string(PlayerVehicleCatalog::kMainBody) + "/" +
+                                                    std::string(PlayerVehicleCatalog::kBikeSteer));
+        const bool bike = steer != nullptr;
+        const int wheelsExpected = car ? 0 : bike ? 2 : 4;
+        if (car || bike) {
+            EXPECT_EQ(look->WheelCount(), wheelsExpected);
+        } else {
+            EXPECT_GE(look->WheelCount(), wheelsExpected);
+        }
+        if (!bike) continue;
+        // The front wheel hangs from the steering head, so steering turns it without rolling it.
+        Transform* front = steer->Find(std::string(PlayerVehicleCatalog::kAxleFront) + "/" +
+                                       std::string(PlayerVehicleCatalog::kWheelFront));
+        ASSERT_NE(front, nullptr);
+        look->SetSteerAngle(20.0f);
+        look->SetWheelSpin(0, 90.0f);
+        const Vector3 axle = front->Rotation() * Vector3::Right();
+        const Vector3 body = root.GetTransform().Right();
+        EXPECT_NEAR(std::acos(std::clamp(Vector3::Dot(axle, body), -1.0f, 1.0f)) * 57.2958f, 20.0f, 0.5f);
+        EXPECT_NEAR(Vector3::Dot(front->Rotation() * Vector3::Forward(), root.GetTransform().Up()), -1.0f,
+                    1e-3f);  // a quarter turn of the wheel points its forward axis straight down
+    }
 }
 
 // Every model's renderer thins out with distance: fewer vertices at each level, the same slots,
