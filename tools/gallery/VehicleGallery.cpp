@@ -1,5 +1,6 @@
 // torusrider-gallery DIR: a close-up picture of every vehicle the game builds (the player's bikes
-// and cars, then the traffic fleet), each on a patch of road in the sun, written as DIR/<name>.png.
+// and cars, then the traffic fleet), each on a patch of road in the sun, written as DIR/<name>.png,
+// and from behind with the brake lamps lit and the steering turned, as DIR/<name>-rear.png.
 // Needs a display (under Xvfb the software rasteriser draws them), for checking how the vehicles
 // look after a change.
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Scene.h"
+#include "platform/vehicle/VehicleLook.h"
 
 namespace {
 
@@ -73,16 +75,23 @@ tr::Bounds BoundsOf(tr::SceneObject& root) {
     return bounds;
 }
 
+/// One picture of `recipe`: three quarters from the front, or with `rear` three quarters from behind
+/// with the brake lamps lit and the steering turned (bikes and traffic turn theirs through the look).
 bool Shoot(tr::Engine& engine, tr::SdlBackend& backend, tr::Camera& camera, const tr::Recipe& recipe,
-           bool raised, const std::string& path) {
+           bool raised, bool rear, const std::string& path) {
     tr::SceneObject& vehicle =
         tr::Instantiate(recipe, {0.0f, raised ? 0.8f : 0.0f, 0.0f}, tr::Quaternion::Euler(0.0f, 0.0f, 0.0f));
     for (int i = 0; i < 40; ++i)  // settle on the suspension
         engine.Tick(1.0f / 60.0f);
+    if (tr::VehicleLook* look = vehicle.GetComponent<tr::VehicleLook>(); look && rear) {
+        look->SetBrakeLights(true);
+        look->SetSteerAngle(20.0f);
+    }
     const tr::Bounds bounds = BoundsOf(vehicle);
     const float reach = bounds.extents.Magnitude();
-    // Three quarters from the front, a little above.
-    const tr::Vector3 eye = bounds.center + tr::Vector3{0.75f, 0.45f, 1.0f}.Normalized() * (reach * 3.2f);
+    // Three quarters from the front (or from behind), a little above.
+    const tr::Vector3 side = rear ? tr::Vector3{-0.75f, 0.45f, -1.0f} : tr::Vector3{0.75f, 0.45f, 1.0f};
+    const tr::Vector3 eye = bounds.center + side.Normalized() * (reach * 3.2f);
     camera.GetTransform().SetPositionAndRotation(eye, tr::Quaternion::LookRotation(bounds.center - eye));
     engine.Tick(1.0f / 60.0f);
     tr::Image picture;
@@ -117,10 +126,15 @@ int main(int argc, char** argv) {
     tr::Camera& camera = BuildStage(engine.GetScene());
     const std::string dir = argv[1];
     int failures = 0;
-    for (const tr::PlayerVehicleEntry& entry : tr::PlayerVehicleCatalog::Build(nullptr))
-        failures += !Shoot(engine, *backend, camera, entry.recipe, true, dir + "/" + entry.key + ".png");
-    for (const tr::Recipe& recipe : tr::TrafficVehicleCatalog::Build(nullptr))
-        failures += !Shoot(engine, *backend, camera, recipe, false, dir + "/" + recipe.name + ".png");
+    for (const bool rear : {false, true}) {
+        const std::string suffix = rear ? "-rear.png" : ".png";
+        for (const tr::PlayerVehicleEntry& entry : tr::PlayerVehicleCatalog::Build(nullptr))
+            failures +=
+                !Shoot(engine, *backend, camera, entry.recipe, true, rear, dir + "/" + entry.key + suffix);
+        for (const tr::Recipe& recipe : tr::TrafficVehicleCatalog::Build(nullptr))
+            failures +=
+                !Shoot(engine, *backend, camera, recipe, false, rear, dir + "/" + recipe.name + suffix);
+    }
     engine.Shutdown();
     engine.SetBackend(nullptr);
     return failures == 0 ? 0 : 1;
