@@ -126,14 +126,17 @@ int main(int argc, char** argv) {
     tr::Camera& camera = BuildStage(engine.GetScene());
     const std::string dir = argv[1];
     int failures = 0;
+    // The picture's path: DIR/<name>.png, or DIR/<name>-rear.png from behind.
+    auto pathOf = [&dir](const std::string& name, bool rear) {
+        std::string path = dir;
+        path.append("/").append(name).append(rear ? "-rear.png" : ".png");
+        return path;
+    };
     for (const bool rear : {false, true}) {
-        const std::string suffix = rear ? "-rear.png" : ".png";
         for (const tr::PlayerVehicleEntry& entry : tr::PlayerVehicleCatalog::Build(nullptr))
-            failures +=
-                !Shoot(engine, *backend, camera, entry.recipe, true, rear, dir + "/" + entry.key + suffix);
+            failures += !Shoot(engine, *backend, camera, entry.recipe, true, rear, pathOf(entry.key, rear));
         for (const tr::Recipe& recipe : tr::TrafficVehicleCatalog::Build(nullptr))
-            failures +=
-                !Shoot(engine, *backend, camera, recipe, false, rear, dir + "/" + recipe.name + suffix);
+            failures += !Shoot(engine, *backend, camera, recipe, false, rear, pathOf(recipe.name, rear));
     }
     engine.Shutdown();
     engine.SetBackend(nullptr);
