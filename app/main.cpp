@@ -152,6 +152,9 @@ int ReportRun(const tr::AppOptions& options, tr::BackendChoice& backends, const 
         summary.firstFrameMs);
     if (backends.window) {
         std::printf("torusrider: frame times %s\n", tr::FrameTimeStats::Describe(summary.frameTimes).c_str());
+        const tr::GlRenderer::DrawStats& gpu = backends.window->GetRenderer().LastStats();
+        std::printf("torusrider: last frame sent %d draws, %lld triangles, %lld vertices\n", gpu.drawCalls,
+                    gpu.triangles, gpu.vertices);
         const std::string profile = tr::ProfileReport();
         if (!profile.empty()) std::printf("torusrider: profile\n%s", profile.c_str());
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/vehicles/AudioSourceSoundSlot.h"
+#include "content/vehicles/ContactShadow.h"
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderRig.h"
 #include "content/vehicles/SirenLightTiming.h"
@@ -16,6 +17,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDamage.h"
 #include "platform/vehicle/TireEffects.h"
+#include "platform/vehicle/WheelVisual.h"
 
 namespace tr {
 namespace {
@@ -28,6 +30,7 @@ constexpr int kChrome = 2;
 constexpr int kAccent = 3;
 constexpr int kGlass = 4;
 constexpr int kLamp = 5;
+constexpr int kTailLamp = 6;
 
 // Slots of wheels and light bars.
 constexpr int kTyre = 0;
@@ -44,8 +47,9 @@ std::vector<VehicleMaterial> BodyMaterials(const std::string& key, const Color& 
             {"Trim", {0.08f, 0.08f, 0.09f}, 0.2f, false},
             {"Chrome", {0.75f, 0.76f, 0.78f}, 0.95f, false},
             {key + "Accent", accent, 0.7f, false},
-            {"Glass", {0.15f, 0.22f, 0.28f, 0.7f}, 0.9f, false},
-            {"Lamp", {1.0f, 0.96f, 0.8f}, 0.5f, true}};
+            {"Glass", {0.10f, 0.14f, 0.18f}, 0.9f, false},
+            {"Lamp", {1.0f, 0.96f, 0.8f}, 0.5f, true},
+            {"TailLamp", {0.85f, 0.08f, 0.06f}, 0.5f, true}};
 }
 
 std::vector<VehicleMaterial> WheelMaterials() {
@@ -234,6 +238,7 @@ void AddBikeBodyParts(VehicleModel& shape, const BikeSetting& setting, const Bik
     }
     shape.AddPart(
         VehicleBuild::Box({0.12f, 0.08f, 0.04f}, {0.0f, seatY + 0.02f, half - 0.2f}, kLamp));  // headlamp
+    shape.AddPart(VehicleBuild::Box({0.1f, 0.05f, 0.04f}, {0.0f, seatY - 0.02f, -half - 0.06f}, kTailLamp));
 }
 
 /// Steering head, fork and bars with the grips; the front axle and wheel hang from it.
@@ -338,6 +343,21 @@ void AddBikeCamerasAndSounds(Transform& root, const BikeFrame& frame, SoundBank&
     VehicleBuild::Sound(sounds.GetTransform(), "SwitchGear", bank, GameSound::GearClick, false);
 }
 
+/// The bike's look: the steering head turns with the steering, carrying the front wheel; wheel 0
+/// is the front one, 1 the back one.
+void AddBikeLook(SceneObject& root, const Transform& mainBody) {
+    VehicleLook& look = VehicleBuild::AddLook(root);
+    Transform* steer = mainBody.Find(PlayerVehicleCatalog::kBikeSteer);
+    Transform* front = steer ? steer->Find(std::string(PlayerVehicleCatalog::kAxleFront) + "/" +
+                                           std::string(PlayerVehicleCatalog::kWheelFront))
+                             : nullptr;
+    Transform* back = mainBody.Find(std::string(PlayerVehicleCatalog::kAxleBack) + "/" +
+                                    std::string(PlayerVehicleCatalog::kWheelBack));
+    if (steer) look.AddSteerPivot(steer->GetObject());
+    if (front) look.AddWheel(front->GetObject(), false);
+    if (back) look.AddWheel(back->GetObject(), false);
+}
+
 void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
     root.SetLayer(LayerOr("Bike", 0));
     root.SetTag("Player");
@@ -362,7 +382,9 @@ void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
     SceneObject& siren =
         BuildLightBar(mainBody.GetTransform(), {0.0f, frame.seatY + 0.25f, -frame.half + 0.1f}, 0.3f, bank);
     AddPoliceLivery(root, shape, siren, false);
+    root.AddComponent<ContactShadow>().size = {1.2f, setting.wheelbase + 1.5f};
     VehicleBuild::AttachRenderers(root);
+    AddBikeLook(root, mainBody.GetTransform());
 }
 
 // --- cars ----------------------------------------------------------------------------------------
@@ -461,40 +483,91 @@ void AddCarShell(SceneObject& root, const CarSetting& setting, const CarFrame& f
     body.SetInterpolate(true);
 }
 
-/// Lower body, cabin and glass, bumpers, lamps; intakes and a wing on the hyper car.
+/// The side outline of a car's lower body (z along, y up): a boot, a bonnet sloping to the nose,
+/// chamfered at the foot. The hyper car is a long low wedge.
+std::vector<Vector2> LowerBodyOutline(const CarSetting& setting, const CarFrame& frame) {
+    const float half = setting.length * 0.5f, sill = frame.sill, belt = frame.beltline;
+    if (setting.extraPoliceSlot) {
+        return {{-half + 0.2f, sill},        {-half, sill + 0.14f},       {-half, belt + 0.06f},
+                {-half + 0.6f, belt + 0.1f}, {half - 1.3f, belt + 0.06f}, {half - 0.35f, belt - 0.1f},
+                {half, sill + 0.18f},        {half - 0.2f, sill}};
+    }
+    return {{-half + 0.25f, sill},        {-half, sill + 0.12f},        {-half, belt - 0.08f},
+            {-half + 0.5f, belt + 0.02f}, {half - 0.95f, belt + 0.04f}, {half - 0.15f, belt - 0.1f},
+            {half, belt - 0.22f},         {half, sill + 0.12f},         {half - 0.25f, sill}};
+}
+
+/// The glass house on the beltline: windscreen raked further than the rear window, glass leaning
+/// in towards the roof; the roof and the pillars between the side windows in paint.
+void AddCarCabin(VehicleModel& shape, const CarSetting& setting, const CarFrame& frame) {
+    const float belt = frame.beltline, roof = frame.roof, length = frame.cabinLength, z = frame.cabinZ;
+    const float rearBase = z - length * 0.5f, frontBase = z + length * 0.5f;
+    const float roofRear = z - length * (setting.extraPoliceSlot ? 0.22f : 0.3f);
+    const float roofFront = z + length * (setting.extraPoliceSlot ? 0.02f : 0.12f);
+    const float width = setting.width * 0.9f;
+    constexpr float kLean = 0.78f;
+    shape.AddPart(VehicleBuild::Profile(
+        width, {{rearBase, belt}, {roofRear, roof}, {roofFront, roof}, {frontBase, belt}}, kLean, kGlass));
+    const int roofSlot = setting.extraPoliceSlot ? kAccent : kPaint;  // the hyper car's roof is two-tone
+    shape.AddPart(VehicleBuild::Profile(width * kLean + 0.04f,
+                                        {{roofRear - 0.05f, roof - 0.04f},
+                                         {roofRear, roof + 0.03f},
+                                         {roofFront, roof + 0.03f},
+                                         {roofFront + 0.05f, roof - 0.04f}},
+                                        1.0f, roofSlot));
+    const float pillarZ = (roofRear + roofFront) * 0.5f - 0.1f;
+    shape.AddPart(VehicleBuild::Profile(
+        width + 0.02f,
+        {{pillarZ - 0.06f, belt}, {pillarZ - 0.06f, roof}, {pillarZ + 0.06f, roof}, {pillarZ + 0.06f, belt}},
+        kLean, roofSlot));
+    // Door mirrors at the foot of the windscreen.
+    for (int side = -1; side <= 1; side += 2)
+        shape.AddPart(VehicleBuild::Box(
+            {0.12f, 0.09f, 0.16f},
+            {static_cast<float>(side) * (width * 0.5f + 0.06f), belt + 0.1f, frontBase - 0.15f}, kTrim));
+}
+
+/// Lower body, cabin, bumpers, grille, head and tail lamps; intakes and a wing on the hyper car.
 void AddCarBodyParts(VehicleModel& shape, const CarSetting& setting, const CarFrame& frame) {
     const float sill = frame.sill;
     const float beltline = frame.beltline;
-    const float roof = frame.roof;
-    float lower = beltline - sill;
-    shape.AddPart(VehicleBuild::Box({setting.width, lower, setting.length},
-                                    {0.0f, (beltline + sill) * 0.5f, 0.0f}, kPaint));
-    shape.AddPart(VehicleBuild::Box(
-        {setting.width * 0.82f, roof - beltline, frame.cabinLength},
-        {0.0f, (roof + beltline) * 0.5f, frame.cabinZ},
-        setting.extraPoliceSlot ? kAccent : kPaint));  // the hyper car wears a two-tone roof
+    const float half = setting.length * 0.5f;
+    // The wheels' arches: a hand's breadth round the tyre.
+    const float axleY = kCarMountY - kCarTravel * 0.5f;
+    // note: the hyper car sits so low that its arches close over the tyres' tops.
+    VehicleBuild::BodyWithArches(shape, setting.width, LowerBodyOutline(setting, frame), 0.94f,
+                                 {-setting.halfBase, setting.halfBase}, frame.radius + 0.08f,
+                                 axleY + frame.radius + (setting.extraPoliceSlot ? -0.06f : 0.05f), kPaint);
+    AddCarCabin(shape, setting, frame);
     shape.AddPart(
-        VehicleBuild::Box({setting.width * 0.84f, (roof - beltline) * 0.7f, frame.cabinLength * 0.9f},
-                          {0.0f, (roof + beltline) * 0.5f, frame.cabinZ}, kGlass));
-    shape.AddPart(VehicleBuild::Box({setting.width * 1.01f, 0.12f, 0.15f},
-                                    {0.0f, sill + 0.1f, setting.length * 0.5f}, kTrim));
-    shape.AddPart(VehicleBuild::Box({setting.width * 1.01f, 0.12f, 0.15f},
-                                    {0.0f, sill + 0.1f, -setting.length * 0.5f}, kTrim));
+        VehicleBuild::Box({setting.width * 1.01f, 0.14f, 0.16f}, {0.0f, sill + 0.08f, half - 0.02f}, kTrim));
+    shape.AddPart(
+        VehicleBuild::Box({setting.width * 1.01f, 0.14f, 0.16f}, {0.0f, sill + 0.08f, -half + 0.02f}, kTrim));
+    const float noseY = setting.extraPoliceSlot ? sill + 0.2f : beltline - 0.34f;
+    shape.AddPart(VehicleBuild::Box({setting.width * 0.4f, 0.12f, 0.04f},
+                                    {0.0f, noseY - 0.04f, half + 0.005f},
+                                    kTrim));  // grille
     for (int side = -1; side <= 1; side += 2) {
-        float x = static_cast<float>(side) * setting.width * 0.35f;
-        shape.AddPart(VehicleBuild::Box({0.3f, 0.1f, 0.04f},
-                                        {x, beltline - 0.12f, setting.length * 0.5f + 0.02f}, kLamp));
-        shape.AddPart(VehicleBuild::Box({0.3f, 0.08f, 0.04f},
-                                        {x, beltline - 0.1f, -setting.length * 0.5f - 0.02f}, kTrim));
+        const float x = static_cast<float>(side) * setting.width * 0.34f;
+        shape.AddPart(VehicleBuild::Box({0.34f, 0.1f, 0.06f}, {x, noseY, half - 0.01f}, kLamp));
+        shape.AddPart(VehicleBuild::Box(
+            {0.3f, 0.1f, 0.06f},
+            {x, setting.extraPoliceSlot ? beltline - 0.06f : beltline - 0.16f, -half + 0.01f}, kTailLamp));
     }
     if (setting.extraPoliceSlot) {
         // Side intakes and a rear wing in the second paint.
+        const float lower = beltline - sill;
         for (int side = -1; side <= 1; side += 2)
             shape.AddPart(VehicleBuild::Box(
                 {0.06f, lower * 0.6f, setting.length * 0.25f},
-                {static_cast<float>(side) * setting.width * 0.5f, (beltline + sill) * 0.5f, -0.4f}, kAccent));
+                {static_cast<float>(side) * setting.width * 0.47f, (beltline + sill) * 0.5f, -0.4f},
+                kAccent));
         shape.AddPart(VehicleBuild::Box({setting.width * 0.9f, 0.04f, 0.3f},
-                                        {0.0f, beltline + 0.25f, -setting.length * 0.5f + 0.15f}, kAccent));
+                                        {0.0f, beltline + 0.28f, -half + 0.18f}, kAccent));
+        for (int side = -1; side <= 1; side += 2)
+            shape.AddPart(VehicleBuild::Box(
+                {0.05f, 0.24f, 0.18f},
+                {static_cast<float>(side) * setting.width * 0.35f, beltline + 0.15f, -half + 0.2f}, kTrim));
     }
 }
 
@@ -526,6 +599,7 @@ void AddCarDrive(SceneObject& root, const CarSetting& setting, const CarFrame& f
                                                   {x, kCarMountY - kCarTravel * 0.5f, z});
         VehicleBuild::AddWheelParts(VehicleBuild::Model(visual, WheelMaterials()), frame.radius, 0.22f, kTyre,
                                     kRim);
+        visual.AddComponent<WheelVisual>().collider = &wheel;
     }
 }
 
@@ -576,7 +650,9 @@ void BuildCar(SceneObject& root, const CarSetting& setting, SoundBank& bank) {
         BuildLightBar(rootT, {0.0f, frame.roof + 0.04f, frame.cabinZ}, setting.width * 0.6f, bank);
     AddPoliceLivery(root, shape, siren, setting.extraPoliceSlot);
     AddCarSounds(root, siren, bank);
+    root.AddComponent<ContactShadow>().size = {setting.width + 0.9f, setting.length + 1.2f};
     VehicleBuild::AttachRenderers(root);
+    VehicleBuild::AddLook(root);  // lamps only: the visible wheels follow the suspension
 }
 
 }  // namespace

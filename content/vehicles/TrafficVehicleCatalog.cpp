@@ -1,7 +1,9 @@
 #include "content/vehicles/TrafficVehicleCatalog.h"
 
+#include <cmath>
 #include <string>
 
+#include "content/vehicles/ContactShadow.h"
 #include "content/vehicles/VehicleBuild.h"
 #include "content/vehicles/VehicleModel.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +19,7 @@ constexpr int kTrim = 1;
 constexpr int kGlass = 2;
 constexpr int kLamp = 3;
 constexpr int kCargo = 4;
+constexpr int kTailLamp = 5;
 constexpr int kTyre = 0;
 constexpr int kRim = 1;
 
@@ -73,9 +76,10 @@ const std::vector<TrafficSetting>& TrafficSettings() {
 std::vector<VehicleMaterial> TrafficMaterials(const TrafficSetting& setting) {
     return {{std::string(setting.name) + "Paint", setting.paint, 0.6f, false},
             {"Trim", {0.1f, 0.1f, 0.11f}, 0.2f, false},
-            {"Glass", {0.15f, 0.22f, 0.28f, 0.7f}, 0.9f, false},
+            {"Glass", {0.10f, 0.14f, 0.18f}, 0.9f, false},
             {"Lamp", {1.0f, 0.96f, 0.8f}, 0.5f, true},
-            {"Cargo", {0.85f, 0.85f, 0.82f}, 0.2f, false}};
+            {"Cargo", {0.85f, 0.85f, 0.82f}, 0.2f, false},
+            {"TailLamp", {0.85f, 0.08f, 0.06f}, 0.5f, true}};
 }
 
 std::vector<VehicleMaterial> HazardMaterials(bool lit) {
@@ -87,58 +91,136 @@ std::vector<VehicleMaterial> WheelMaterials() {
     return {{"Tyre", {0.06f, 0.06f, 0.06f}, 0.05f, false}, {"Rim", {0.55f, 0.56f, 0.6f}, 0.7f, false}};
 }
 
+/// Heights of a traffic vehicle's body, metres over the road: the underside, the beltline, the
+/// top of the wheel arches.
+struct TrafficFrame {
+    explicit TrafficFrame(const TrafficSetting& setting)
+        : clearance(setting.wheelRadius * 0.7f),
+          belt(clearance + (setting.height - clearance) * 0.5f),
+          arch(setting.wheelRadius * 2.0f + 0.05f),
+          archHalf(setting.wheelRadius + 0.08f) {}
+    float clearance, belt, arch, archHalf;
+};
+
+/// A car's glass house on the beltline between `rearBase` and `frontBase`, its roof from
+/// `roofRear` to `roofFront`, with the roof and a pillar in paint.
+void AddCabin(VehicleModel& model, const TrafficSetting& setting, float belt, float rearBase, float roofRear,
+              float roofFront, float frontBase) {
+    const float width = setting.width * 0.9f, roof = setting.height;
+    constexpr float kLean = 0.8f;
+    model.AddPart(VehicleBuild::Profile(
+        width, {{rearBase, belt}, {roofRear, roof}, {roofFront, roof}, {frontBase, belt}}, kLean, kGlass));
+    model.AddPart(VehicleBuild::Profile(width * kLean + 0.04f,
+                                        {{roofRear - 0.05f, roof - 0.04f},
+                                         {roofRear, roof + 0.03f},
+                                         {roofFront, roof + 0.03f},
+                                         {roofFront + 0.05f, roof - 0.04f}},
+                                        1.0f, kPaint));
+    const float pillar = (roofRear + roofFront) * 0.5f;
+    model.AddPart(VehicleBuild::Profile(
+        width + 0.02f,
+        {{pillar - 0.06f, belt}, {pillar - 0.06f, roof}, {pillar + 0.06f, roof}, {pillar + 0.06f, belt}},
+        kLean, kPaint));
+}
+
+/// Hatchback and saloon: a lower body cut round the wheels and a glass house (upright at the back
+/// of the hatchback, with a boot behind it on the saloon).
+void AddCarBody(VehicleModel& model, const TrafficSetting& setting, const TrafficFrame& f) {
+    const float half = setting.length * 0.5f, c = f.clearance, belt = f.belt;
+    const bool hatch = setting.shape == Shape::Hatchback;
+    const std::vector<Vector2> outline{{-half + 0.2f, c},
+                                       {-half, c + 0.12f},
+                                       {-half, belt + (hatch ? 0.02f : -0.06f)},
+                                       {-half + 0.45f, belt + 0.03f},
+                                       {half - 0.85f, belt + 0.04f},
+                                       {half - 0.12f, belt - 0.1f},
+                                       {half, belt - 0.2f},
+                                       {half, c + 0.1f},
+                                       {half - 0.2f, c}};
+    VehicleBuild::BodyWithArches(model, setting.width, outline, 0.94f, setting.axles, f.archHalf, f.arch,
+                                 kPaint);
+    const float frontBase = half - 0.9f;
+    if (hatch) {
+        AddCabin(model, setting, belt, -half + 0.06f, -half + 0.22f, frontBase - 0.6f, frontBase);
+    } else {
+        AddCabin(model, setting, belt, -half + 1.0f, -half + 1.45f, frontBase - 0.65f, frontBase);
+    }
+}
+
+/// Van and bus: a tall body cut round the wheels, a raked windscreen and a band of side glass.
+void AddBoxBody(VehicleModel& model, const TrafficSetting& setting, const TrafficFrame& f) {
+    const float half = setting.length * 0.5f, c = f.clearance, h = setting.height;
+    const bool bus = setting.shape == Shape::Bus;
+    const float nose = bus ? 0.25f : 0.9f;  // how far the windscreen leans back
+    const float screenFoot = bus ? c + (h - c) * 0.3f : f.belt + 0.1f;
+    const std::vector<Vector2> outline{{-half + 0.15f, c}, {-half, c + 0.15f}, {-half, h - 0.1f},
+                                       {-half + 0.1f, h},  {half - nose, h},   {half, screenFoot},
+                                       {half, c + 0.15f},  {half - 0.15f, c}};
+    VehicleBuild::BodyWithArches(model, setting.width, outline, 0.97f, setting.axles, f.archHalf, f.arch,
+                                 kPaint);
+    // The windscreen on the slope, and the side glass along the body (through it, showing both sides).
+    const float rise = h - 0.12f - screenFoot, run = nose - 0.08f;
+    const float angle = std::atan2(run, rise) * 57.29578f;
+    const float screenLength = std::sqrt(rise * rise + run * run);
+    model.AddPart(VehicleBuild::Box({setting.width * 0.86f, screenLength, 0.04f},
+                                    {0.0f, screenFoot + rise * 0.5f, half - nose * 0.5f + 0.04f}, kGlass,
+                                    {-angle, 0.0f, 0.0f}));
+    const float glassLow = bus ? screenFoot + 0.1f : f.belt + 0.15f, glassHigh = h - 0.25f;
+    const float glassFrom = bus ? -half + 0.6f : half - nose - 0.9f, glassTo = half - nose - 0.05f;
+    model.AddPart(VehicleBuild::Box({setting.width + 0.02f, glassHigh - glassLow, glassTo - glassFrom},
+                                    {0.0f, (glassLow + glassHigh) * 0.5f, (glassFrom + glassTo) * 0.5f},
+                                    kGlass));
+    if (bus)
+        model.AddPart(VehicleBuild::Box({setting.width * 0.5f, 0.22f, 0.04f},
+                                        {0.0f, h - 0.2f, half - nose + 0.01f},
+                                        kLamp));  // the destination board
+}
+
+/// Truck: a cab with a raked screen and a cargo box standing over the rear wheels on a chassis.
+void AddTruckBody(VehicleModel& model, const TrafficSetting& setting, const TrafficFrame& f) {
+    const float half = setting.length * 0.5f, c = f.clearance, h = setting.height;
+    constexpr float kCab = 2.2f;
+    const float cabTop = h * 0.8f, back = half - kCab;
+    const std::vector<Vector2> cab{
+        {back, c}, {back, cabTop}, {half - 0.4f, cabTop}, {half, cabTop - 0.8f}, {half, c}};
+    VehicleBuild::BodyWithArches(model, setting.width, cab, 1.0f, {setting.axles.front()}, f.archHalf, f.arch,
+                                 kPaint);
+    model.AddPart(VehicleBuild::Box({setting.width * 0.86f, 0.85f, 0.04f},
+                                    {0.0f, cabTop - 0.45f, half - 0.18f}, kGlass, {-26.0f, 0.0f, 0.0f}));
+    model.AddPart(
+        VehicleBuild::Box({setting.width + 0.02f, 0.6f, 1.0f}, {0.0f, cabTop - 0.5f, half - 1.0f}, kGlass));
+    const float boxLength = setting.length - kCab - 0.2f, boxFoot = f.arch + 0.1f;
+    model.AddPart(VehicleBuild::Box({setting.width, h - boxFoot, boxLength},
+                                    {0.0f, (h + boxFoot) * 0.5f, -half + boxLength * 0.5f}, kCargo));
+    model.AddPart(VehicleBuild::Box({setting.width * 0.3f, 0.3f, setting.length * 0.95f},
+                                    {0.0f, c + 0.15f, 0.0f},
+                                    kTrim));  // chassis
+}
+
 void AddBodyParts(VehicleModel& model, const TrafficSetting& setting) {
-    float clearance = setting.wheelRadius * 0.7f;
-    float w = setting.width;
-    float l = setting.length;
-    float h = setting.height;
+    const TrafficFrame frame(setting);
+    const float w = setting.width, l = setting.length, c = frame.clearance;
     switch (setting.shape) {
         case Shape::Hatchback:
-        case Shape::Sedan: {
-            float belt = clearance + (h - clearance) * 0.5f;
-            model.AddPart(
-                VehicleBuild::Box({w, belt - clearance, l}, {0.0f, (belt + clearance) * 0.5f, 0.0f}, kPaint));
-            float cabin = setting.shape == Shape::Sedan ? l * 0.45f : l * 0.55f;
-            float cabinZ = setting.shape == Shape::Sedan ? -0.1f : -l * 0.15f;
-            model.AddPart(
-                VehicleBuild::Box({w * 0.86f, h - belt, cabin}, {0.0f, (h + belt) * 0.5f, cabinZ}, kPaint));
-            model.AddPart(VehicleBuild::Box({w * 0.88f, (h - belt) * 0.7f, cabin * 0.9f},
-                                            {0.0f, (h + belt) * 0.5f, cabinZ}, kGlass));
+        case Shape::Sedan:
+            AddCarBody(model, setting, frame);
             break;
-        }
         case Shape::Van:
-        case Shape::Bus: {
-            model.AddPart(
-                VehicleBuild::Box({w, h - clearance, l}, {0.0f, (h + clearance) * 0.5f, 0.0f}, kPaint));
-            float windowY = clearance + (h - clearance) * 0.68f;
-            model.AddPart(VehicleBuild::Box(
-                {w * 1.01f, (h - clearance) * 0.28f, l * (setting.shape == Shape::Bus ? 0.9f : 0.35f)},
-                {0.0f, windowY, setting.shape == Shape::Bus ? 0.0f : l * 0.28f}, kGlass));
+        case Shape::Bus:
+            AddBoxBody(model, setting, frame);
             break;
-        }
-        case Shape::Truck: {
-            float cabLength = 2.2f;
-            float cabZ = l * 0.5f - cabLength * 0.5f;
-            model.AddPart(VehicleBuild::Box({w, h * 0.8f - clearance, cabLength},
-                                            {0.0f, (h * 0.8f + clearance) * 0.5f, cabZ}, kPaint));
-            model.AddPart(
-                VehicleBuild::Box({w * 0.9f, h * 0.2f, 0.05f}, {0.0f, h * 0.62f, l * 0.5f + 0.01f}, kGlass));
-            float boxLength = l - cabLength - 0.2f;
-            model.AddPart(VehicleBuild::Box(
-                {w, h - clearance - 0.2f, boxLength},
-                {0.0f, (h + clearance + 0.2f) * 0.5f, -l * 0.5f + boxLength * 0.5f}, kCargo));
-            model.AddPart(VehicleBuild::Box({w * 0.3f, 0.3f, l * 0.95f}, {0.0f, clearance + 0.15f, 0.0f},
-                                            kTrim));  // chassis
+        case Shape::Truck:
+            AddTruckBody(model, setting, frame);
             break;
-        }
     }
-    // Bumpers and headlamps.
-    model.AddPart(VehicleBuild::Box({w * 1.02f, 0.15f, 0.12f}, {0.0f, clearance + 0.1f, l * 0.5f}, kTrim));
-    model.AddPart(VehicleBuild::Box({w * 1.02f, 0.15f, 0.12f}, {0.0f, clearance + 0.1f, -l * 0.5f}, kTrim));
-    for (int side = -1; side <= 1; side += 2)
-        model.AddPart(VehicleBuild::Box(
-            {0.25f, 0.12f, 0.04f},
-            {static_cast<float>(side) * w * 0.36f, clearance + 0.35f, l * 0.5f + 0.03f}, kLamp));
+    // Bumpers, head lamps and tail lamps.
+    model.AddPart(VehicleBuild::Box({w * 1.02f, 0.15f, 0.12f}, {0.0f, c + 0.1f, l * 0.5f}, kTrim));
+    model.AddPart(VehicleBuild::Box({w * 1.02f, 0.15f, 0.12f}, {0.0f, c + 0.1f, -l * 0.5f}, kTrim));
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = static_cast<float>(side) * w * 0.36f;
+        model.AddPart(VehicleBuild::Box({0.26f, 0.12f, 0.05f}, {x, c + 0.35f, l * 0.5f + 0.01f}, kLamp));
+        model.AddPart(VehicleBuild::Box({0.22f, 0.12f, 0.05f}, {x, c + 0.5f, -l * 0.5f - 0.01f}, kTailLamp));
+    }
 }
 
 /// Four amber lamps at the corners, lit or dark.
@@ -209,7 +291,15 @@ void BuildTrafficVehicle(SceneObject& root, const TrafficSetting& setting, Sound
     refs.Rigidbody = &body;
     refs.HazardLightsOff = &lightsOff;
     refs.HazardLightsOn = &lightsOn;
+    auto& shadow = root.AddComponent<ContactShadow>();
+    shadow.size = {setting.width + 0.9f, setting.length + 1.2f};
+    shadow.followGround = false;  // the root keeps to the road surface
     VehicleBuild::AttachRenderers(root);
+    // The look's wheels in the order they were built (front axle first, left before right); the
+    // front axle steers.
+    VehicleLook& look = VehicleBuild::AddLook(root);
+    for (std::size_t i = 0; i < refs.Wheels.size(); ++i)
+        if (SceneObject* wheel = refs.Wheels[i].Get()) look.AddWheel(*wheel, i < 2);
 }
 
 }  // namespace

@@ -38,12 +38,14 @@ public:
     std::vector<Vector3> CornerVertices() const;
 
     /// One mesh of every part, submesh i holding the parts painted with slot i (so a renderer's
-    /// material slots are the model's).
-    std::shared_ptr<Mesh> BuildMesh() const;
+    /// material slots are the model's). `detail` 0 is the full model, 1 rounds with half the sides,
+    /// 2 boxes round parts in (the renderer's cheaper levels, from AttachRenderer).
+    std::shared_ptr<Mesh> BuildMesh(int detail = 0) const;
     /// The render material of a slot's surface.
     static std::shared_ptr<tr::Material> ToRenderMaterial(const VehicleMaterial& material);
-    /// Adds a MeshRenderer with the built mesh and the slots' materials to this object (once; a
-    /// second call returns the same renderer). Recipes call it when the model is complete.
+    /// Adds a MeshRenderer with the built mesh, its cheaper levels and the slots' materials to this
+    /// object (once; a second call returns the same renderer). Recipes call it when the model is
+    /// complete.
     MeshRenderer& AttachRenderer();
     /// The attached renderer, or null before AttachRenderer.
     MeshRenderer* Renderer() const { return renderer_.Get(); }

@@ -93,6 +93,8 @@ void MapMeshes::AddProp(SceneObject& prop, PropKind kind) {
         return made;
     }();
     Attach(prop, looks[static_cast<std::size_t>(kind)]);
+    // note: a cone or a bin is a few pixels at this distance; it dissolves before it.
+    prop.GetComponent<MeshRenderer>()->maxDrawDistance = kPropDrawDistance;
 }
 
 void MapMeshes::AddRamp(SceneObject& ramp, const RampBlueprint& blueprint) {

@@ -17,6 +17,8 @@ namespace tr {
 /// too.
 class MapMeshes {
 public:
+    /// Farthest a loose prop is drawn, metres.
+    static constexpr float kPropDrawDistance = 350.0f;
     /// One of the shared meshes with its material.
     struct Look {
         std::shared_ptr<Mesh> MeshData;

@@ -20,6 +20,8 @@ namespace {
 // through it, and the paint a little more.
 constexpr float kAsphaltLift = 0.03f;
 constexpr float kPaintLift = 0.07f;
+/// The pavement's lift over the ground it lies on.
+constexpr float kPavementLift = 0.04f;
 
 constexpr Color kAsphalt{0.22f, 0.22f, 0.24f};
 constexpr Color kPavement{0.60f, 0.59f, 0.56f};
@@ -51,20 +53,24 @@ float CentreLength(const RoadBlueprint& road) {
     return length;
 }
 
-/// Per-tile builders of the road meshes: the full one and the far one.
+/// Per-tile builders of the road meshes: the full one; a middle one without dashes, crossings and
+/// kerb faces; a far one without any paint.
 class TileSurfaces {
 public:
     struct Levels {
         SolidBuilder full{"Road"};
+        SolidBuilder middle{"Road middle"};
         SolidBuilder far{"Road far"};
     };
 
     SolidBuilder& Full(const Vector3& at) { return At(at).full; }
-    /// Both levels (the asphalt and the pavement tops are in each).
+    SolidBuilder& Middle(const Vector3& at) { return At(at).middle; }
+    /// Every level (the asphalt and the pavement tops are in each).
     template <typename Add>
     void Both(const Vector3& at, Add add) {
         Levels& levels = At(at);
         add(levels.full);
+        add(levels.middle);
         add(levels.far);
     }
     std::map<int, Levels>& All() { return tiles_; }
@@ -95,6 +101,11 @@ public:
         const Vector3 p = s.at + s.right * offset;
         return {p.x, static_cast<float>(terrain_.RoadSurfaceHeight(p.x, p.z)) + lift, p.z};
     }
+    /// The ground (the terrain's own surface) `offset` metres right of the centre, lifted by `lift`.
+    Vector3 Ground(const Station& s, float offset, float lift) const {
+        const Vector3 p = s.at + s.right * offset;
+        return {p.x, static_cast<float>(terrain_.TerrainHeight(p.x, p.z)) + lift, p.z};
+    }
     /// How far apart stations must be for the surface to follow the road, metres.
     float Step() const { return road_.CentreControlCount > 0 ? 4.0f : 12.0f; }
 
@@ -109,44 +120,75 @@ Color Tinted(const Color& c, std::size_t road) {
     return {c.r * k, c.g * k, c.b * k, 1.0f};
 }
 
-/// The asphalt of an ordinary road as strips of cross sections `step` metres apart (a metre past
-/// each end, as the collider's surface reaches), cut where the road passes from tile to tile.
-void RoadAsphalt(const RoadBlueprint& road, const RoadWalker& walker, float step, const Color& colour,
+/// The station `along` metres from the road's start, running straight on past its ends.
+Station CentreAt(const RoadWalker& walker, float along) {
+    Station at = walker.At(along);
+    const Vector3 forward{-at.right.z, 0.0f, at.right.x};
+    if (along < 0.0f) at.at = at.at + forward * along;
+    if (along > walker.Length()) at.at = at.at + forward * (along - walker.Length());
+    return at;
+}
+
+/// Where a road's centre line passes from one tile to the next, metres along it, found once so that
+/// every level cuts its strips at the same places. The metre past each end stays with the end's
+/// tile (at a map edge the next tile is on the far side of the map).
+std::vector<float> TileCrossings(const RoadWalker& walker) {
+    auto tileAt = [&](float along) {
+        const Vector3 at = walker.At(std::clamp(along, 0.01f, walker.Length() - 0.01f)).at;
+        return WorldTiles::IndexOf(at.x, at.z);
+    };
+    std::vector<float> crossings;
+    for (float along = 0.0f; along < walker.Length(); along += 1.0f) {
+        const float next = std::min(along + 1.0f, walker.Length());
+        if (tileAt(along) == tileAt(next)) continue;
+        float low = along, high = next;
+        for (int i = 0; i < 20; ++i) {
+            const float middle = (low + high) * 0.5f;
+            (tileAt(middle) == tileAt(low) ? low : high) = middle;
+        }
+        crossings.push_back(high);
+    }
+    return crossings;
+}
+
+/// The asphalt of an ordinary road as strips of cross sections about `step` metres apart (a metre
+/// past each end, as the collider's surface reaches), cut where the road passes from tile to tile.
+void RoadAsphalt(const RoadBlueprint& road, const RoadWalker& walker, float step,
+                 const std::vector<float>& crossings, const Color& colour,
                  std::map<int, TileSurfaces::Levels>& tiles, bool full) {
     const float length = walker.Length();
-    const int sections = std::max(1, static_cast<int>(std::ceil((length + 2.0f) / step)));
+    const int count = std::max(1, static_cast<int>(std::ceil((length + 2.0f) / step)));
+    std::vector<float> sections;
+    for (int i = 0; i <= count; ++i)
+        sections.push_back(-1.0f + (length + 2.0f) * static_cast<float>(i) / static_cast<float>(count));
+    sections.insert(sections.end(), crossings.begin(), crossings.end());
+    std::sort(sections.begin(), sections.end());
     std::vector<Vector3> left, right;
-    int runTile = -1;
-    auto flush = [&] {
-        if (left.size() >= 2) {
-            SolidBuilder& builder = full ? tiles[runTile].full : tiles[runTile].far;
-            builder.SetColor(colour);
-            builder.Strip(left, right, Vector3::Up());
+    auto flush = [&](int tile) {
+        if (left.size() < 2) return;
+        for (SolidBuilder* builder :
+             full ? std::vector{&tiles[tile].full} : std::vector{&tiles[tile].middle, &tiles[tile].far}) {
+            builder->SetColor(colour);
+            builder->Strip(left, right, Vector3::Up());
         }
     };
-    for (int i = 0; i <= sections; ++i) {
-        const float along = -1.0f + (length + 2.0f) * static_cast<float>(i) / static_cast<float>(sections);
-        Station at = walker.At(along);
-        // Past the ends the centre line runs straight on.
-        if (along < 0.0f) at.at = at.at + Vector3{at.right.z, 0.0f, -at.right.x} * along;
-        if (along > length) at.at = at.at + Vector3{at.right.z, 0.0f, -at.right.x} * (along - length);
-        const Vector3 l = walker.Surface(at, -road.HalfWidth, kAsphaltLift);
-        const Vector3 r = walker.Surface(at, road.HalfWidth, kAsphaltLift);
-        const int tile = WorldTiles::IndexOf(at.at.x, at.at.z);
-        if (tile != runTile && !left.empty()) {
-            // The section on the border belongs to both runs.
-            left.push_back(l);
-            right.push_back(r);
-            flush();
-            left = {l};
-            right = {r};
-        } else {
-            left.push_back(l);
-            right.push_back(r);
+    const Vector3 start = walker.At(std::min(0.01f, length * 0.5f)).at;
+    int runTile = WorldTiles::IndexOf(start.x, start.z);
+    for (float along : sections) {
+        const Station at = CentreAt(walker, along);
+        left.push_back(walker.Surface(at, -road.HalfWidth, kAsphaltLift));
+        right.push_back(walker.Surface(at, road.HalfWidth, kAsphaltLift));
+        const bool border = std::find(crossings.begin(), crossings.end(), along) != crossings.end();
+        if (border) {
+            // The section on the border ends this tile's strip and starts the next one's.
+            flush(runTile);
+            left = {left.back()};
+            right = {right.back()};
+            const Vector3 beyond = walker.At(std::min(along + 0.01f, length - 0.01f)).at;
+            runTile = WorldTiles::IndexOf(beyond.x, beyond.z);
         }
-        runTile = tile;
     }
-    flush();
+    flush(runTile);
 }
 
 /// A junction's disc of asphalt, `segments` round.
@@ -175,21 +217,25 @@ void AddAsphalt(const MapBlueprint& map, TileSurfaces& tiles) {
             TileSurfaces::Levels& levels =
                 tiles.All()[WorldTiles::IndexOf(road.CentreStart.x, road.CentreStart.z)];
             JunctionAsphalt(road, *map.Terrain, 24, colour, levels.full);
+            JunctionAsphalt(road, *map.Terrain, 12, colour, levels.middle);
             JunctionAsphalt(road, *map.Terrain, 12, colour, levels.far);
             continue;
         }
         const RoadWalker walker(road, *map.Terrain);
-        RoadAsphalt(road, walker, walker.Step(), colour, tiles.All(), true);
-        RoadAsphalt(road, walker, walker.Step() * 2.0f, colour, tiles.All(), false);
+        const std::vector<float> crossings = TileCrossings(walker);
+        RoadAsphalt(road, walker, walker.Step(), crossings, colour, tiles.All(), true);
+        RoadAsphalt(road, walker, walker.Step() * 2.0f, crossings, colour, tiles.All(), false);
     }
 }
 
 /// A painted line `width` wide at `offset` from the centre, solid or dashed, over [from, to] metres.
 void PaintLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, float width, bool dashed,
-               float from, float to, const Color& colour) {
+               float from, float to, const Color& colour, bool far = false) {
     const float period = kDash + kGap;
+    // The far level's long lines follow the road in the asphalt's own steps.
+    const float step = far ? walker.Step() : kPaintStep;
     for (float s = from; s < to - 0.05f;) {
-        float end = std::min({to, s + kPaintStep});
+        float end = std::min({to, s + step});
         if (dashed) {
             const float inPeriod = std::fmod(s, period);
             if (inPeriod >= kDash) {
@@ -204,11 +250,19 @@ void PaintLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, floa
                       p1 = walker.Surface(a, offset + h, kPaintLift);
         const Vector3 p2 = walker.Surface(b, offset + h, kPaintLift),
                       p3 = walker.Surface(b, offset - h, kPaintLift);
-        SolidBuilder& builder = tiles.Full((p0 + p2) * 0.5f);
+        SolidBuilder& builder = far ? tiles.Middle((p0 + p2) * 0.5f) : tiles.Full((p0 + p2) * 0.5f);
         builder.SetColor(colour);
         builder.Face({p0, p1, p2, p3}, Vector3::Up());
         s = end;
     }
+}
+
+/// A solid line in the full and the middle level (the centre and edge lines, which still read a few
+/// hundred metres off).
+void PaintLongLine(const RoadWalker& walker, TileSurfaces& tiles, float offset, float width, float from,
+                   float to, const Color& colour) {
+    PaintLine(walker, tiles, offset, width, false, from, to, colour);
+    PaintLine(walker, tiles, offset, width, false, from, to, colour, true);
 }
 
 /// Whether a road's start (or end) runs into a junction with three or more arms.
@@ -255,8 +309,8 @@ void AddMarkings(const MapBlueprint& map, const RoadBlueprint& road, const RoadW
     if (mountain) {
         PaintLine(walker, tiles, 0.0f, 0.14f, true, from, to, kYellowPaint);
     } else {
-        PaintLine(walker, tiles, -0.14f, 0.12f, false, from, to, kYellowPaint);
-        PaintLine(walker, tiles, 0.14f, 0.12f, false, from, to, kYellowPaint);
+        PaintLongLine(walker, tiles, -0.14f, 0.12f, from, to, kYellowPaint);
+        PaintLongLine(walker, tiles, 0.14f, 0.12f, from, to, kYellowPaint);
     }
     for (int k = 1; k < road.LanesPerDirection; ++k) {
         const float offset = static_cast<float>(k * kLaneWidth);
@@ -265,44 +319,61 @@ void AddMarkings(const MapBlueprint& map, const RoadBlueprint& road, const RoadW
     }
     if (!RoadLooks::HasPavements(road.Kind)) {
         const float edge = road.HalfWidth - 0.45f;
-        PaintLine(walker, tiles, edge, 0.15f, false, 0.0f, length, kWhitePaint);
-        PaintLine(walker, tiles, -edge, 0.15f, false, 0.0f, length, kWhitePaint);
+        PaintLongLine(walker, tiles, edge, 0.15f, 0.0f, length, kWhitePaint);
+        PaintLongLine(walker, tiles, -edge, 0.15f, 0.0f, length, kWhitePaint);
     }
     if (startJunction) JunctionPaint(road, walker, tiles, false);
     if (endJunction) JunctionPaint(road, walker, tiles, true);
 }
 
-/// A pavement slab beside a road between two stations, on side -1 (left) or 1 (right).
+/// A kerb and the pavement behind it beside a road, between two stations, on side -1 (left) or 1
+/// (right). The kerb stone stands on the road's edge; the pavement lies on the ground itself, where
+/// a vehicle that leaves the road comes to stand (the roads' colliders end at the kerb).
 void PavementPiece(const RoadWalker& walker, TileSurfaces& tiles, float halfWidth, float side,
                    const Station& a, const Station& b, bool capStart, bool capEnd) {
-    const float inner = side * halfWidth, outer = side * (halfWidth + RoadLooks::kPavementWidth);
-    const float top = kAsphaltLift + RoadLooks::kKerbHeight;
-    const Vector3 ai = walker.Surface(a, inner, top), ao = walker.Surface(a, outer, top);
-    const Vector3 bi = walker.Surface(b, inner, top), bo = walker.Surface(b, outer, top);
-    const Vector3 down{0.0f, RoadLooks::kKerbHeight, 0.0f}, deep{0.0f, 0.55f, 0.0f};
+    const float inner = side * halfWidth, kerb = side * (halfWidth + RoadLooks::kKerbWidth);
+    const float outer = side * (halfWidth + RoadLooks::kPavementWidth);
+    const float kerbTop = kAsphaltLift + RoadLooks::kKerbHeight;
+    const Vector3 ai = walker.Surface(a, inner, kerbTop), bi = walker.Surface(b, inner, kerbTop);
+    const Vector3 ak = walker.Surface(a, kerb, kerbTop), bk = walker.Surface(b, kerb, kerbTop);
+    const Vector3 ap = walker.Ground(a, kerb, kPavementLift), bp = walker.Ground(b, kerb, kPavementLift);
+    const Vector3 ao = walker.Ground(a, outer, kPavementLift), bo = walker.Ground(b, outer, kPavementLift);
+    const Vector3 down{0.0f, RoadLooks::kKerbHeight, 0.0f}, deep{0.0f, 0.3f, 0.0f};
     const Vector3 toRoad = a.right * -side;
     tiles.Both((ai + bo) * 0.5f, [&](SolidBuilder& builder) {
-        builder.SetColor(Color{kPavement.r, kPavement.g, kPavement.b, 1.0f});
-        builder.Face({ai, bi, bo, ao}, Vector3::Up());
+        builder.SetColor(kKerb);
+        builder.Face({ai, bi, bk, ak}, Vector3::Up());
+        builder.SetColor(kPavement);
+        builder.Face({ap, bp, bo, ao}, Vector3::Up());
     });
     SolidBuilder& full = tiles.Full((ai + bo) * 0.5f);
     full.SetColor(kKerb);
     full.Face({ai, bi, bi - down, ai - down}, toRoad);
+    full.Face({ak, bk, bp, ap}, -toRoad);
     full.SetColor(kPavement);
     full.Face({ao - deep, bo - deep, bo, ao}, -toRoad);
     const Vector3 forward = (b.at - a.at).Normalized();
-    if (capStart) full.Face({ai - down, ao - deep, ao, ai}, -forward);
-    if (capEnd) full.Face({bi, bo, bo - deep, bi - down}, forward);
+    if (capStart) full.Face({ai - down, ap - deep, ao, ai}, -forward);
+    if (capEnd) full.Face({bi, bo, bp - deep, bi - down}, forward);
 }
 
+bool OnMapEdge(const Vector3& point) {
+    const float edge = static_cast<float>(kWorldHalfMap) - 0.5f;
+    return std::fabs(point.x) > edge || std::fabs(point.z) > edge;
+}
+
+/// Both pavements of a road, closed at its ends (but open on a map edge, where the pavement runs on
+/// across it).
 void AddPavements(const RoadBlueprint& road, const RoadWalker& walker, TileSurfaces& tiles) {
     const float length = walker.Length();
     const int steps = std::max(1, static_cast<int>(std::ceil(length / walker.Step())));
+    const bool capStart = !OnMapEdge(road.CentreStart), capEnd = !OnMapEdge(road.CentreEnd);
     for (float side : {-1.0f, 1.0f}) {
         for (int i = 0; i < steps; ++i) {
             const Station a = walker.At(length * static_cast<float>(i) / static_cast<float>(steps));
             const Station b = walker.At(length * static_cast<float>(i + 1) / static_cast<float>(steps));
-            PavementPiece(walker, tiles, road.HalfWidth, side, a, b, i == 0, i + 1 == steps);
+            PavementPiece(walker, tiles, road.HalfWidth, side, a, b, capStart && i == 0,
+                          capEnd && i + 1 == steps);
         }
     }
 }
@@ -364,8 +435,11 @@ void CornerPiece(const TerrainField& terrain, TileSurfaces& tiles, const Vector3
     // A corner under 150 degrees rounds off where the two kerbs would meet; a wider one (the
     // outside of a bend, the straight side of a T) sweeps round the junction instead.
     const bool sweep = gap > 2.6f;
-    auto curve = [&](float lateralA, float lateralB, float t) {
-        const Vector3 p = a.end + sideA * lateralA, q = b.end + sideB * lateralB;
+    // A point of the corner `lateral` metres out from the kerb line, on the kerb (raised over the
+    // road surface) or on the ground.
+    auto curve = [&](float lateral, float t, bool onKerb) {
+        const Vector3 p = a.end + sideA * (a.halfWidth + lateral),
+                      q = b.end + sideB * (b.halfWidth + lateral);
         Vector3 at;
         if (sweep) {
             const Vector3 dp = p - centre, dq = q - centre;
@@ -379,25 +453,31 @@ void CornerPiece(const TerrainField& terrain, TileSurfaces& tiles, const Vector3
         } else {
             at = Quadratic(p, Crossing(p, a.outward, q, b.outward), q, t);
         }
-        at.y = static_cast<float>(terrain.RoadSurfaceHeight(at.x, at.z)) + top;
+        at.y = onKerb ? static_cast<float>(terrain.RoadSurfaceHeight(at.x, at.z)) + top
+                      : static_cast<float>(terrain.TerrainHeight(at.x, at.z)) + kPavementLift;
         return at;
     };
     const Vector3 down{0.0f, RoadLooks::kKerbHeight, 0.0f};
     for (int i = 0; i < kSegments; ++i) {
         const float t0 = static_cast<float>(i) / kSegments, t1 = static_cast<float>(i + 1) / kSegments;
-        const Vector3 i0 = curve(a.halfWidth, b.halfWidth, t0), i1 = curve(a.halfWidth, b.halfWidth, t1);
-        const Vector3 o0 =
-            curve(a.halfWidth + RoadLooks::kPavementWidth, b.halfWidth + RoadLooks::kPavementWidth, t0);
-        const Vector3 o1 =
-            curve(a.halfWidth + RoadLooks::kPavementWidth, b.halfWidth + RoadLooks::kPavementWidth, t1);
+        const Vector3 i0 = curve(0.0f, t0, true), i1 = curve(0.0f, t1, true);
+        const Vector3 k0 = curve(RoadLooks::kKerbWidth, t0, true),
+                      k1 = curve(RoadLooks::kKerbWidth, t1, true);
+        const Vector3 p0 = curve(RoadLooks::kKerbWidth, t0, false),
+                      p1 = curve(RoadLooks::kKerbWidth, t1, false);
+        const Vector3 o0 = curve(RoadLooks::kPavementWidth, t0, false),
+                      o1 = curve(RoadLooks::kPavementWidth, t1, false);
         const Vector3 toRoad = (i0 + i1 - o0 - o1).Normalized();
         tiles.Both((i0 + o1) * 0.5f, [&](SolidBuilder& builder) {
+            builder.SetColor(kKerb);
+            builder.Face({i0, i1, k1, k0}, Vector3::Up());
             builder.SetColor(kPavement);
-            builder.Face({i0, i1, o1, o0}, Vector3::Up());
+            builder.Face({p0, p1, o1, o0}, Vector3::Up());
         });
         SolidBuilder& full = tiles.Full((i0 + o1) * 0.5f);
         full.SetColor(kKerb);
         full.Face({i0, i1, i1 - down, i0 - down}, toRoad);
+        full.Face({k0, k1, p1, p0}, -toRoad);
     }
 }
 
@@ -450,8 +530,7 @@ void AddStreetLights(const MapBlueprint& map, SceneObject& roadsRoot) {
             for (float side : {-1.0f, 1.0f}) {
                 // Avenues have them on both sides, streets take turns.
                 if (road.Kind != RoadKind::Avenue && (count % 2 == 0) != (side > 0.0f)) continue;
-                const Vector3 base =
-                    walker.Surface(at, side * (road.HalfWidth + 0.5f), kAsphaltLift + RoadLooks::kKerbHeight);
+                const Vector3 base = walker.Ground(at, side * (road.HalfWidth + 0.6f), kPavementLift);
                 const Vector3 towardsRoad = at.right * -side;
                 const float yaw = std::atan2(-towardsRoad.z, towardsRoad.x) * 57.2957795f;
                 byTile[WorldTiles::IndexOf(base.x, base.z)].push_back(
@@ -492,15 +571,15 @@ void RoadLooks::AddMerged(const MapBlueprint& map, SceneObject& roadsRoot) {
     }
     AddJunctionCorners(map, tiles);
     for (auto& [tile, slot] : tiles.All()) {
-        std::shared_ptr<Mesh> full = slot.full.Build(), far = slot.far.Build();
+        std::shared_ptr<Mesh> full = slot.full.Build(), middle = slot.middle.Build(), far = slot.far.Build();
         if (full->indices.empty()) continue;
         SceneObject& object =
             roadsRoot.GetScene().Create("Tile " + WorldTiles::Name(tile), &roadsRoot.GetTransform());
         auto& renderer = object.AddComponent<MeshRenderer>(full, Surface());
-        // note: the far level has no paint and no kerb faces: a 15 cm line is under a pixel wide
-        // by the distance this error switches at. A tile with only paint in it has no far level
-        // and is drawn in full to the end.
-        if (!far->indices.empty()) renderer.lodLevels = {{far, 0.35f}};
+        // note: a 15 cm dash is under a pixel wide by the distance the middle level's error
+        // switches at, and the long lines by the far level's. A tile with only paint in it has no
+        // cheaper levels and is drawn in full to the end.
+        if (!far->indices.empty()) renderer.lodLevels = {{middle, 0.35f}, {far, 1.5f}};
         renderer.repeatsAcrossWorldEdges = true;
     }
     AddStreetLights(map, roadsRoot);

@@ -18,9 +18,11 @@ namespace tr {
 /// the city's roads, drawn instanced. Only the looks: the road colliders and lanes are untouched.
 class RoadLooks {
 public:
-    /// Pavement width beside a city road, metres, and the kerb's height over the asphalt.
+    /// Pavement width beside a city road (the kerb stone included), metres; the kerb stone's width
+    /// and its height over the asphalt.
     static constexpr float kPavementWidth = 3.0f;
-    static constexpr float kKerbHeight = 0.15f;
+    static constexpr float kKerbWidth = 0.25f;
+    static constexpr float kKerbHeight = 0.09f;
     /// The street lights' spacing along a road, metres, and how far they are drawn.
     static constexpr float kLightSpacing = 32.0f;
     static constexpr float kLightDrawDistance = 700.0f;

@@ -20,11 +20,16 @@ Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
 }
 
-/// Ground colour by height above the road surface and slope: sand low down, grass, rock on steep
-/// slopes and high up, snow on the tops; a faint patchwork keeps wide meadows from looking flat.
-Color GroundColor(double height, double surface, double slope, int i, int j) {
+/// Ground colour by height above the road surface and slope: sand low down, grass (lush, darker or
+/// dry in broad patches by `meadow`, -1..1), rock on steep slopes and high up, snow on the tops; a
+/// faint patchwork keeps wide meadows from looking flat.
+Color GroundColor(double height, double surface, double slope, double meadow, int i, int j) {
     static constexpr Color kSand{0.80f, 0.74f, 0.52f};
-    static constexpr Color kGrass{0.36f, 0.55f, 0.27f};
+    static constexpr Color kLush{0.36f, 0.55f, 0.27f};
+    static constexpr Color kDry{0.55f, 0.57f, 0.31f};
+    static constexpr Color kDeep{0.27f, 0.47f, 0.22f};
+    const Color kGrass = meadow > 0.0 ? Mix(kLush, kDry, static_cast<float>((meadow - 0.2) / 0.5))
+                                      : Mix(kLush, kDeep, static_cast<float>((-meadow - 0.2) / 0.5));
     static constexpr Color kDarkGrass{0.26f, 0.44f, 0.22f};
     static constexpr Color kRock{0.50f, 0.47f, 0.44f};
     static constexpr Color kSnow{0.94f, 0.95f, 0.97f};
@@ -46,8 +51,14 @@ public:
     /// Samples kept round the tile on every side (the coarsest level's step).
     static constexpr int kMargin = 1 << (TerrainTiles::kLevels - 1);
 
-    TileSamples(const TerrainField& terrain, int i0, int j0, int wide, int deep)
-        : terrain_(terrain), i0_(i0), j0_(j0), wide_(wide), deep_(deep), row_(wide + 2 * kMargin + 1) {
+    TileSamples(const TerrainField& terrain, const PeriodicNoise& meadows, int i0, int j0, int wide, int deep)
+        : terrain_(terrain),
+          meadows_(meadows),
+          i0_(i0),
+          j0_(j0),
+          wide_(wide),
+          deep_(deep),
+          row_(wide + 2 * kMargin + 1) {
         for (int b = -kMargin; b <= deep + kMargin; ++b) {
             for (int a = -kMargin; a <= wide + kMargin; ++a) {
                 heights_.push_back(terrain.GridHeight(i0 + a, j0 + b));
@@ -59,22 +70,8 @@ public:
     }
 
     float Height(int a, int b) const { return heights_[Index(a, b)]; }
-    /// The height a vertex of a level with `step` takes: the sample itself, but near a road the
-    /// lowest sample within a step round it, so that a coarse level never rises over the road bed
-    /// (its triangles would hide a road from far away).
-    float LevelHeight(int a, int b, int step) const {
-        if (step == 1) return Height(a, b);
-        bool road = false;
-        float lowest = Height(a, b);
-        for (int db = -step; db <= step; ++db) {
-            for (int da = -step; da <= step; ++da) {
-                const std::size_t i = Index(a + da, b + db);
-                road = road || road_[i];
-                lowest = std::min(lowest, heights_[i]);
-            }
-        }
-        return road ? lowest : Height(a, b);
-    }
+    /// The road covers this sample (its ground does not show).
+    bool UnderRoad(int a, int b) const { return road_[Index(a, b)]; }
     /// Unit normal from the neighbouring samples (the same at every level, so light never pops).
     Vector3 Normal(int a, int b) const {
         const float dx = Height(a + 1, b) - Height(a - 1, b);
@@ -87,7 +84,8 @@ public:
         const double slope = std::sqrt(dx * dx + dz * dz) / (2.0 * kSpacing);
         const double x = -kWorldHalfMap + (i0_ + a) * TerrainField::kGridSpacing;
         const double z = -kWorldHalfMap + (j0_ + b) * TerrainField::kGridSpacing;
-        return GroundColor(Height(a, b), terrain_.RoadSurfaceHeight(x, z), slope, i0_ + a, j0_ + b);
+        return GroundColor(Height(a, b), terrain_.RoadSurfaceHeight(x, z), slope, meadows_.Sample(x, z),
+                           i0_ + a, j0_ + b);
     }
     int Wide() const { return wide_; }
     int Deep() const { return deep_; }
@@ -99,6 +97,7 @@ private:
     }
 
     const TerrainField& terrain_;
+    const PeriodicNoise& meadows_;
     int i0_, j0_, wide_, deep_, row_;
     std::vector<float> heights_;
     std::vector<bool> road_;
@@ -113,8 +112,11 @@ std::vector<int> Stops(int cells, int step) {
     return stops;
 }
 
-/// Largest height difference between the full samples and the level's surface (its triangles
-/// split each quad from corner (a0, b0) to (a1, b1), as the mesh does), metres.
+/// The error of a level: the largest height difference between the full samples and the level's
+/// surface (its triangles split each quad from corner (a0, b0) to (a1, b1), as the mesh does),
+/// metres, where the ground shows, and kBuryWeight times the most it rises over a road bed (which
+/// hides the road from far away, so it may only be a fraction of a pixel; dipping under a road
+/// is not seen).
 float LevelError(const TileSamples& samples, int step) {
     if (step == 1) return 0.0f;
     const std::vector<int> xs = Stops(samples.Wide(), step), zs = Stops(samples.Deep(), step);
@@ -122,8 +124,8 @@ float LevelError(const TileSamples& samples, int step) {
     for (std::size_t qz = 0; qz + 1 < zs.size(); ++qz) {
         for (std::size_t qx = 0; qx + 1 < xs.size(); ++qx) {
             const int a0 = xs[qx], a1 = xs[qx + 1], b0 = zs[qz], b1 = zs[qz + 1];
-            const float h00 = samples.LevelHeight(a0, b0, step), h10 = samples.LevelHeight(a1, b0, step);
-            const float h01 = samples.LevelHeight(a0, b1, step), h11 = samples.LevelHeight(a1, b1, step);
+            const float h00 = samples.Height(a0, b0), h10 = samples.Height(a1, b0);
+            const float h01 = samples.Height(a0, b1), h11 = samples.Height(a1, b1);
             for (int b = b0; b <= b1; ++b) {
                 for (int a = a0; a <= a1; ++a) {
                     const float u = static_cast<float>(a - a0) / static_cast<float>(a1 - a0);
@@ -131,7 +133,9 @@ float LevelError(const TileSamples& samples, int step) {
                     // Above the diagonal (v > u) the triangle (00, 01, 11), below it (00, 11, 10).
                     const float h = v > u ? h00 + (h11 - h01) * u + (h01 - h00) * v
                                           : h00 + (h10 - h00) * u + (h11 - h10) * v;
-                    worst = std::max(worst, std::fabs(h - samples.Height(a, b)));
+                    const float fine = samples.Height(a, b);
+                    worst = std::max(worst, samples.UnderRoad(a, b) ? (h - fine) * TerrainTiles::kBuryWeight
+                                                                    : std::fabs(h - fine));
                 }
             }
         }
@@ -156,8 +160,8 @@ std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, float skir
     const auto row = static_cast<std::uint32_t>(xs.size());
     for (int b : zs) {
         for (int a : xs) {
-            mesh->positions.push_back({static_cast<float>(a) * kSpacing, samples.LevelHeight(a, b, step),
-                                       static_cast<float>(b) * kSpacing});
+            mesh->positions.push_back(
+                {static_cast<float>(a) * kSpacing, samples.Height(a, b), static_cast<float>(b) * kSpacing});
             mesh->normals.push_back(samples.Normal(a, b));
             mesh->colors.push_back(samples.Shade(a, b));
         }
@@ -207,6 +211,8 @@ int TileCount() { return (kCells + TerrainTiles::kTileCells - 1) / TerrainTiles:
 
 std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain) {
     const int count = TileCount();
+    // Patches of meadow a couple of hundred metres across, tiling with the map.
+    const PeriodicNoise meadows(terrain.GetSettings().Seed ^ 0x6D6561646F77ull, 24, 2, 0.5);
     std::vector<Tile> tiles;
     std::vector<float> coarsest;
     std::vector<std::vector<float>> errors;
@@ -217,7 +223,8 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
             tile.FirstCellZ = tz * kTileCells;
             tile.CellsX = std::min(kTileCells, kCells - tile.FirstCellX);
             tile.CellsZ = std::min(kTileCells, kCells - tile.FirstCellZ);
-            const TileSamples samples(terrain, tile.FirstCellX, tile.FirstCellZ, tile.CellsX, tile.CellsZ);
+            const TileSamples samples(terrain, meadows, tile.FirstCellX, tile.FirstCellZ, tile.CellsX,
+                                      tile.CellsZ);
             std::vector<float> levelErrors;
             levelErrors.reserve(kLevels);
             for (int level = 0; level < kLevels; ++level)
@@ -241,7 +248,8 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
             const int nx = (tx + dx + count) % count, nz = (tz + dz + count) % count;
             neighbourError = std::max(neighbourError, coarsest[static_cast<std::size_t>(nz * count + nx)]);
         }
-        const TileSamples samples(terrain, tile.FirstCellX, tile.FirstCellZ, tile.CellsX, tile.CellsZ);
+        const TileSamples samples(terrain, meadows, tile.FirstCellX, tile.FirstCellZ, tile.CellsX,
+                                  tile.CellsZ);
         const std::string name = "Tile " + std::to_string(tx) + "," + std::to_string(tz);
         for (int level = 0; level < kLevels; ++level) {
             const float error = errors[t][static_cast<std::size_t>(level)];

@@ -21,6 +21,9 @@ public:
     static constexpr int kTileCells = 32;
     /// Levels of detail per tile, the full one included.
     static constexpr int kLevels = 5;
+    /// How much more a level's rise over a road bed counts than its departure elsewhere: rising
+    /// over a road hides it.
+    static constexpr float kBuryWeight = 4.0f;
 
     /// One tile's meshes, finest first, with the error of each (0 for the first), metres.
     struct Tile {

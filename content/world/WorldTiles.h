@@ -20,10 +20,12 @@ struct WorldTiles {
         return (TerrainField::kGridCells + TerrainTiles::kTileCells - 1) / TerrainTiles::kTileCells;
     }
     static constexpr int Count() { return PerSide() * PerSide(); }
-    /// The tile under world (x, z) (wrapped into the map), numbered row by row along x.
+    /// The tile under world (x, z), numbered row by row along x. A point a little past a map edge
+    /// belongs to the edge's tile on its own side (a road's end reaching over the edge), not to the
+    /// far side's: a tile's pieces stay together.
     static int IndexOf(float x, float z) {
         auto axis = [](float v) {
-            const double from = WrapWorldCoordinate(v) + kWorldHalfMap;
+            const double from = static_cast<double>(v) + kWorldHalfMap;
             return std::clamp(static_cast<int>(std::floor(from / kTileSize)), 0, PerSide() - 1);
         };
         return axis(z) * PerSide() + axis(x);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/backend/sdl/DriverLeakScope.h"
@@ -17,13 +18,21 @@
 namespace tr {
 namespace {
 
-// Interleaved mesh vertex: position, normal, colour, UV.
+// Interleaved mesh vertex: position, normal (signed bytes), colour (bytes), UV: 28 bytes rather
+// than 48, since the software rasteriser's vertex fetch reads every one of them for every vertex.
 struct MeshVertex {
     float position[3];
-    float normal[3];
-    float color[4];
+    std::int8_t normal[4];
+    std::uint8_t color[4];
     float uv[2];
 };
+
+std::int8_t PackSigned(float v) {
+    return static_cast<std::int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+}
+std::uint8_t PackUnsigned(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 struct LineVertex {
     float position[3];
@@ -37,6 +46,8 @@ constexpr std::uint64_t kEvictAfterFrames = 3600;
 // why: pictures are known by address only, and a new picture may take a freed one's address, so
 // their copies go after two seconds unused, as they always have.
 constexpr std::uint64_t kEvictPicturesAfterFrames = 120;
+/// Triangles after which the frame so far is handed to the driver to start drawing.
+constexpr long long kFlushTriangles = 16000;
 
 }  // namespace
 
@@ -203,10 +214,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+        glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
@@ -237,7 +248,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
             const Vector3 n = mesh->normals.empty() ? Vector3::Up() : mesh->normals[i];
             const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
             const Vector2 uv = mesh->uvs.empty() ? Vector2{} : mesh->uvs[i];
-            v = MeshVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+            v = MeshVertex{{p.x, p.y, p.z},
+                           {PackSigned(n.x), PackSigned(n.y), PackSigned(n.z), 0},
+                           {PackUnsigned(c.r), PackUnsigned(c.g), PackUnsigned(c.b), PackUnsigned(c.a)},
+                           {uv.x, uv.y}};
         }
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, slot->vertexBuffer);
@@ -289,7 +303,9 @@ unsigned GlRenderer::TextureFor(const Image* image, bool repeat) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // note: one mip level per pixel (not a blend of two) halves the software rasteriser's texture
+        // reads; the low-poly pictures show no seam between levels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         slot->repeat = !repeat;  // set below
     }
@@ -359,8 +375,16 @@ void GlRenderer::DrawView(const CameraView& view) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (std::size_t i = 0; i < view.opaque.size(); ++i)
+    long long flushedAt = stats_.triangles;
+    for (std::size_t i = 0; i < view.opaque.size(); ++i) {
         DrawOne(view.opaque[i], first[i]);
+        // why: the software rasteriser starts on what it was sent only at a flush; handing it the
+        // near surfaces early lets it draw them while the far ones are still being sent.
+        if (stats_.triangles - flushedAt >= kFlushTriangles) {
+            glFlush();
+            flushedAt = stats_.triangles;
+        }
+    }
     if (view.clear == CameraClear::Sky) DrawSky(view);
 
     glEnable(GL_BLEND);

@@ -173,8 +173,8 @@ vec2 Wave(vec2 p, vec2 dir, float length, float height, float speed) {
 }
 void main() {
     vec2 p = vWorld.xz;
-    vec2 slope = Wave(p, vec2(0.8, 0.6), 9.0, 0.10, 1.6) + Wave(p, vec2(-0.5, 0.87), 5.3, 0.06, 1.2) +
-                 Wave(p, vec2(0.2, -0.98), 3.1, 0.03, 0.9) + Wave(p, vec2(-0.93, -0.37), 1.7, 0.012, 0.7);
+    vec2 slope = Wave(p, vec2(0.8, 0.6), 24.0, 0.55, 2.4) + Wave(p, vec2(-0.5, 0.87), 9.0, 0.22, 1.6) +
+                 Wave(p, vec2(0.2, -0.98), 5.3, 0.1, 1.2) + Wave(p, vec2(-0.93, -0.37), 2.7, 0.04, 0.8);
     vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
     float d = distance(vWorld, uCameraPosition);
     vec3 toEye = (uCameraPosition - vWorld) / max(d, 0.001);

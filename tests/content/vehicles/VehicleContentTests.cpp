@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
 
+#include "content/vehicles/ContactShadow.h"
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderBodyPart.h"
 #include "content/vehicles/RiderRig.h"
@@ -13,10 +15,14 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderCollector.h"
 #include "platform/scene/Layers.h"
 #include "platform/vehicle/CarAudio.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDamage.h"
+#include "platform/vehicle/VehicleLook.h"
+#include "platform/vehicle/WheelVisual.h"
 #include "traffic/VehicleRefData.h"
 
 namespace tr::test {
@@ -451,6 +457,172 @@ TEST(PlayerVehicles, BikesStandOnTwoRollLockedWheelsAndCarsOnFourKitWheels) {
                 EXPECT_NEAR(wheel->GetTransform().LocalPosition().x, 0.0f, 1e-6f);
             }
         }
+    }
+}
+
+}  // namespace
+}  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+// A car lays its soft shadow on the ground it stands on and the shadow fades as it rises off it;
+// over nothing there is none. Traffic keeps its shadow where it was put, under it on the road.
+TEST(ContactShadows, LieOnTheGroundUnderTheVehicleAndFadeWithHeight) {
+    auto bank = std::make_shared<SoundBank>(8000);
+    TestWorld world(PhysicsWorldOptions());
+    MakeFlatGround(world, 200.0f);
+    const PlayerVehicleEntry car = PlayerVehicleCatalog::Build(bank)[3];
+    ASSERT_TRUE(car.isCar);
+    SceneObject& root = Instantiate(car.recipe, {0.0f, 1.0f, 0.0f}, Quaternion::Euler(0.0f, 30.0f, 0.0f));
+    world.Step(60);
+    auto* shadow = root.GetComponent<ContactShadow>();
+    ASSERT_NE(shadow, nullptr);
+    SceneObject* patch = shadow->Patch();
+    ASSERT_NE(patch, nullptr);
+    EXPECT_TRUE(patch->ActiveSelf());
+    EXPECT_NEAR(patch->GetTransform().Position().y, 0.03f, 0.01f);
+    EXPECT_NEAR(patch->GetTransform().LocalScale().z, shadow->size.y, 1e-4f);
+    EXPECT_NEAR(patch->GetTransform().Forward().x, root.GetTransform().Forward().x, 0.05f);
+    auto darkness = [&] { return patch->GetComponent<MeshRenderer>()->GetMaterial()->color.a; };
+    const float resting = darkness();
+    EXPECT_GT(resting, 0.4f);
+
+    struct Case {
+        float height;  // of the car's root over the ground
+        bool shown;
+        float most;  // darkness at most
+    };
+    const Case cases[] = {
+        {2.0f, true, resting * 0.6f},  // in the air: paler
+        {6.0f, true, 0.001f},          // past the fade height: gone, though still over the ground
+    };
+    auto* body = root.GetComponent<Rigidbody>();
+    for (const Case& c : cases) {
+        body->SetKinematic(true);
+        root.GetTransform().SetPosition({0.0f, c.height, 0.0f});
+        body->SetPosition({0.0f, c.height, 0.0f});
+        world.Step(1);
+        EXPECT_EQ(patch->ActiveSelf(), c.shown) << c.height;
+        EXPECT_LE(darkness(), c.most) << c.height;
+    }
+    root.GetTransform().SetPosition({500.0f, 1.0f, 0.0f});  // off the edge of the ground
+    body->SetPosition({500.0f, 1.0f, 0.0f});
+    world.Step(1);
+    EXPECT_FALSE(patch->ActiveSelf());
+
+    SceneObject& bus =
+        Instantiate(TrafficVehicleCatalog::Build(bank)[3], {0.0f, 0.0f, 20.0f}, Quaternion::Identity());
+    world.Step(2);
+    SceneObject* busPatch = bus.GetComponent<ContactShadow>()->Patch();
+    EXPECT_TRUE(busPatch->ActiveSelf());
+    EXPECT_NEAR(busPatch->GetTransform().Position().y, 0.03f, 1e-4f);
+    // A camera looking at the bus draws the patch, blended, under it.
+    Camera& camera = world.Create("Camera").AddComponent<Camera>();
+    camera.GetTransform().SetPositionAndRotation({0.0f, 6.0f, 0.0f}, Quaternion::Euler(30.0f, 0.0f, 0.0f));
+    RenderCollector collector;
+    const CameraView view = collector.BuildView(camera, 1280, 720, {});
+    const auto drawn = std::count_if(view.transparent.begin(), view.transparent.end(),
+                                     [](const DrawBatch& b) { return b.material->name == "Contact Shadow"; });
+    EXPECT_EQ(drawn, 1);
+}
+
+// A car's visible wheels follow its suspension wheels: the front ones turn with the steering, the
+// driven ones roll, and all of them sit where the suspension holds them.
+TEST(CarWheels, TheVisibleWheelsSteerRollAndRideTheSuspension) {
+    auto bank = std::make_shared<SoundBank>(8000);
+    TestWorld world(PhysicsWorldOptions());
+    MakeFlatGround(world, 400.0f);
+    SceneObject& root =
+        Instantiate(PlayerVehicleCatalog::Build(bank)[3].recipe, {0.0f, 1.0f, 0.0f}, Quaternion::Identity());
+    world.Step(60);
+    auto* controller = root.GetComponent<CarController>();
+    ASSERT_NE(controller, nullptr);
+    const std::vector<WheelVisual*> visuals = root.GetComponentsInChildren<WheelVisual>();
+    ASSERT_EQ(visuals.size(), 4u);
+    const Quaternion rearBefore = visuals[2]->GetTransform().Rotation();
+    controller->SetSteering(1.0f);
+    controller->SetThrottle(1.0f);
+    world.Step(50);
+    for (WheelVisual* visual : visuals) {
+        WheelCollider* wheel = visual->collider.Get();
+        ASSERT_NE(wheel, nullptr);
+        const Transform& t = visual->GetTransform();
+        // On the suspension: the mount's position less the extension, down the body's up axis.
+        const Vector3 expected =
+            wheel->GetTransform().Position() -
+            wheel->GetTransform().Up() * (wheel->SuspensionDistance() - wheel->Compression());
+        EXPECT_LT(Vector3::Distance(t.Position(), expected), 1e-3f) << visual->GetObject().Name();
+        // Its axle (which the roll leaves alone) turned about the body's up axis by the steer angle.
+        const Vector3 body = root.GetTransform().Right(), axle = t.Rotation() * Vector3::Right();
+        const Vector3 flat = Vector3{axle.x, 0.0f, axle.z}.Normalized();
+        const float turned =
+            std::acos(
+                std::clamp(Vector3::Dot(flat, Vector3{body.x, 0.0f, body.z}.Normalized()), -1.0f, 1.0f)) *
+            57.2958f;
+        EXPECT_NEAR(turned, std::fabs(wheel->SteerAngle()), 2.0f) << visual->GetObject().Name();
+    }
+    EXPECT_GT(std::fabs(visuals[0]->collider->SteerAngle()), 5.0f);
+    EXPECT_EQ(visuals[2]->collider->SteerAngle(), 0.0f);
+    EXPECT_GT(Quaternion::Angle(rearBefore, visuals[2]->GetTransform().Rotation()), 10.0f);  // it rolled
+}
+
+// Every vehicle carries a look with head and tail lamps; bikes turn their steering head and roll
+// both wheels through it, traffic rolls and steers its wheels, cars leave theirs to the suspension.
+TEST(VehicleLooks, EveryVehicleHasLampsAndTheWheelsItsDriverTurns) {
+    auto bank = std::make_shared<SoundBank>(8000);
+    for (const Recipe& recipe : AllRecipes(bank)) {
+        SCOPED_TRACE(recipe.name);
+        TestWorld world;
+        SceneObject& root = Instantiate(recipe);
+        auto* look = root.GetComponent<VehicleLook>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_GE(look->LampCount(VehicleLook::LampKind::Head), 1);
+        EXPECT_GE(look->LampCount(VehicleLook::LampKind::Tail), 1);
+        const bool car = !root.GetComponentsInChildren<WheelVisual>().empty();
+        Transform* steer = root.GetTransform().Find(std::string(PlayerVehicleCatalog::kMainBody) + "/" +
+                                                    std::string(PlayerVehicleCatalog::kBikeSteer));
+        const bool bike = steer != nullptr;
+        const int wheelsExpected = car ? 0 : bike ? 2 : 4;
+        if (car || bike) {
+            EXPECT_EQ(look->WheelCount(), wheelsExpected);
+        } else {
+            EXPECT_GE(look->WheelCount(), wheelsExpected);
+        }
+        if (!bike) continue;
+        // The front wheel hangs from the steering head, so steering turns it without rolling it.
+        Transform* front = steer->Find(std::string(PlayerVehicleCatalog::kAxleFront) + "/" +
+                                       std::string(PlayerVehicleCatalog::kWheelFront));
+        ASSERT_NE(front, nullptr);
+        look->SetSteerAngle(20.0f);
+        look->SetWheelSpin(0, 90.0f);
+        const Vector3 axle = front->Rotation() * Vector3::Right();
+        const Vector3 body = root.GetTransform().Right();
+        EXPECT_NEAR(std::acos(std::clamp(Vector3::Dot(axle, body), -1.0f, 1.0f)) * 57.2958f, 20.0f, 0.5f);
+        EXPECT_NEAR(Vector3::Dot(front->Rotation() * Vector3::Forward(), root.GetTransform().Up()), -1.0f,
+                    1e-3f);  // a quarter turn of the wheel points its forward axis straight down
+    }
+}
+
+// Every model's renderer thins out with distance: fewer vertices at each level, the same slots,
+// and the stated errors rising.
+TEST(VehicleModels, RoundPartsThinOutOverTwoCheaperLevels) {
+    auto bank = std::make_shared<SoundBank>(8000);
+    TestWorld world;
+    SceneObject& root = Instantiate(PlayerVehicleCatalog::Build(bank)[3].recipe);
+    SceneObject* wheel = root.FindChild("WheelFrontLeft");
+    ASSERT_NE(wheel, nullptr);
+    MeshRenderer* renderer = wheel->GetComponent<VehicleModel>()->Renderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->lodLevels.size(), 2u);
+    std::size_t vertices = renderer->GetMesh()->positions.size();
+    float error = 0.0f;
+    for (const LodLevel& level : renderer->lodLevels) {
+        EXPECT_LT(level.mesh->positions.size(), vertices);
+        EXPECT_GT(level.geometricError, error);
+        EXPECT_EQ(level.mesh->SubmeshCount(), renderer->GetMesh()->SubmeshCount());
+        vertices = level.mesh->positions.size();
+        error = level.geometricError;
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,7 +13,9 @@
 #include "content/world/MissionPlanner.h"
 #include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
+#include "content/world/RoadCentreLine.h"
 #include "content/world/TerrainTiles.h"
+#include "content/world/WorldConstants.h"
 #include "content/world/WorldTiles.h"
 #include "content/world/WorldVolume.h"
 #include "fixtures/TestWorld.h"
@@ -312,6 +316,109 @@ TEST_P(GeneratedLooks, EveryPieceOfTheMapHasAValidMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, GeneratedLooks, ::testing::Values(0, 1));
+
+}  // namespace
+}  // namespace tr
+
+namespace tr {
+namespace {
+
+class RoadLooksCover : public ::testing::TestWithParam<int> {};
+
+/// Whether the triangles of the full road tiles cover the ground point (x, z).
+class RoadCover {
+public:
+    explicit RoadCover(SceneObject& roads) {
+        for (const MeshRenderer* tile : roads.GetComponentsInChildren<MeshRenderer>()) {
+            const Mesh& mesh = *tile->GetMesh();
+            for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const Triangle t{mesh.positions[mesh.indices[i]], mesh.positions[mesh.indices[i + 1]],
+                                 mesh.positions[mesh.indices[i + 2]]};
+                const float x0 = std::min({t.a.x, t.b.x, t.c.x}), x1 = std::max({t.a.x, t.b.x, t.c.x});
+                const float z0 = std::min({t.a.z, t.b.z, t.c.z}), z1 = std::max({t.a.z, t.b.z, t.c.z});
+                for (int i0 = Cell(x0); i0 <= Cell(x1); ++i0)
+                    for (int j0 = Cell(z0); j0 <= Cell(z1); ++j0)
+                        cells_[{i0, j0}].push_back(t);
+            }
+        }
+    }
+    bool Covers(float x, float z) const {
+        auto found = cells_.find({Cell(x), Cell(z)});
+        if (found == cells_.end()) return false;
+        for (const Triangle& t : found->second) {
+            const float d = (t.b.z - t.c.z) * (t.a.x - t.c.x) + (t.c.x - t.b.x) * (t.a.z - t.c.z);
+            if (std::fabs(d) < 1e-6f) continue;
+            const float u = ((t.b.z - t.c.z) * (x - t.c.x) + (t.c.x - t.b.x) * (z - t.c.z)) / d;
+            const float v = ((t.c.z - t.a.z) * (x - t.c.x) + (t.a.x - t.c.x) * (z - t.c.z)) / d;
+            if (u >= -1e-4f && v >= -1e-4f && u + v <= 1.0001f) return true;
+        }
+        return false;
+    }
+
+private:
+    struct Triangle {
+        Vector3 a, b, c;
+    };
+    static int Cell(float v) { return static_cast<int>(std::floor(v / 16.0f)); }
+    std::map<std::pair<int, int>, std::vector<Triangle>> cells_;
+};
+
+// The drawn asphalt covers every road's surface, from a metre before its start to a metre past its
+// end (where the road colliders reach), across tile borders and across the map edges (where the
+// far side's copy takes over); and no road tile reaches across the map.
+TEST_P(RoadLooksCover, TheAsphaltCoversEveryRoadWithoutGapsAtTilesOrEdges) {
+    test::TestWorld world;
+    const MapBlueprint& map = test::DefaultMap(GetParam());
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), map);
+    SceneObject& roads = *built.Root->FindChild("Roads");
+    for (const MeshRenderer* tile : roads.GetComponentsInChildren<MeshRenderer>()) {
+        const Vector3 size = tile->WorldBounds().Size();
+        EXPECT_LT(std::max(size.x, size.z), static_cast<float>(WorldTiles::kTileSize) * 3.0f)
+            << tile->GetObject().Name();
+    }
+    const RoadCover cover(roads);
+    const float map2 = static_cast<float>(kWorldMapSize);
+    int misses = 0, samples = 0;
+    for (const RoadBlueprint& road : map.Roads) {
+        if (road.IntersectionID >= 0 || road.Kind == RoadKind::Bend) continue;
+        const Vector3 start = RoadCentrePoint(road, 0.0f), end = RoadCentrePoint(road, 1.0f);
+        const float length = Vector3::Distance(start, end) + 1.0f;
+        const int steps = static_cast<int>(length / 2.0f) + 2;
+        for (int s = 0; s <= steps; ++s) {
+            // From 0.9 m before the start to 0.9 m past the end, the ends running straight on.
+            const float t = static_cast<float>(s) / static_cast<float>(steps);
+            const float along = -0.9f + t * (Vector3::Distance(start, end) + 1.8f);
+            const float u = along / std::max(Vector3::Distance(start, end), 0.01f);
+            const Vector3 a = RoadCentrePoint(road, std::clamp(u, 0.0f, 1.0f));
+            const Vector3 ahead = RoadCentrePoint(road, std::min(1.0f, std::clamp(u, 0.0f, 1.0f) + 0.01f)) -
+                                  RoadCentrePoint(road, std::max(0.0f, std::clamp(u, 0.0f, 1.0f) - 0.01f));
+            const Vector3 dir = Vector3{ahead.x, 0.0f, ahead.z}.Normalized();
+            const Vector3 centre = a + dir * (u < 0.0f   ? u * Vector3::Distance(start, end)
+                                              : u > 1.0f ? (u - 1.0f) * Vector3::Distance(start, end)
+                                                         : 0.0f);
+            const Vector3 right{dir.z, 0.0f, -dir.x};
+            for (float offset : {-road.HalfWidth + 0.3f, 0.0f, road.HalfWidth - 0.3f}) {
+                const Vector3 p = centre + right * offset;
+                // A point past a map edge is covered by its own tile or by the far side's copy.
+                const float wx = static_cast<float>(WrapWorldCoordinate(p.x)),
+                            wz = static_cast<float>(WrapWorldCoordinate(p.z));
+                bool covered = cover.Covers(p.x, p.z) || cover.Covers(wx, wz);
+                for (float dx : {-map2, 0.0f, map2})
+                    for (float dz : {-map2, 0.0f, map2})
+                        covered = covered || cover.Covers(wx + dx, wz + dz);
+                ++samples;
+                if (!covered) {
+                    ++misses;
+                    ADD_FAILURE() << road.Name << " uncovered at " << p.x << ", " << p.z;
+                    if (misses > 5) return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(samples, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMaps, RoadLooksCover, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace tr

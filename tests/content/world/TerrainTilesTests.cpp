@@ -105,10 +105,12 @@ float SurfaceAt(const Mesh& mesh, float x, float z) {
     return best;
 }
 
-// A level's stated error bounds how far its surface strays from the full one (the renderer picks
-// levels by it), the errors grow level by level, and each level has fewer triangles.
+// A level's stated error bounds how far its surface strays from the full one wherever the ground
+// shows, and a quarter of it how far it rises over a road bed (which would hide the road); the
+// errors grow level by level, and each level has fewer triangles.
 TEST_P(TerrainTileLevels, EachLevelStaysWithinItsStatedError) {
     const std::vector<TerrainTiles::Tile>& tiles = Tiles(GetParam());
+    const TerrainField& terrain = *test::DefaultMap(GetParam()).Terrain;
     for (std::size_t t = 0; t < tiles.size(); t += 23) {
         const TerrainTiles::Tile& tile = tiles[t];
         // The full level's ground (its skirts hang below these points).
@@ -126,7 +128,14 @@ TEST_P(TerrainTileLevels, EachLevelStaysWithinItsStatedError) {
             for (const auto& [at, height] : ground) {
                 const float h = SurfaceAt(*level.mesh, at.first, at.second);
                 ASSERT_GT(h, -1e8f) << "the level covers the whole tile";
-                worst = std::max(worst, std::fabs(h - height));
+                const double x = -kWorldHalfMap + tile.FirstCellX * TerrainField::kGridSpacing + at.first;
+                const double z = -kWorldHalfMap + tile.FirstCellZ * TerrainField::kGridSpacing + at.second;
+                if (terrain.RoadClearance(WrapWorldCoordinate(x), WrapWorldCoordinate(z)) < 0.5) {
+                    EXPECT_LE(h - height, level.geometricError / TerrainTiles::kBuryWeight + 1e-3f)
+                        << "over the road bed at " << x << ", " << z;
+                } else {
+                    worst = std::max(worst, std::fabs(h - height));
+                }
             }
             EXPECT_LE(worst, level.geometricError + 1e-3f) << "tile " << t << " level " << l;
         }

@@ -180,13 +180,13 @@ TEST_F(GlRendererTest, WaterRipplesMoveWithTime) {
     camera->GetTransform().SetPositionAndRotation({0, 3, 0}, Quaternion::Euler(30, 0, 0));
     Add(Primitives::Plane(60.0f, 60.0f, 8), water, {0, 0, 20});
     const Image before = Draw();
-    world.Step(30);
+    world.Step(45);  // three quarters of a second
     const Image after = Draw();
     int changed = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < kSize; ++x)
-            changed += std::abs(before.At(x, y)[2] - after.At(x, y)[2]) > 3;
-    EXPECT_GT(changed, 200);
+            changed += std::abs(before.At(x, y)[2] - after.At(x, y)[2]) > 2;
+    EXPECT_GT(changed, 300);  // of the 6144 pixels of water looked at
     const Rgb seen = At(after, 64, 20);
     EXPECT_GT(seen.b, seen.r);  // blue water, not the magenta of a missing program
 }
@@ -201,6 +201,32 @@ TEST_F(GlRendererTest, TheSunShinesFromWhereTheLightComes) {
     EXPECT_GT(sun.r, 240);
     EXPECT_GT(sun.g, 230);
     EXPECT_LT(away.r, 80);
+}
+
+TEST_F(GlRendererTest, BlendedDecalsDarkenTheSurfaceUnderThem) {
+    Light({0.3f, -1.0f, 0.2f});
+    RenderSettings::Current().cloudCoverage = 0.5f;
+    camera->GetTransform().SetPositionAndRotation({0, 3, 0}, Quaternion::Euler(90, 0, 0));  // looking down
+    Add(Primitives::Plane(20.0f, 20.0f, 1), Material::Create("Floor", Color::White(), false), {0, 0, 0});
+    auto picture = std::make_shared<Image>(2, 2);
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t* p = &picture->pixels[static_cast<std::size_t>(i) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = 128;
+    }
+    picture->Touch();
+    auto shade = Material::Create("Shade", Color(0, 0, 0, 1), false);
+    shade->texture = picture;
+    shade->transparent = true;
+    shade->depthOffset = 4.0f;
+    Add(Primitives::Plane(1.0f, 1.0f, 1), shade, {0, 0.01f, 0});
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogStartDistance = 50.0f;
+    look.fogEndDistance = 400.0f;
+    const Image drawn = Draw();
+    EXPECT_NEAR(At(drawn, 64, 64).r, 127, 4);  // half covered by black
+    EXPECT_GT(At(drawn, 5, 5).r, 250);         // the floor beside it
 }
 
 TEST_F(GlRendererTest, UiListsBlendAndClipOverTheScene) {
