@@ -26,7 +26,8 @@ void AICarHandler::Setup(Rigidbody* NewRigidbody, int NewCarID, SceneObject* InH
 }
 
 void AICarHandler::ShowSet(const Handle<SceneObject>& set, bool shown) const {
-    if (SceneObject* lights = set.Get()) lights->GetTransform().SetLocalPosition(shown ? HLOrigPos : HLMovedPos);
+    if (SceneObject* lights = set.Get())
+        lights->GetTransform().SetLocalPosition(shown ? HLOrigPos : HLMovedPos);
 }
 
 void AICarHandler::SetHazardLights(bool DoEnable) {

@@ -39,7 +39,8 @@ public:
     float ImpactCooldown = 0.0f;
 
     /// Stores the body and the vehicle's id; the "off" set's local position becomes the shown one.
-    void Setup(Rigidbody* NewRigidbody, int NewCarID, SceneObject* InHazardLightsOff, SceneObject* InHazardLightsOn);
+    void Setup(Rigidbody* NewRigidbody, int NewCarID, SceneObject* InHazardLightsOff,
+               SceneObject* InHazardLightsOn);
     void SetHazardLights(bool DoEnable);
     /// The blink step: flips the lit set every half second while the hazard lights are on.
     void Update() override;

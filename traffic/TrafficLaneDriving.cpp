@@ -1,6 +1,7 @@
 // The per-vehicle driving step of the traffic manager: speed from the occupancy ahead, the horn,
 // progress along the lane, the next lane at the lane's end with the intersection rules, and the
 // alignment of a vehicle to the road surface with ground rays under the per-frame budget.
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/core/Mathf.h"
@@ -21,8 +22,10 @@ constexpr float kGroundHoldFrames = 6.0f;
 
 /// The wait before the next occupancy check of a vehicle stopped at its lane's end.
 void WaitAtLaneEnd(AIVehicleLaneData& record) {
-    if (record.CalculationMode == 3) record.TimeUntilNextProgressCheck = 1.0f;
-    else if (record.CalculationMode == 2) record.TimeUntilNextProgressCheck = 0.5f;
+    if (record.CalculationMode == 3)
+        record.TimeUntilNextProgressCheck = 1.0f;
+    else if (record.CalculationMode == 2)
+        record.TimeUntilNextProgressCheck = 0.5f;
 }
 
 void SetUp(Transform& transform, const Vector3& up) {
@@ -78,11 +81,14 @@ void TrafficLaneManager::StepOnRoad(Lane& lane, std::size_t index, float length,
         record.TimeUntilNextDistanceCheck = UpdateAICalculationMode(record, lane, pos);
 
     if (record.TimeUntilNextProgressCheck <= 0.0f) {
-        const BlockageType ahead = IsVehicleInProgress(lane, record.VehicleProgress, record.CalculationMode, 1.0f);
+        const BlockageType ahead =
+            IsVehicleInProgress(lane, record.VehicleProgress, record.CalculationMode, 1.0f);
         if (ahead == BlockageType::None && record.VehicleProgress < 1.0f) {
-            if (record.VehicleSpeed < 1.0f) record.VehicleSpeed += dt;
+            // why: capped at full speed; a step past 1 would let the vehicle run faster than 15 m/s.
+            if (record.VehicleSpeed < 1.0f) record.VehicleSpeed = std::min(1.0f, record.VehicleSpeed + dt);
         } else {
-            if (record.CalculationMode <= 1 && ahead == BlockageType::Player && record.TimeUntilHornCanBeUsedAgain <= 0.0f)
+            if (record.CalculationMode <= 1 && ahead == BlockageType::Player &&
+                record.TimeUntilHornCanBeUsedAgain <= 0.0f)
                 Honk(car, record);
             if (record.VehicleProgress < 1.0f) {
                 if (record.VehicleSpeed > 0.0f) record.VehicleSpeed -= dt;
@@ -94,7 +100,8 @@ void TrafficLaneManager::StepOnRoad(Lane& lane, std::size_t index, float length,
         record.LastBlockageReason = ahead;
     }
 
-    if (record.CalculationMode <= 2 && record.VehicleSpeed > 0.0f) AlignToRoad(car, lane, record, pos, dt, false);
+    if (record.CalculationMode <= 2 && record.VehicleSpeed > 0.0f)
+        AlignToRoad(car, lane, record, pos, dt, false);
     if (length > 0.0f) record.VehicleProgress += record.VehicleSpeed / length * dt * kFullSpeed;
     if (record.VehicleProgress >= 1.0f) {
         record.VehicleProgress = 1.0f;
@@ -149,15 +156,16 @@ bool TrafficLaneManager::HandleLaneEnd(Lane& lane, std::size_t index) {
 bool TrafficLaneManager::CanJoinLane(Lane& NewLane, const AIVehicleLaneData& record, float CarDistance,
                                      bool IsRoadChange) {
     if (!IsRoadChange) {
-        return IsVehicleInProgress(NewLane, record.VehicleProgress - 2.0f * CarDistance, record.CalculationMode,
-                                   1.0f) == BlockageType::None;
+        return IsVehicleInProgress(NewLane, record.VehicleProgress - 2.0f * CarDistance,
+                                   record.CalculationMode, 1.0f) == BlockageType::None;
     }
     Road& road = ActiveMapTrafficData()->RoadData[static_cast<std::size_t>(NewLane.RoadID)];
     if (road.RoadClosed) return false;
     if (road.IntersectionID < 0) return IsVehicleInProgress(NewLane, 0.0f, 0, 1.0f) == BlockageType::None;
     if (NewLane.WaitForClearIntersection) {
         for (const Lane& other : road.Lanes) {
-            if (&other != &NewLane && !other.DontWaitForThisLane && !other.ActiveAIVehicles.empty()) return false;
+            if (&other != &NewLane && !other.DontWaitForThisLane && !other.ActiveAIVehicles.empty())
+                return false;
         }
         return true;
     }
@@ -169,7 +177,8 @@ bool TrafficLaneManager::CanJoinLane(Lane& NewLane, const AIVehicleLaneData& rec
 }
 
 void TrafficLaneManager::AlignToRoad(CarData& car, Lane& lane, AIVehicleLaneData& record,
-                                     const Vector3& WantedVehiclePosition, float DeltaTime, bool ForceRaycast) {
+                                     const Vector3& WantedVehiclePosition, float DeltaTime,
+                                     bool ForceRaycast) {
     if (record.CalculationMode > 2) {
         car.LastTargetPosition = WantedVehiclePosition;
         return;

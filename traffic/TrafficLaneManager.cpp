@@ -122,7 +122,8 @@ MapTrafficData* TrafficLaneManager::ActiveMapTrafficData() {
 void TrafficLaneManager::SetActiveMap(int MapID) {
     if (MapID < 0 || MapID >= static_cast<int>(TrafficData.size())) {
         // why: the network is indexed without checks from here on; a map without one has no traffic.
-        Log::Errorf("Traffic: map {} has no lane network ({} maps); traffic is off", MapID, TrafficData.size());
+        Log::Errorf("Traffic: map {} has no lane network ({} maps); traffic is off", MapID,
+                    TrafficData.size());
         CachedActiveMap = -1;
         return;
     }
@@ -156,8 +157,9 @@ void TrafficLaneManager::ResetAllClosedRoads() {
 }
 
 Lane& TrafficLaneManager::GetLane(const JointLaneData& joint) {
-    return ActiveMapTrafficData()->RoadData[static_cast<std::size_t>(joint.RoadID)].Lanes[static_cast<std::size_t>(
-        joint.LaneID)];
+    return ActiveMapTrafficData()
+        ->RoadData[static_cast<std::size_t>(joint.RoadID)]
+        .Lanes[static_cast<std::size_t>(joint.LaneID)];
 }
 
 float TrafficLaneManager::LaneLength(const Lane& lane) {
@@ -216,12 +218,13 @@ bool TrafficLaneManager::SpawnOnLane(Lane& lane) {
     ++lane.TotalActiveAIVehicles;
     ++TotalAIVehicles;
 
-    const Recipe& recipe = CarTemplates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(CarTemplates.size())))];
+    const Recipe& recipe =
+        CarTemplates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(CarTemplates.size())))];
     const LaneBezierHandler* curve = lane.Bezier.Get();
     SceneObject& copy = Instantiate(recipe, s, curve ? curve->GetDirection(0.0f) : Quaternion::Identity());
     VehicleRefData* refs = copy.GetComponent<VehicleRefData>();
-    AICarHandler* handler = refs && refs->CarHandlerScript ? refs->CarHandlerScript.Get()
-                                                            : &copy.AddComponent<AICarHandler>();
+    AICarHandler* handler =
+        refs && refs->CarHandlerScript ? refs->CarHandlerScript.Get() : &copy.AddComponent<AICarHandler>();
     CarData& car = CarObjects.emplace_back(&copy, refs ? refs->Wheels : std::vector<Handle<SceneObject>>{},
                                            refs ? refs->HornAudio.Get() : nullptr,
                                            refs ? refs->Rigidbody.Get() : nullptr, handler);
@@ -254,7 +257,8 @@ void TrafficLaneManager::DespawnAllTraffic() {
 
 // --- calculation modes ---------------------------------------------------------------------------
 
-float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& record, Lane& lane, const Vector3& position) {
+float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& record, Lane& lane,
+                                                  const Vector3& position) {
     const float d2 = (CachedPlayerPosition - position).SqrMagnitude();
     const int mode = d2 >= limits_.far ? 3 : d2 >= limits_.mid ? 2 : d2 >= limits_.near ? 1 : 0;
     CarData& car = CarObjects[static_cast<std::size_t>(record.VehicleID)];
@@ -264,15 +268,19 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& record, Lan
         SetBodyForMode(car, record, lane, position, mode);
     }
     switch (mode) {
-        case 0: return 5.0f;
-        case 1: return car.IsOnRoad ? 0.05f : 3.0f;
-        case 2: return car.IsOnRoad ? 0.2f : 3.0f;
-        default: return 0.5f;
+        case 0:
+            return 5.0f;
+        case 1:
+            return car.IsOnRoad ? 0.05f : 3.0f;
+        case 2:
+            return car.IsOnRoad ? 0.2f : 3.0f;
+        default:
+            return 0.5f;
     }
 }
 
-void TrafficLaneManager::SetBodyForMode(CarData& car, AIVehicleLaneData& record, Lane& lane, const Vector3& position,
-                                        int mode) {
+void TrafficLaneManager::SetBodyForMode(CarData& car, AIVehicleLaneData& record, Lane& lane,
+                                        const Vector3& position, int mode) {
     const bool wasParked = record.CalculationMode >= 3;
     record.CalculationMode = mode;
     Rigidbody* body = car.VehicleRigidbody.Get();
@@ -308,14 +316,15 @@ void TrafficLaneManager::SetBodyForMode(CarData& car, AIVehicleLaneData& record,
 }
 
 void TrafficLaneManager::PlaceAtTarget(CarData& car) {
-    if (SceneObject* object = car.VehicleObj.Get()) object->GetTransform().SetPosition(car.LastTargetPosition);
+    if (SceneObject* object = car.VehicleObj.Get())
+        object->GetTransform().SetPosition(car.LastTargetPosition);
     if (Rigidbody* body = car.VehicleRigidbody.Get()) body->SetPosition(car.LastTargetPosition);
 }
 
 // --- occupancy -----------------------------------------------------------------------------------
 
-BlockageType TrafficLaneManager::IsVehicleInProgress(Lane& SelectedLane, float MinProgress, int CalculationMode,
-                                                     float DistanceMultiplier) {
+BlockageType TrafficLaneManager::IsVehicleInProgress(Lane& SelectedLane, float MinProgress,
+                                                     int CalculationMode, float DistanceMultiplier) {
     const float length = LaneLength(SelectedLane);
     const float span = length > 0.0f ? DistanceBetweenVehicles / length * DistanceMultiplier : 1.0f;
     const float a = MinProgress + 0.001f;
@@ -363,7 +372,8 @@ BlockageType TrafficLaneManager::PlayerBlockage(const Lane& lane, float a, float
 }
 
 bool TrafficLaneManager::IsWithinLeftRight(const Quaternion& StartDirection, const Quaternion& EndDirection,
-                                           float LaneWidth, const Vector3& P, const Vector3& S, const Vector3& E) {
+                                           float LaneWidth, const Vector3& P, const Vector3& S,
+                                           const Vector3& E) {
     auto inside = [&](const Quaternion& direction, const Vector3& centre) {
         const Vector3 right = Flat(direction * Vector3::Right());
         const Vector3 left = centre - right * LaneWidth;

@@ -118,8 +118,8 @@ public:
                                      float DistanceMultiplier);
     /// Whether the flat player position P lies in the band of half-width LaneWidth round the
     /// segment S–E at its start or at its end.
-    static bool IsWithinLeftRight(const Quaternion& StartDirection, const Quaternion& EndDirection, float LaneWidth,
-                                  const Vector3& P, const Vector3& S, const Vector3& E);
+    static bool IsWithinLeftRight(const Quaternion& StartDirection, const Quaternion& EndDirection,
+                                  float LaneWidth, const Vector3& P, const Vector3& S, const Vector3& E);
     void ActivateSparkAt(const Vector3& position);
     /// Re-evaluates the calculation mode of `record` at `position` (its place on `lane`) and sets
     /// the vehicle's body for it; returns the seconds until the next evaluation.
@@ -128,8 +128,8 @@ public:
     // --- driving (TrafficLaneDriving.cpp) ---------------------------------------------------
     /// The driving step of every vehicle on the lanes of `CurRoad`.
     void UpdateAIMovement(Road& CurRoad, float DeltaTime);
-    void AlignToRoad(CarData& car, Lane& lane, AIVehicleLaneData& record, const Vector3& WantedVehiclePosition,
-                     float DeltaTime, bool ForceRaycast);
+    void AlignToRoad(CarData& car, Lane& lane, AIVehicleLaneData& record,
+                     const Vector3& WantedVehiclePosition, float DeltaTime, bool ForceRaycast);
     bool CanJoinLane(Lane& NewLane, const AIVehicleLaneData& record, float CarDistance, bool IsRoadChange);
 
     /// Vehicles per calculation mode 0..3 (4, not yet classified, is counted as 3).
@@ -153,7 +153,8 @@ private:
     Vector3 PlayerPosition() const;
     /// Lane position at t: the curve below mode 3, the chord otherwise.
     static Vector3 LanePosition(const Lane& lane, float t, bool useCurve);
-    void SetBodyForMode(CarData& car, AIVehicleLaneData& record, Lane& lane, const Vector3& position, int mode);
+    void SetBodyForMode(CarData& car, AIVehicleLaneData& record, Lane& lane, const Vector3& position,
+                        int mode);
     /// Puts a vehicle that comes out of its parking place straight onto its target (no glide up
     /// from the parking depth).
     static void PlaceAtTarget(CarData& car);
