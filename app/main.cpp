@@ -119,8 +119,8 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
     } else if (options.demo == "traffic" || options.demo == "traffic-hit") {
         const int map = options.viewerMap;
         const bool ram = options.demo == "traffic-hit";
-        engine.Scenes().RegisterScene(0, "Traffic Demo",
-                                      [map, ram](tr::Scene& scene) { tr::BuildTrafficDemo(scene, map, ram); });
+        engine.Scenes().RegisterScene(
+            0, "Traffic Demo", [map, ram](tr::Scene& scene) { tr::BuildTrafficDemo(scene, map, ram); });
     } else if (!options.showPage.empty()) {
         int scene = 0;
         std::string page, error;

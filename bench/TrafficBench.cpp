@@ -57,7 +57,8 @@ struct FarRecords {
         for (Road& road : traffic->ActiveMapTrafficData()->RoadData) {
             for (int k = 0; k < 4 && id < records; ++k, ++id) {
                 traffic->CarObjects.emplace_back();
-                AIVehicleLaneData& record = road.Lanes[0].ActiveAIVehicles.emplace_back(id, 0.1f + 0.25f * k, 1.0f);
+                AIVehicleLaneData& record =
+                    road.Lanes[0].ActiveAIVehicles.emplace_back(id, 0.1f + 0.25f * k, 1.0f);
                 record.CalculationMode = 3;
                 ++road.Lanes[0].TotalActiveAIVehicles;
             }
@@ -102,13 +103,20 @@ void MapOneFrame(benchmark::State& state) {
     state.counters["vehicles"] = map.traffic->TotalAIVehicles;
     state.counters["traffic_ms"] = map.timer->seconds / frames * 1e3;
     state.counters["frame_ms"] = frameSeconds / frames * 1e3;
-    state.counters["traffic_us_per_vehicle"] = map.timer->seconds / frames * 1e6 / map.traffic->TotalAIVehicles;
+    state.counters["traffic_us_per_vehicle"] =
+        map.timer->seconds / frames * 1e6 / map.traffic->TotalAIVehicles;
     const std::array<int, 4> modes = map.traffic->ModeCounts();
     state.SetLabel("modes " + std::to_string(modes[0]) + "/" + std::to_string(modes[1]) + "/" +
                    std::to_string(modes[2]) + "/" + std::to_string(modes[3]) + ", rays " +
                    std::to_string(map.traffic->RaycastsLastFrame));
 }
-BENCHMARK(MapOneFrame)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(MapOneFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
 
 void OccupancyQuery(benchmark::State& state) {
     Log::SetPrintThreshold(LogSeverity::Error);

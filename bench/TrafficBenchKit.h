@@ -40,7 +40,8 @@ public:
             progress = 0.0f;
         }
         const Lane& now = traffic->GetLane(at);
-        GetTransform().SetPosition(now.Bezier->GetPosition(std::min(progress, 1.0f), true) + Vector3{0, 0.5f, 0});
+        GetTransform().SetPosition(now.Bezier->GetPosition(std::min(progress, 1.0f), true) +
+                                   Vector3{0, 0.5f, 0});
     }
 };
 
@@ -50,8 +51,12 @@ public:
     TrafficLaneManager* traffic = nullptr;
     double seconds = 0.0;
 
-    void Update() override { Timed([this] { traffic->Update(); }); }
-    void FixedUpdate() override { Timed([this] { traffic->FixedUpdate(); }); }
+    void Update() override {
+        Timed([this] { traffic->Update(); });
+    }
+    void FixedUpdate() override {
+        Timed([this] { traffic->FixedUpdate(); });
+    }
 
 private:
     template <typename Work>
@@ -119,8 +124,9 @@ struct MapTraffic {
             const Road& road = network.RoadData[static_cast<std::size_t>(r)];
             if (road.IntersectionID >= 0) continue;
             for (int l = 0; l < road.LaneCount; ++l) {
-                const float d2 = (road.Lanes[static_cast<std::size_t>(l)].Bezier->GetPosition(0.0f, true) - near)
-                                     .SqrMagnitude();
+                const float d2 =
+                    (road.Lanes[static_cast<std::size_t>(l)].Bezier->GetPosition(0.0f, true) - near)
+                        .SqrMagnitude();
                 if (d2 < bestD2) {
                     bestD2 = d2;
                     best = {r, l};

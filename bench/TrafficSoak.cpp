@@ -65,7 +65,8 @@ void CheckSurface(TrafficLaneManager& traffic, Figures& figures) {
                 const CarData& car = traffic.CarObjects[static_cast<std::size_t>(record.VehicleID)];
                 if (!car.IsOnRoad || !car.VehicleObj) continue;
                 const Vector3 at = car.VehicleObj->GetTransform().Position();
-                const auto ground = Physics::Raycast(at + Vector3{0, 20, 0}, Vector3::Down(), 60.0f, traffic.RoadLayer);
+                const auto ground =
+                    Physics::Raycast(at + Vector3{0, 20, 0}, Vector3::Down(), 60.0f, traffic.RoadLayer);
                 if (ground && at.y < ground->point.y - 0.3f) ++figures.belowRoad;
             }
         }
@@ -114,20 +115,22 @@ int main(int argc, char** argv) {
     }
     for (const auto& [id, seen] : last) {
         if (seen.still < kStuckSeconds) continue;
-        if (map.traffic->GetLane(seen.lane).JointLaneCount == 0) ++figures.stuckAtDeadEnds;
-        else ++figures.stuck;
+        if (map.traffic->GetLane(seen.lane).JointLaneCount == 0)
+            ++figures.stuckAtDeadEnds;
+        else
+            ++figures.stuck;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::array<int, 4> modes = map.traffic->ModeCounts();
-    std::printf("traffic soak: %.0f s of game time on map 1 in %.1f s; %d vehicles, modes %d/%d/%d/%d\n", seconds,
-                wall, map.traffic->TotalAIVehicles, modes[0], modes[1], modes[2], modes[3]);
-    std::printf("  lane changes %d; closest moving pair %.1f m; traffic %.3f ms a frame\n", figures.lanesChanged,
-                figures.closestMovingGap, map.timer->seconds / figures.frames * 1e3);
+    std::printf("traffic soak: %.0f s of game time on map 1 in %.1f s; %d vehicles, modes %d/%d/%d/%d\n",
+                seconds, wall, map.traffic->TotalAIVehicles, modes[0], modes[1], modes[2], modes[3]);
+    std::printf("  lane changes %d; closest moving pair %.1f m; traffic %.3f ms a frame\n",
+                figures.lanesChanged, figures.closestMovingGap, map.timer->seconds / figures.frames * 1e3);
     std::printf("  faults: population %d, gap %d, below road %d; stuck %d (at dead ends %d)\n",
                 figures.populationFaults, figures.gapFaults, figures.belowRoad, figures.stuck,
                 figures.stuckAtDeadEnds);
-    const bool ok =
-        figures.populationFaults == 0 && figures.gapFaults == 0 && figures.belowRoad == 0 && figures.stuck == 0;
+    const bool ok = figures.populationFaults == 0 && figures.gapFaults == 0 && figures.belowRoad == 0 &&
+                    figures.stuck == 0;
     std::printf("traffic soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
 }

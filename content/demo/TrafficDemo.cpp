@@ -37,7 +37,8 @@ public:
 };
 
 /// The first ordinary lane that runs into the junction nearest `near`, and that junction's centre.
-bool FindApproach(const MapTrafficData& network, const Vector3& near, JointLaneData& outLane, Vector3& outJunction) {
+bool FindApproach(const MapTrafficData& network, const Vector3& near, JointLaneData& outLane,
+                  Vector3& outJunction) {
     float best = 1e30f;
     for (int r = 0; r < network.RoadCount; ++r) {
         const Road& road = network.RoadData[static_cast<std::size_t>(r)];
@@ -85,18 +86,21 @@ void BuildTrafficDemo(Scene& scene, int mapIndex, bool ram) {
     // The player's stand-in: a heavy box on the lane, 25 m before the junction.
     SceneObject& player = scene.Create("Player Stand-in");
     player.SetLayer(Layers::NameToLayer("Player"));
-    player.GetTransform().SetPositionAndRotation(stand + Vector3{0.0f, 0.8f, 0.0f}, Quaternion::LookRotation(forward));
+    player.GetTransform().SetPositionAndRotation(stand + Vector3{0.0f, 0.8f, 0.0f},
+                                                 Quaternion::LookRotation(forward));
     player.AddComponent<BoxCollider>().SetSize({1.0f, 1.4f, 2.2f});
     auto& body = player.AddComponent<Rigidbody>();
     body.SetMass(400.0f);
     body.SetKinematic(!ram);
     if (ram) {
         // It starts behind the queue and drives into it.
-        player.GetTransform().SetPosition(lane.Bezier->GetPosition(standAt - 0.35f, true) + Vector3{0, 0.8f, 0});
+        player.GetTransform().SetPosition(lane.Bezier->GetPosition(standAt - 0.35f, true) +
+                                          Vector3{0, 0.8f, 0});
         player.AddComponent<Rammer>().direction = forward;
     }
     traffic.CachedPlayerPosition = player.GetTransform().Position();
-    for (int failed = 0, target = mapIndex == 1 ? 300 : 100; traffic.TotalAIVehicles < target && failed < 1000;) {
+    for (int failed = 0, target = mapIndex == 1 ? 300 : 100;
+         traffic.TotalAIVehicles < target && failed < 1000;) {
         const int before = traffic.TotalAIVehicles;
         traffic.SpawnRandomTrafficVehicle(-1, -1);
         failed = traffic.TotalAIVehicles > before ? 0 : failed + 1;
@@ -110,7 +114,8 @@ void BuildTrafficDemo(Scene& scene, int mapIndex, bool ram) {
     camera.farClipPlane = 3000.0f;
     camera.clear = CameraClear::Sky;
     const Vector3 side = Vector3::Cross(Vector3::Up(), forward).Normalized();
-    cameraObject.GetTransform().SetPosition(stand - forward * 45.0f + side * 18.0f + Vector3{0.0f, 26.0f, 0.0f});
+    cameraObject.GetTransform().SetPosition(stand - forward * 45.0f + side * 18.0f +
+                                            Vector3{0.0f, 26.0f, 0.0f});
     cameraObject.GetTransform().LookAt(stand + forward * 15.0f);
 }
 
