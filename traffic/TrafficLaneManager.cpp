@@ -291,9 +291,9 @@ void TrafficLaneManager::SetBodyForMode(CarData& car, AIVehicleLaneData& record,
             body->SetUseGravity(false);
             body->SetDetectCollisions(false);
         }
-        if (SceneObject* object = car.VehicleObj.Get())
-            object->GetTransform().SetPosition({0.0f, kParkedDepth, 0.0f});
-        if (body) body->SetPosition({0.0f, kParkedDepth, 0.0f});
+        const Vector3 spot = ParkingSpot(record.VehicleID);
+        if (SceneObject* object = car.VehicleObj.Get()) object->GetTransform().SetPosition(spot);
+        if (body) body->SetPosition(spot);
         return;
     }
     if (!car.IsOnRoad) {
@@ -313,6 +313,14 @@ void TrafficLaneManager::SetBodyForMode(CarData& car, AIVehicleLaneData& record,
     }
     AlignToRoad(car, lane, record, position, 1.0f, true);
     if (wasParked) PlaceAtTarget(car);
+}
+
+Vector3 TrafficLaneManager::ParkingSpot(int vehicleId) {
+    // why: a grid rather than one point at the parking depth; thousands of bodies on one spot make
+    // the physics broadphase test every pair of them each step, collisions off or not.
+    const float x = static_cast<float>(vehicleId % 64) * 25.0f;
+    const float z = static_cast<float>(vehicleId / 64) * 25.0f;
+    return {x, kParkedDepth, z};
 }
 
 void TrafficLaneManager::PlaceAtTarget(CarData& car) {

@@ -155,6 +155,8 @@ private:
     static Vector3 LanePosition(const Lane& lane, float t, bool useCurve);
     void SetBodyForMode(CarData& car, AIVehicleLaneData& record, Lane& lane, const Vector3& position,
                         int mode);
+    /// Where parked vehicle `vehicleId` waits: at the parking depth, on a 25 m grid by id.
+    static Vector3 ParkingSpot(int vehicleId);
     /// Puts a vehicle that comes out of its parking place straight onto its target (no glide up
     /// from the parking depth).
     static void PlaceAtTarget(CarData& car);
