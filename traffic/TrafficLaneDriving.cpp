@@ -161,7 +161,10 @@ bool TrafficLaneManager::CanJoinLane(Lane& NewLane, const AIVehicleLaneData& rec
     }
     Road& road = ActiveMapTrafficData()->RoadData[static_cast<std::size_t>(NewLane.RoadID)];
     if (road.RoadClosed) return false;
-    if (road.IntersectionID < 0) return IsVehicleInProgress(NewLane, 0.0f, 0, 1.0f) == BlockageType::None;
+    // why: the stretch starts at the very start of the lane (the query adds 0.001 to its start), so
+    // that a vehicle that entered the lane this frame, at progress 0, is seen; two junction paths
+    // that end on one lane would otherwise let two vehicles in on top of each other.
+    if (road.IntersectionID < 0) return IsVehicleInProgress(NewLane, -0.001f, 0, 1.0f) == BlockageType::None;
     if (NewLane.WaitForClearIntersection) {
         for (const Lane& other : road.Lanes) {
             if (&other != &NewLane && !other.DontWaitForThisLane && !other.ActiveAIVehicles.empty())

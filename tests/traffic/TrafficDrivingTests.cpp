@@ -81,17 +81,19 @@ TEST(TrafficDriving, IntersectionRulesDecideWhoEnters) {
     struct Case {
         const char* what;
         int occupiedRoad, occupiedLane;  // -1: none
+        float occupiedAt;
         bool closeJunction;
         int askRoad, askLane;
         bool joins;
     };
     const Case cases[] = {
-        {"a free turn is entered while the crossing path is taken", 1, 1, false, 1, 0, true},
-        {"the crossing path waits while the free turn is taken? no, the turn is ignored", 1, 0, false, 1, 1,
-         true},
-        {"a closed junction is never entered, however empty", -1, -1, true, 1, 0, false},
-        {"an ordinary road with a vehicle on its first gap is refused", 2, 0, false, 2, 0, false},
-        {"an empty ordinary road is entered", -1, -1, false, 2, 1, true},
+        {"a free turn is entered while the crossing path is taken", 1, 1, 0.05f, false, 1, 0, true},
+        {"a crossing path ignores a vehicle on the free turn", 1, 0, 0.05f, false, 1, 1, true},
+        {"a closed junction is never entered, however empty", -1, -1, 0.0f, true, 1, 0, false},
+        {"an ordinary road with a vehicle on its first gap is refused", 2, 0, 0.05f, false, 2, 0, false},
+        {"a vehicle that entered this frame (progress 0) blocks the entry too", 2, 0, 0.0f, false, 2, 0,
+         false},
+        {"an empty ordinary road is entered", -1, -1, 0.0f, false, 2, 1, true},
     };
     for (const Case& c : cases) {
         TestWorld world;
@@ -100,7 +102,7 @@ TEST(TrafficDriving, IntersectionRulesDecideWhoEnters) {
             Lane& lane = traffic.LaneAt(c.occupiedRoad, c.occupiedLane);
             traffic.manager->CarObjects.emplace_back();
             lane.ActiveAIVehicles.emplace_back(static_cast<int>(traffic.manager->CarObjects.size()) - 1,
-                                               0.05f, 1.0f);
+                                               c.occupiedAt, 1.0f);
         }
         if (c.closeJunction) traffic.manager->CloseIntersection(0);
         AIVehicleLaneData asking(99, 1.0f, 0.0f);
