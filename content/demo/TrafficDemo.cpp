@@ -1,10 +1,13 @@
 #include "content/demo/TrafficDemo.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "content/scenes/GameTraffic.h"
 #include "content/sounds/SoundBank.h"
+#include "content/vehicles/VehicleBuild.h"
+#include "content/vehicles/VehicleModel.h"
 #include "content/world/MapGenerator.h"
 #include "content/world/MapLook.h"
 #include "content/world/MapSceneBuilder.h"
@@ -21,12 +24,12 @@
 namespace tr {
 namespace {
 
-/// Pushes the stand-in along the lane it stands on, at `speed` m/s, from `after` seconds on.
+/// Pushes the stand-in along `direction` at `speed` m/s from `after` seconds on.
 class Rammer : public Component {
 public:
     Vector3 direction;
     float speed = 14.0f;
-    float after = 6.0f;
+    float after = 8.0f;
     void FixedUpdate() override {
         after -= Time::FixedDeltaTime();
         Rigidbody* body = GetObject().GetComponent<Rigidbody>();
@@ -36,28 +39,22 @@ public:
     }
 };
 
-/// The first ordinary lane that runs into the junction nearest `near`, and that junction's centre.
-bool FindApproach(const MapTrafficData& network, const Vector3& near, JointLaneData& outLane,
-                  Vector3& outJunction) {
-    float best = 1e30f;
+/// The ordinary lane into a junction (at least 120 m long) that holds the most vehicles.
+bool FindBusiestApproach(const MapTrafficData& network, JointLaneData& outLane) {
+    std::size_t most = 0;
     for (int r = 0; r < network.RoadCount; ++r) {
         const Road& road = network.RoadData[static_cast<std::size_t>(r)];
         if (road.IntersectionID >= 0) continue;
         for (int l = 0; l < road.LaneCount; ++l) {
             const Lane& lane = road.Lanes[static_cast<std::size_t>(l)];
-            if (lane.JointLanes.empty()) continue;
+            if (lane.JointLanes.empty() || TrafficLaneManager::LaneLength(lane) < 120.0f) continue;
             const Road& next = network.RoadData[static_cast<std::size_t>(lane.JointLanes[0].RoadID)];
-            if (next.IntersectionID < 0 || TrafficLaneManager::LaneLength(lane) < 120.0f) continue;
-            const Vector3 end = lane.Bezier->GetPosition(1.0f, true);
-            const float d2 = (end - near).SqrMagnitude();
-            if (d2 < best) {
-                best = d2;
-                outLane = {r, l};
-                outJunction = end;
-            }
+            if (next.IntersectionID < 0 || lane.ActiveAIVehicles.size() <= most) continue;
+            most = lane.ActiveAIVehicles.size();
+            outLane = {r, l};
         }
     }
-    return best < 1e30f;
+    return most > 0;
 }
 
 }  // namespace
@@ -75,36 +72,35 @@ void BuildTrafficDemo(Scene& scene, int mapIndex, bool ram) {
 
     TrafficLaneManager& traffic = AddTraffic(scene, maps, std::make_shared<SoundBank>());
     traffic.SetActiveMap(mapIndex);
-    JointLaneData approach;
-    Vector3 junction;
-    if (!FindApproach(map.Network, map.SpawnPoint->GetTransform().Position(), approach, junction)) return;
-    const Lane& lane = traffic.GetLane(approach);
-    const float standAt = 1.0f - 25.0f / TrafficLaneManager::LaneLength(lane);
-    const Vector3 stand = lane.Bezier->GetPosition(standAt, true);
-    const Vector3 forward = (lane.Bezier->GetPosition(1.0f, true) - stand).Normalized();
-
-    // The player's stand-in: a heavy box on the lane, 25 m before the junction.
-    SceneObject& player = scene.Create("Player Stand-in");
-    player.SetLayer(Layers::NameToLayer("Player"));
-    player.GetTransform().SetPositionAndRotation(stand + Vector3{0.0f, 0.8f, 0.0f},
-                                                 Quaternion::LookRotation(forward));
-    player.AddComponent<BoxCollider>().SetSize({1.0f, 1.4f, 2.2f});
-    auto& body = player.AddComponent<Rigidbody>();
-    body.SetMass(400.0f);
-    body.SetKinematic(!ram);
-    if (ram) {
-        // It starts behind the queue and drives into it.
-        player.GetTransform().SetPosition(lane.Bezier->GetPosition(standAt - 0.35f, true) +
-                                          Vector3{0, 0.8f, 0});
-        player.AddComponent<Rammer>().direction = forward;
-    }
-    traffic.CachedPlayerPosition = player.GetTransform().Position();
+    traffic.CachedPlayerPosition = map.SpawnPoint->GetTransform().Position();
     for (int failed = 0, target = mapIndex == 1 ? 300 : 100;
          traffic.TotalAIVehicles < target && failed < 1000;) {
         const int before = traffic.TotalAIVehicles;
         traffic.SpawnRandomTrafficVehicle(-1, -1);
         failed = traffic.TotalAIVehicles > before ? 0 : failed + 1;
     }
+    JointLaneData approach;
+    if (!FindBusiestApproach(*traffic.ActiveMapTrafficData(), approach)) return;
+    const Lane& lane = traffic.GetLane(approach);
+    const float standAt = 1.0f - 25.0f / TrafficLaneManager::LaneLength(lane);
+    const Vector3 stand = lane.Bezier->GetPosition(standAt, true);
+    const Vector3 forward = (lane.Bezier->GetPosition(1.0f, true) - stand).Normalized();
+
+    // The player's stand-in: a heavy box on the lane, 25 m before the junction; the vehicles behind
+    // it queue up.
+    SceneObject& player = scene.Create("Player Stand-in");
+    player.SetLayer(Layers::NameToLayer("Player"));
+    player.GetTransform().SetPositionAndRotation(stand + Vector3{0.0f, 0.8f, 0.0f},
+                                                 Quaternion::LookRotation(forward));
+    player.AddComponent<BoxCollider>().SetSize({1.0f, 1.4f, 2.2f});
+    VehicleBuild::Model(player, {{"StandIn", {0.1f, 0.35f, 0.95f}, 0.6f, false}})
+        .AddPart(VehicleBuild::Box({1.0f, 1.4f, 2.2f}, Vector3::Zero(), 0));
+    VehicleBuild::AttachRenderers(player);
+    auto& body = player.AddComponent<Rigidbody>();
+    body.SetMass(400.0f);
+    body.SetKinematic(!ram);
+    // With `ram` it holds the queue up first, then backs into it.
+    if (ram) player.AddComponent<Rammer>().direction = -forward;
     traffic.SetActiveVehicle(&player.GetTransform());
 
     SceneObject& cameraObject = scene.Create("Main Camera");
@@ -114,9 +110,15 @@ void BuildTrafficDemo(Scene& scene, int mapIndex, bool ram) {
     camera.farClipPlane = 3000.0f;
     camera.clear = CameraClear::Sky;
     const Vector3 side = Vector3::Cross(Vector3::Up(), forward).Normalized();
-    cameraObject.GetTransform().SetPosition(stand - forward * 45.0f + side * 18.0f +
-                                            Vector3{0.0f, 26.0f, 0.0f});
-    cameraObject.GetTransform().LookAt(stand + forward * 15.0f);
+    Transform& view = cameraObject.GetTransform();
+    if (ram) {
+        // Close by, to see the knocked vehicle's hazard lights.
+        view.SetPosition(stand - forward * 42.0f + side * 7.0f + Vector3{0.0f, 6.0f, 0.0f});
+        view.LookAt(stand - forward * 14.0f);
+    } else {
+        view.SetPosition(stand - forward * 45.0f + side * 18.0f + Vector3{0.0f, 26.0f, 0.0f});
+        view.LookAt(stand + forward * 15.0f);
+    }
 }
 
 }  // namespace tr
