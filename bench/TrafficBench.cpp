@@ -28,7 +28,8 @@ struct FarRecords {
         SceneObject& group = scene.Create("Lanes");
         for (int r = 0; r < lanes; ++r) {
             const float x = static_cast<float>(r % 100) * 10.0f;
-            const float z = static_cast<float>(r / 100) * 220.0f;
+            const int row = r / 100;
+            const float z = static_cast<float>(row) * 220.0f;
             SceneObject& start = scene.Create("Lane", &group.GetTransform());
             start.GetTransform().SetPosition({x, 0.0f, z});
             SceneObject& end = scene.Create("End", &start.GetTransform());

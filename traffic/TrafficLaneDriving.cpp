@@ -196,13 +196,12 @@ void TrafficLaneManager::AlignToRoad(CarData& car, Lane& lane, AIVehicleLaneData
     const float laneYaw = curve->GetDirection(record.VehicleProgress).EulerAngles().y;
     const float yaw = Mathf::LerpAngle(transform.EulerAngles().y, laneYaw, dt * 10.0f);
 
-    bool cast = true;
-    if (!ForceRaycast && car.TimeSinceLastValidRaycast < static_cast<float>(mode + 1) * dt) {
-        cast = false;  // mode 0 casts every frame, mode 1 every second, mode 2 every third
-    } else if (!ForceRaycast && mode != 0 && RaycastsThisFrame >= MaxRaycastsPerFrame &&
-               car.TimeSinceLastValidRaycast <= kGroundHoldFrames * dt) {
-        cast = false;  // over the budget; a vehicle that waited longer casts anyway
-    }
+    // Mode 0 casts every frame, mode 1 every second, mode 2 every third; over the budget a vehicle
+    // in mode 1 or 2 waits, unless it has gone more than six frames' time without a hit.
+    const bool tooSoon = car.TimeSinceLastValidRaycast < static_cast<float>(mode + 1) * dt;
+    const bool overBudget = mode != 0 && RaycastsThisFrame >= MaxRaycastsPerFrame &&
+                            car.TimeSinceLastValidRaycast <= kGroundHoldFrames * dt;
+    const bool cast = ForceRaycast || !(tooSoon || overBudget);
     std::optional<RaycastHit> hit;
     if (cast) {
         ++RaycastsThisFrame;

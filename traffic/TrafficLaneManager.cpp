@@ -319,7 +319,8 @@ Vector3 TrafficLaneManager::ParkingSpot(int vehicleId) {
     // why: a grid rather than one point at the parking depth; thousands of bodies on one spot make
     // the physics broadphase test every pair of them each step, collisions off or not.
     const float x = static_cast<float>(vehicleId % 64) * 25.0f;
-    const float z = static_cast<float>(vehicleId / 64) * 25.0f;
+    const int row = vehicleId / 64;
+    const float z = static_cast<float>(row) * 25.0f;
     return {x, kParkedDepth, z};
 }
 

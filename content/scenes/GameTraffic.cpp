@@ -60,6 +60,7 @@ TrafficLaneManager& AddTraffic(Scene& scene, const std::array<MapSceneBuilder::B
     object.SetActive(false);
     auto& manager = object.AddComponent<TrafficLaneManager>();
     std::vector<MapTrafficData> networks;
+    networks.reserve(maps.size());
     for (const MapSceneBuilder::BuiltMap& map : maps)
         networks.push_back(map.Network);
     manager.SetTrafficData(std::move(networks));
