@@ -11,6 +11,7 @@
 #include "app/InputScriptFile.h"
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
+#include "content/demo/TrafficDemo.h"
 #include "content/scenes/GameScenes.h"
 #include "content/world/WorldConstants.h"
 #include "crosspromo/IAS_Manager.h"
@@ -115,6 +116,11 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
             tr::AddServiceObjects(scene);
             tr::BuildAdsDemoScene(scene);
         });
+    } else if (options.demo == "traffic" || options.demo == "traffic-hit") {
+        const int map = options.viewerMap;
+        const bool ram = options.demo == "traffic-hit";
+        engine.Scenes().RegisterScene(
+            0, "Traffic Demo", [map, ram](tr::Scene& scene) { tr::BuildTrafficDemo(scene, map, ram); });
     } else if (!options.showPage.empty()) {
         int scene = 0;
         std::string page, error;

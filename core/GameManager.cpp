@@ -376,8 +376,8 @@ void GameManager::FillTraffic() {
         failedInRow = traffic->GetTotalAIVehicles() > before ? 0 : failedInRow + 1;
     }
     if (failedInRow >= kMaxFailedTrafficSpawns) {
-        Log::Warningf("Traffic fill stopped at {} of {} vehicles: {} attempts in a row added none",
-                      traffic->GetTotalAIVehicles(), target, kMaxFailedTrafficSpawns);
+        Log::Errorf("Traffic fill of map {} stopped at {} of {} vehicles: {} attempts in a row added none",
+                    ActiveMapID, traffic->GetTotalAIVehicles(), target, kMaxFailedTrafficSpawns);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "content/pages/ButtonOperation.h"
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
+#include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
@@ -210,6 +211,7 @@ void BuildGameScene(Scene& scene) {
     AddSharedObjects(scene);
     AddShellReportFields();
     const GameWorld world = GameWorld::Build(scene, Prefs::GetInt("Map", 0));
+    AddTraffic(scene, world.maps, nullptr);
 
     SceneObject& rootObject = scene.Create("UI Root");
     UiRoot& root = rootObject.AddComponent<UiRoot>();

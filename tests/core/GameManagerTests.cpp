@@ -444,7 +444,7 @@ TEST_F(GameManagerTest, TrafficFillOnlyTopsUpAndGivesUpOnAMapThatTakesNoVehicle)
     game->EnterGame();
     Settle();
     EXPECT_EQ(traffic->attempts, GameManager::kMaxFailedTrafficSpawns);
-    EXPECT_TRUE(world.LogContains("Traffic fill stopped at 0 of 100"));
+    EXPECT_TRUE(world.LogContains("Traffic fill of map 0 stopped at 0 of 100"));
     EXPECT_TRUE(screens->IsScreenActive(ScreenType::BikeSelect));
 }
 
