@@ -14,7 +14,9 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/render/ParticleEmitter.h"
 #include "riding/BikeControl.h"
+#include "riding/RiderLink.h"
 
 namespace tr::test {
 
