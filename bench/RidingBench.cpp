@@ -51,7 +51,8 @@ void BM_RidingFrameMap1(benchmark::State& state) {
     tr::SceneObject& cameraObject = scene.Create("Main Camera");
     cameraObject.AddComponent<tr::Camera>();
     auto& camera = cameraObject.AddComponent<tr::CameraManager>();
-    camera.SetFollowTarget(&bike->GetObject().FindChild(tr::PlayerVehicleCatalog::kCamera3rdPerson)->GetTransform());
+    camera.SetFollowTarget(
+        &bike->GetObject().FindChild(tr::PlayerVehicleCatalog::kCamera3rdPerson)->GetTransform());
     camera.SetCameraMode(tr::CameraMode::Ingame);
     for (int i = 0; i < 120; ++i)
         engine.Tick(kFrameSeconds);

@@ -77,8 +77,8 @@ TEST(BikeRide, FullThrottleClimbsThroughTheGearsToTopSpeedAndTheBrakesStopIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         const RunFigures f = FullThrottleRun(row.key);
-        std::printf("[figures] %s: top %.1f mph, 0-60 mph %.2f s, braking 60-0 mph %.1f m, gears", std::string(row.key).c_str(),
-                    f.topSpeed, f.zeroToSixty, f.brakingDistance);
+        std::printf("[figures] %s: top %.1f mph, 0-60 mph %.2f s, braking 60-0 mph %.1f m, gears",
+                    std::string(row.key).c_str(), f.topSpeed, f.zeroToSixty, f.brakingDistance);
         for (int gear : f.gears)
             std::printf(" %d", gear);
         std::printf("\n");
@@ -88,7 +88,8 @@ TEST(BikeRide, FullThrottleClimbsThroughTheGearsToTopSpeedAndTheBrakesStopIt) {
         EXPECT_LT(f.zeroToSixty, 8.0f);
         for (std::size_t i = 1; i < f.gears.size(); ++i)
             EXPECT_EQ(f.gears[i], f.gears[i - 1] + 1) << "up-shifts in order";
-        EXPECT_EQ(f.gears.back(), static_cast<int>(PlayerVehicleRiding::BikeTuning(row.key).Gears.size()) - 1);
+        EXPECT_EQ(f.gears.back(),
+                  static_cast<int>(PlayerVehicleRiding::BikeTuning(row.key).Gears.size()) - 1);
         for (std::size_t i = 1; i < f.shiftTimes.size(); ++i)
             EXPECT_GE(f.shiftTimes[i] - f.shiftTimes[i - 1], 1.0f - 1e-3f) << "up-shifts a second apart";
         EXPECT_GT(f.brakingDistance, 5.0f);
@@ -234,9 +235,9 @@ TEST_F(BikeEdgeTest, CrossingAnEdgeOrACornerWrapsByOneMapSize) {
     };
     const float m = 4496.0f;
     const Row rows[] = {
-        {{m / 2 + 0.5f, 0.8f, 0.0f}, {-m, 0.0f, 0.0f}},            // past +x
-        {{0.0f, 0.8f, -m / 2 - 0.5f}, {0.0f, 0.0f, m}},            // past −z
-        {{m / 2 + 0.5f, 0.8f, m / 2 + 0.5f}, {-m, 0.0f, -m}},      // a corner: both axes
+        {{m / 2 + 0.5f, 0.8f, 0.0f}, {-m, 0.0f, 0.0f}},        // past +x
+        {{0.0f, 0.8f, -m / 2 - 0.5f}, {0.0f, 0.0f, m}},        // past −z
+        {{m / 2 + 0.5f, 0.8f, m / 2 + 0.5f}, {-m, 0.0f, -m}},  // a corner: both axes
     };
     for (const Row& row : rows) {
         BikeControl& bike = MakeBike("Bike_StreetHornet", row.from);
@@ -257,7 +258,8 @@ TEST_F(BikeEdgeTest, InAWheelieTheFrontWheelHangs) {
     world.Step(30);
     ASSERT_GT(bike.Wheelie, 0.0f);
     const WheelComponent& front = bike.Wheels[0];
-    EXPECT_FLOAT_EQ(front.Axle->GetTransform().LocalPosition().y, front.StartPos.y - bike.BikeWheels.Setting.Distance);
+    EXPECT_FLOAT_EQ(front.Axle->GetTransform().LocalPosition().y,
+                    front.StartPos.y - bike.BikeWheels.Setting.Distance);
     EXPECT_FALSE(static_cast<bool>(bike.ActiveParticles[0]) &&
                  bike.ActiveParticles[0]->GetComponent<ParticleEmitter>()->IsPlaying());
     EXPECT_LE(bike.Wheelie, bike.BikeSettings.MaxWheelie);

@@ -23,7 +23,8 @@ protected:
 
     BikeControl& RidingBike(const Vector3& at) {
         BikeControl& bike = MakeBike("Bike_StreetHornet", at);
-        manager->SetFollowTarget(&bike.GetObject().FindChild(PlayerVehicleCatalog::kCamera3rdPerson)->GetTransform());
+        manager->SetFollowTarget(
+            &bike.GetObject().FindChild(PlayerVehicleCatalog::kCamera3rdPerson)->GetTransform());
         manager->FirstPersonTarget = bike.GetObject().FindChild(PlayerVehicleCatalog::kCamera1stPerson);
         manager->SetCameraMode(CameraMode::Ingame);
         manager->SetCameraAngle(0, false);
@@ -91,7 +92,8 @@ TEST_F(CameraChaseTest, RidingAcrossTheEdgeCarriesTheCameraWithoutAJump) {
         SCOPED_TRACE(angle);
         manager->CameraAngle = angle;
         manager->SetCameraAngle(angle, false);
-        bike.GetTransform().SetPositionAndRotation({half - 160.0f, 0.8f, 0.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
+        bike.GetTransform().SetPositionAndRotation({half - 160.0f, 0.8f, 0.0f},
+                                                   Quaternion::Euler(0.0f, 90.0f, 0.0f));
         SetControls(bike, 1.0f);
         world.StepSeconds(1.0f);
         Vector3 offsetBefore;
@@ -111,7 +113,8 @@ TEST_F(CameraChaseTest, RidingAcrossTheEdgeCarriesTheCameraWithoutAJump) {
                     Vector3::Distance(offsetBefore, offsetAfter), speedBefore, bike.Speed);
         EXPECT_LT(Vector3::Distance(offsetBefore, offsetAfter), 1.0f);
         EXPECT_NEAR(bike.Speed, speedBefore, 2.0f);
-        EXPECT_NEAR(Mathf::DeltaAngle(headingBefore, Mathf::Heading(bike.GetTransform().Forward())), 0.0f, 2.0f);
+        EXPECT_NEAR(Mathf::DeltaAngle(headingBefore, Mathf::Heading(bike.GetTransform().Forward())), 0.0f,
+                    2.0f);
     }
 }
 

@@ -82,7 +82,8 @@ TEST(EngineSound, ThePitchRisesThroughEachGearAndDropsAtEachShift) {
         if (windows[i].gear != windows[i - 1].gear) {
             ++shifts;
             // The window of the shift and the one after, against the one before.
-            const double after = std::min(windows[i].hz, i + 1 < windows.size() ? windows[i + 1].hz : windows[i].hz);
+            const double after =
+                std::min(windows[i].hz, i + 1 < windows.size() ? windows[i + 1].hz : windows[i].hz);
             if (after < windows[i - 1].hz - 2.0) ++drops;
             std::printf(" | %d: %.0f->%.0f", windows[i].gear, windows[i - 1].hz, after);
         }

@@ -12,9 +12,9 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/ParticleEmitter.h"
 #include "riding/BikeControl.h"
 #include "riding/RiderLink.h"
 
@@ -34,7 +34,8 @@ inline SceneObject& MakeFlatRoad(TestWorld& world, float size) {
     SceneObject& ground = world.Create("Ground");
     ground.SetTag("street");
     const float h = size * 0.5f;
-    ground.AddComponent<MeshCollider>().SetMesh({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}, {0, 2, 1, 0, 3, 2});
+    ground.AddComponent<MeshCollider>().SetMesh({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}},
+                                                {0, 2, 1, 0, 3, 2});
     return ground;
 }
 
