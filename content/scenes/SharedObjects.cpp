@@ -9,6 +9,7 @@
 #include "crosspromo/IasReporter.h"
 #include "crosspromo/ServicesIasDeviceInfo.h"
 #include "crosspromo/ServicesIasReporter.h"
+#include "input/InputManager.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -46,6 +47,7 @@ void AddSharedObjects(Scene& scene) {
         IasDeviceInfo::SetCurrent(std::make_shared<ServicesIasDeviceInfo>());
         AddPersistent<IAS_Manager>(scene, "IAS_Manager", [](IAS_Manager&) {});
     }
+    if (!InputManager::Instance) AddPersistent<InputManager>(scene, "InputManager", [](InputManager&) {});
 }
 
 }  // namespace tr
