@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Singleton.h"
+#include "platform/scene/StateReport.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/JarLoader.h"
 
@@ -67,6 +68,29 @@ void InputManager::Awake() {
     PlayerInput::Register(*this, *this);
     if (ButtonMap.empty()) ButtonMap = DefaultButtonMap();
     AddMapAxes();
+    AddReportFields();
+}
+
+void InputManager::AddReportFields() {
+    StateReport::SetField("input", [] {
+        const InputManager* input = Instance.Get();
+        return input ? StateReport::Json(DeviceName(input->ActiveDevice())) : StateReport::Json();
+    });
+    StateReport::SetField("controller", [] {
+        const InputManager* input = Instance.Get();
+        if (!input || !input->IsControllerAvailable) return StateReport::Json();
+        return StateReport::Json(input->MainController.RefName);
+    });
+    // What the bike reads now (the sampling is cached per frame, so reading here changes nothing).
+    StateReport::SetField("riding_input", [] {
+        InputManager* input = Instance.Get();
+        if (!input) return StateReport::Json();
+        return StateReport::Json{{"acceleration", input->GetAcceleration(MovementType::Both)},
+                                 {"turn", input->GetHorizontalTurn(MovementType::Both)},
+                                 {"wheelie", input->GetWheelie()},
+                                 {"handbrake", input->GetHandbrake()},
+                                 {"nitro", input->GetNitro()}};
+    });
 }
 
 void InputManager::OnDestroy() {

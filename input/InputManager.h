@@ -154,6 +154,7 @@ private:
     ButtonMapColumn PadColumn() const;
     ButtonMapColumn ReadColumn() const;
     bool Edge(bool held, bool& last);
+    static void AddReportFields();
     void ScanControllers();
     void WarnTvWithoutDevice();
     void SwitchDevices();

@@ -9,6 +9,7 @@
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SharedObjects.h"
@@ -16,6 +17,7 @@
 #include "core/MessagePopupManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
+#include "input/AccelerometerManager.h"
 #include "menus/ButtonHandler.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/Scene.h"
@@ -223,6 +225,8 @@ void BuildGameScene(Scene& scene) {
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
     BindButtons(pages);
+    AddGameSceneNavigation(pages);
+    AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});
 }
 
 }  // namespace tr

@@ -5,6 +5,7 @@
 #include "content/pages/GamePages.h"
 #include "content/pages/MenuPages.h"
 #include "content/report/ShellReport.h"
+#include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/MenuLogic.h"
@@ -136,6 +137,7 @@ void BuildMenuScene(Scene& scene) {
     AddRewardMessage(scene, pages.rewardMessage);
     MenuLogic& menu = AddMenuLogic(scene, pages);
     BindButtons(menu, pages);
+    AddMenuSceneNavigation(pages);
 }
 
 }  // namespace tr
