@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/ScreenManager.h"
+#include "input/ControlBindings.h"
 #include "input/InputManager.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Quaternion.h"
@@ -16,6 +17,7 @@ namespace tr {
 void AccelerometerManager::Awake() {
     registered_ = RegisterFirstInstance(Instance, this);
     if (registered_) TiltCalibration::Register(*this, *this);
+    Sensitivity = ControlBindings::Load().tiltSensitivity;
 }
 
 void AccelerometerManager::OnDestroy() {

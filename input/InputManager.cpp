@@ -12,6 +12,7 @@
 #include "core/ScreenManager.h"
 #include "core/VehicleRegistry.h"
 #include "input/ButtonMap.h"
+#include "input/ControlBindings.h"
 #include "platform/core/Math.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Time.h"
@@ -68,6 +69,7 @@ void InputManager::Awake() {
     PlayerInput::Register(*this, *this);
     if (ButtonMap.empty()) ButtonMap = DefaultButtonMap();
     AddMapAxes();
+    ControlBindings::Load().ApplyTo(*this);
     AddReportFields();
 }
 

@@ -19,8 +19,11 @@ EngineLocal<std::vector<Handle<TouchJoystick>>> gJoysticks;
 
 }  // namespace
 
-void TouchJoystick::Awake() {
+void TouchJoystick::Start() {
     if (!Knob) Log::Warning("The touch joystick has no knob sprite.");
+}
+
+void TouchJoystick::Awake() {
     gJoysticks.Get().emplace_back(this);
     registered_ = RegisterFirstInstance(Instance, this);
     if (registered_) OnScreenJoystick::Register(*this, *this);

@@ -31,6 +31,7 @@ public:
     bool isEnabled = true;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     void OnPointerDrag(const PointerEvent& event) override { OnDrag(event.uiDelta); }

@@ -31,6 +31,15 @@ bool PopupShown() {
     return popup && popup->IsShown();
 }
 
+/// A page over the screens (the settings page) shows.
+bool OverlayShown() {
+    for (const Handle<ScreenOptionHighlightHandler>& handle : gHandlers.Get()) {
+        const ScreenOptionHighlightHandler* handler = handle.Get();
+        if (handler && handler->IsOverlay && handler->GetObject().ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
 /// A cross-promotion slot (no sprite of its own) whose picture has not arrived.
 bool IsEmptySlot(const ScreenButtons& entry) {
     const UiTexture* texture = entry.IASTexture.Get();
@@ -113,6 +122,7 @@ bool ScreenOptionHighlightHandler::IsActiveHandler() const {
     if (!GetObject().ActiveInHierarchy() || !Enabled()) return false;
     if (IsPopupMessage) return PopupShown();
     if (PopupShown()) return false;
+    if (!IsOverlay && OverlayShown()) return false;
     if (!OutsideScreenStack) {
         const ScreenManager* screens = ScreenManager::Instance.Get();
         return screens && screens->IsScreenTopmost(ScreenType);
@@ -127,7 +137,7 @@ bool ScreenOptionHighlightHandler::IsActiveHandler() const {
 
 void ScreenOptionHighlightHandler::Update() {
     TR_PROFILE_SCOPE("ScreenOptionHighlightHandler.Update");
-    if (!IsActiveHandler()) return;
+    if (!IsActiveHandler() || HoldNavigation) return;
     if (!NavigationAvailable()) {
         if (IsSetup) RemoveHighlight();
         IsSetup = false;

@@ -60,6 +60,11 @@ public:
     /// is on top while its page is active and no other such page of a higher `PageDepth` is.
     bool OutsideScreenStack = false;
     int PageDepth = 0;
+    /// A page shown over the screens (the settings page): while it shows, the screens' handlers
+    /// stand still.
+    bool IsOverlay = false;
+    /// While set, the handler keeps its highlight but reads no navigation (a key is being bound).
+    bool HoldNavigation = false;
 
     // --- state ---
     /// Index of the highlighted entry; −1 for none.

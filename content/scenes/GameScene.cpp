@@ -12,6 +12,7 @@
 #include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
+#include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/GameManager.h"
 #include "core/MessagePopupManager.h"
@@ -225,6 +226,7 @@ void BuildGameScene(Scene& scene) {
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
     BindButtons(pages);
+    AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
     AddGameSceneNavigation(pages);
     AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});
 }

@@ -96,13 +96,13 @@ void AddHighlightReportField() {
 
 void AddGameSceneNavigation(const GamePageSet& pages) {
     AddHighlightReportField();
-    PageEntries menu =
-        Buttons({&pages.menu.ride, &pages.menu.garage, &pages.menu.moreGames, &pages.menu.about});
+    PageEntries menu = Buttons({&pages.menu.ride, &pages.menu.garage, &pages.menu.moreGames,
+                                &pages.menu.about, &pages.menu.settings});
     menu.buttons.push_back(Entry(pages.menu.promo));
     AddScreen(pages.menu.page, ScreenType::Menu, std::move(menu));
 
-    PageEntries pause = Buttons(
-        {&pages.pause.resume, &pages.pause.menu, &pages.pause.changeControls, &pages.pause.chooseMap});
+    PageEntries pause = Buttons({&pages.pause.resume, &pages.pause.menu, &pages.pause.changeControls,
+                                 &pages.pause.chooseMap, &pages.pause.settings});
     pause.buttons.push_back(Entry(pages.pause.promo));
     AddScreen(pages.pause.page, ScreenType::Pause, std::move(pause));
 
@@ -134,7 +134,8 @@ void AddGameSceneNavigation(const GamePageSet& pages) {
 
 void AddMenuSceneNavigation(const MenuPageSet& pages) {
     AddHighlightReportField();
-    PageEntries title = Buttons({&pages.menu.play, &pages.menu.getMoney, &pages.menu.rate, &pages.menu.quit});
+    PageEntries title = Buttons(
+        {&pages.menu.play, &pages.menu.getMoney, &pages.menu.rate, &pages.menu.settings, &pages.menu.quit});
     title.buttons.push_back(Entry(pages.menu.squarePromo));
     title.buttons.push_back(Entry(pages.menu.tallPromo));
     AddMenuPage(pages.menu.page, MenuPageDepth::kPages, std::move(title));

@@ -7,6 +7,7 @@
 #include "content/report/ShellReport.h"
 #include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
+#include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/MenuLogic.h"
 #include "platform/render/Camera.h"
@@ -137,6 +138,7 @@ void BuildMenuScene(Scene& scene) {
     AddRewardMessage(scene, pages.rewardMessage);
     MenuLogic& menu = AddMenuLogic(scene, pages);
     BindButtons(menu, pages);
+    AddSettingsPage(kit, MenuPageDepth::kSettings, {&pages.menu.settings});
     AddMenuSceneNavigation(pages);
 }
 
