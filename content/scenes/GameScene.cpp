@@ -223,7 +223,7 @@ void BuildGameScene(Scene& scene) {
     MakePromoSlots(pages);
     HidePages(pages);
     AddSceneSounds(scene);
-    AddPlayerVehicles(scene, world, startMap, kit, pages.ingame);
+    AddPlayerVehicles(scene, world, startMap, kit, pages.ingame, pages.bikeSelect);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);
