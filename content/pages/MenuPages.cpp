@@ -69,6 +69,10 @@ TitleMenuPage BuildTitleMenuPage(PageKit& kit) {
     made.getMoney = buttons[1];
     made.rate = buttons[2];
     made.quit = buttons[3];
+    // Settings sits in the bottom-left corner, below the square promotion picture.
+    made.settings = kit.Button(page, "Settings", "Settings",
+                               Place::Corner(Pivot::BottomLeft, 200.0f, 56.0f, style.margin, style.margin),
+                               style.neutral);
     // The promotion pictures stand at the sides: square left, tall right (inside a 4:3 screen).
     made.squarePromo =
         &kit.Picture(page, "Square Promo", Place::Corner(Pivot::Left, 200.0f, 200.0f, style.margin, -40.0f));

@@ -10,13 +10,17 @@
 #include "content/report/ShellReport.h"
 #include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/MenuNavigation.h"
+#include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
+#include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/GameManager.h"
 #include "core/MessagePopupManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
+#include "input/AccelerometerManager.h"
 #include "menus/ButtonHandler.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/Scene.h"
@@ -28,6 +32,8 @@
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenColor.h"
 #include "platform/ui/UiRoot.h"
+#include "riding/VehicleManager.h"
+#include "traffic/TrafficLaneManager.h"
 
 namespace tr {
 namespace {
@@ -210,8 +216,13 @@ void MakePromoSlots(const GamePageSet& pages) {
 void BuildGameScene(Scene& scene) {
     AddSharedObjects(scene);
     AddShellReportFields();
-    const GameWorld world = GameWorld::Build(scene, Prefs::GetInt("Map", 0));
-    AddTraffic(scene, world.maps, nullptr);
+    const int startMap = Prefs::GetInt("Map", 0);
+    const GameWorld world = GameWorld::Build(scene, startMap);
+    TrafficLaneManager& traffic = AddTraffic(scene, world.maps, nullptr);
+    // A traffic vehicle that the player knocks gives the player back the speed it had just before.
+    traffic.RestoreLastPlayerVelocities = [] {
+        if (VehicleManager::Instance) VehicleManager::Instance->RestoreLastPlayerVelocities();
+    };
 
     SceneObject& rootObject = scene.Create("UI Root");
     UiRoot& root = rootObject.AddComponent<UiRoot>();
@@ -220,11 +231,15 @@ void BuildGameScene(Scene& scene) {
     MakePromoSlots(pages);
     HidePages(pages);
     AddSceneSounds(scene);
+    AddPlayerVehicles(scene, world, startMap, kit, pages.ingame, pages.bikeSelect);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
     BindButtons(pages);
+    AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
+    AddGameSceneNavigation(pages);
+    AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});
 }
 
 }  // namespace tr

@@ -19,6 +19,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputFeed.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/PngFile.h"
 
 namespace tr {
@@ -133,6 +134,9 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
 
 void SdlBackend::PollInput() {
     TR_PROFILE_SCOPE("PollInput");
+    if (const int request = Screen::TakeFullScreenRequest();
+        request >= 0 && (request == 1) != Screen::FullScreen())
+        SetFullScreen(request == 1);
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_->window, &ww, &wh);
     SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
@@ -168,6 +172,7 @@ void SdlBackend::PollInput() {
         for (const auto& [token, hook] : hooks)
             hook(event);
     }
+    if (script_) script_->Poll();
     InputFeed::FinishPoll();
     input_->ApplyRumble();
 }
