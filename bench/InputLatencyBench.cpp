@@ -71,7 +71,10 @@ void PressToRead(benchmark::State& state) {
     }
     state.counters["delay_frames"] = static_cast<double>(worstDelay);
 }
-BENCHMARK(PressToRead)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"pad", "reader_first"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(PressToRead)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"pad", "reader_first"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
