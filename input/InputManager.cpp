@@ -156,6 +156,11 @@ void InputManager::SetAxis(std::string_view name, float value) {
     InputExtra.push_back(InputData{std::string(name), value});
 }
 
+bool InputManager::GetButton(std::string_view name) { return Input::GetButton(name); }
+bool InputManager::GetButtonDown(std::string_view name) { return Input::GetButtonDown(name); }
+bool InputManager::GetKey(KeyCode key) { return Input::GetKey(key); }
+bool InputManager::GetKeyDown(KeyCode key) { return Input::GetKeyDown(key); }
+
 // --- logical buttons ----------------------------------------------------------------------------
 
 const ButtonMapping* InputManager::FindRow(std::string_view name) const {

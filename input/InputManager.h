@@ -95,6 +95,11 @@ public:
     float GetAxisRaw(std::string_view name) const;
     /// Sets a virtual axis, adding it when it is new.
     void SetAxis(std::string_view name, float value) override;
+    /// Straight to the platform: a positive key of a named axis, or a key, held / pressed this frame.
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
     /// The virtual value alone (0 for an axis never set).
     float GetExtraAxis(std::string_view name) const;
 

@@ -24,7 +24,7 @@ PausePage BuildPausePage(PageKit& kit) {
     Panel& page = *made.page;
     Dim(kit, page);
     // The box sits left of centre and the promotion picture right of it; both fit a 4:3 screen.
-    Sprite& box = kit.Box(page, "Box", Place::Centre(520.0f, 540.0f, -140.0f, -20.0f));
+    Sprite& box = kit.Box(page, "Box", Place::Centre(520.0f, 600.0f, -140.0f, -30.0f));
     kit.Text(box, "Title", "[b]PAUSED[/b]", style.headingSize + 8,
              Place::Corner(Pivot::Top, 460.0f, 64.0f, 0.0f, -28.0f), style.accent);
     const std::vector<PageButton> buttons =
@@ -34,7 +34,7 @@ PausePage BuildPausePage(PageKit& kit) {
                     {"Change Controls", "Change Controls", style.neutral},
                     {"Choose Map", "Choose Map", style.neutral},
                     {"Settings", "Settings", style.neutral}},
-                   Place::Corner(Pivot::Top, 400.0f, style.buttonHeight, 0.0f, -120.0f));
+                   Place::Corner(Pivot::Top, 400.0f, style.buttonHeight, 0.0f, -104.0f));
     made.resume = buttons[0];
     made.menu = buttons[1];
     made.menuButtonLabel = made.menu.caption;
