@@ -388,13 +388,13 @@ void InputManager::SwitchDevices() {
     } else if (KeyboardKeyPressedThisFrame()) {
         keyboardDriving_ = true;
     }
-    if (IsControllerAvailable && IsControllerActive && (touching || keyboardDriving_)) {
+    // A touch or a key takes the game from the pad, and so does the pad going away.
+    const bool padLetGo = !IsControllerAvailable || touching || keyboardDriving_;
+    if (IsControllerActive && padLetGo) {
         SetControllerActiveState(false);
     } else if (IsControllerAvailable && !IsControllerActive && IsControllerInUse() && !touching) {
         keyboardDriving_ = false;
         SetControllerActiveState(true);
-    } else if (!IsControllerAvailable && IsControllerActive) {
-        SetControllerActiveState(false);
     }
 }
 

@@ -326,15 +326,14 @@ void BikeControl::ShiftDown() {
     const float now = Time::TimeSinceLevelLoad();
     if (now < ShiftDelay || (CurrentGear <= 0 && !NeutralGear)) return;
     if (AudioSource* click = BikeSounds.SwitchGear.Get()) click->Play();
-    if (BikeSettings.AutomaticGear) {
+    const bool manualLowGear = !BikeSettings.AutomaticGear && (CurrentGear == 0 || CurrentGear == 1);
+    if (!manualLowGear) {
         --CurrentGear;
     } else if (CurrentGear == 0) {
         NeutralGear = false;  // neutral to reverse
-    } else if (CurrentGear == 1) {
-        if (!NeutralGear) CurrentGear = 0;
-        NeutralGear = true;
     } else {
-        --CurrentGear;
+        if (!NeutralGear) CurrentGear = 0;  // first to neutral
+        NeutralGear = true;
     }
     ShiftTime = 2.0f;
     ShiftDelay = now + 0.1f;
