@@ -85,20 +85,22 @@ protected:
     fs::path folder;
 };
 
-TEST_F(ControlsRun, TheKeyboardAloneGoesFromConsentToAMapAndThrottles) {
+TEST_F(ControlsRun, TheKeyboardAloneGoesFromConsentToAMapAndRidesAway) {
     // Enter on the title menu shows the highlight on Play, the next Enter opens the map choice,
     // the next starts the first map; in the game scene Enter agrees to the consent page.
     const std::string script =
         "10 key tap Return\n20 key tap Return\n40 key tap Return\n80 key tap Return\n410 key tap Return\n"
         "430 key down W\n";
-    const GameResult run = RunGame(folder, 480, script);
+    const GameResult run = RunGame(folder, 560, script);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report["scene"], 1);
     EXPECT_EQ(run.report["input"], "keyboard");
     EXPECT_EQ(run.report["controller"], nullptr);
     EXPECT_EQ(run.report["consent"], 1);
-    // W held for 50 frames: the throttle the bike reads is full.
+    // W held for 130 frames: the throttle the bike reads is full and the bike rides away.
     EXPECT_FLOAT_EQ(run.report["riding_input"]["acceleration"].get<float>(), 1.0f);
+    EXPECT_EQ(run.report["vehicle"], "Street Hornet");
+    EXPECT_GT(run.report["speed_mph"].get<float>(), 10.0f);
 }
 
 TEST_F(ControlsRun, APadPluggedMidRunTakesTheHudToControllerModeAndUnpluggingBringsTouchBack) {
