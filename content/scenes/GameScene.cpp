@@ -9,6 +9,7 @@
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/MissionObjects.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SharedObjects.h"
@@ -222,6 +223,7 @@ void BuildGameScene(Scene& scene) {
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
+    AddMissionObjects(scene, world, pages);
     BindButtons(pages);
 }
 
