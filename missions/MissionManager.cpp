@@ -263,8 +263,8 @@ void MissionManager::CheckSpeed(float missionSpeed, MissionTrigger& trigger) {
         RefreshCashLabel();
     } else {
         _speedCheckFailed = true;
+        state_ = MissionState::SpeedCheck;
     }
-    state_ = MissionState::SpeedCheck;
     StartRoutine(CloseCheckSpeed());
 }
 

@@ -163,8 +163,14 @@ protected:
         m.speedCheckScreen = &world.Create("Speed Check");
         m.speedCont = &Widget<Sprite>("Speed Cont", &m.speedCheckScreen->GetTransform());
         m.failSpeedCont = &Widget<Sprite>("Fail Speed Cont", &m.speedCheckScreen->GetTransform());
+        // The measured speed fades out and the needed one in, in game time.
         for (tr::Widget* half : {m.speedCont.Get(), m.failSpeedCont.Get()}) {
-            half->GetObject().AddComponent<TweenAlpha>().ignoreTimeScale = false;
+            TweenAlpha& alpha = half->GetObject().AddComponent<TweenAlpha>();
+            alpha.from = half == m.speedCont.Get() ? 1.0f : 0.0f;
+            alpha.to = 1.0f - alpha.from;
+            alpha.duration = 0.4f;
+            alpha.ignoreTimeScale = false;
+            alpha.SetEnabled(false);
             half->GetObject().AddComponent<TweenPosition>().ignoreTimeScale = false;
         }
         m.speedValue = &Widget<Label>("Speed Value");
