@@ -122,7 +122,12 @@ void MissionManager::AcceptMission() {
 }
 
 void MissionManager::CompleteFade() {
-    if (!_fadeMission) return;
+    if (!_fadeMission) {
+        // The fade back to clear finished: the cleared overlay goes.
+        Widget* fade = fadeScreen.Get();
+        if (fade && fade->Alpha() <= 0.0f) fade->GetObject().SetActive(false);
+        return;
+    }
     MissionTrigger* trigger = _missionTrigger.Get();
     if (!trigger) {
         _fadeMission = false;

@@ -100,7 +100,6 @@ void MoneyAndFuel(PageKit& kit, Panel& page, IngamePage& made) {
     made.fuelBar = &kit.Icon(track, "Fuel", "Bar", Place::Fill(2.0f, 2.0f, 2.0f, 2.0f),
                              Color(0.95f, 0.62f, 0.12f, 1.0f));
     made.fuelBar->SetType(SpriteType::Filled);
-
 }
 
 /// Siren, camera, vehicle select and the handed-mode switch: the touch-only buttons.

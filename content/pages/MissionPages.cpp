@@ -25,17 +25,19 @@ Label& HudValue(PageKit& kit, Widget& parent, const std::string& name, const std
     kit.Text(box, "Caption", caption, style.smallSize, Place::Corner(Pivot::Top, 200.0f, 28.0f, 0.0f, -6.0f),
              style.mutedText);
     outBox = &box.GetObject();
-    return kit.Text(box, "Value", "", style.headingSize, Place::Corner(Pivot::Bottom, 200.0f, 52.0f, 0.0f, 6.0f),
-                    style.text);
+    return kit.Text(box, "Value", "", style.headingSize,
+                    Place::Corner(Pivot::Bottom, 200.0f, 52.0f, 0.0f, 6.0f), style.text);
 }
 
 /// The speed-check panel: the measured speed and, sliding in over it after a miss, the speed
 /// that was needed.
 void SpeedCheckPanel(PageKit& kit, Panel& page, MissionHud& made) {
     const PageStyle& style = kit.Style();
-    Widget& screen = kit.Group(page, "Speed Check", Place::Corner(Pivot::Left, 420.0f, 260.0f, 190.0f, 40.0f));
+    Widget& screen =
+        kit.Group(page, "Speed Check", Place::Corner(Pivot::Left, 420.0f, 260.0f, 190.0f, 40.0f));
     made.speedCheckScreen = &screen.GetObject();
-    Sprite& fade = kit.Fill(screen, "Speed Fade", Color(0.0f, 0.0f, 0.0f, 0.55f), Place::Fill(), style.panelSprite);
+    Sprite& fade =
+        kit.Fill(screen, "Speed Fade", Color(0.0f, 0.0f, 0.0f, 0.55f), Place::Fill(), style.panelSprite);
     fade.SetType(SpriteType::Sliced);
     TweenAlpha& fadeIn = fade.GetObject().AddComponent<TweenAlpha>();
     fadeIn.from = 0.0f;
@@ -47,13 +49,15 @@ void SpeedCheckPanel(PageKit& kit, Panel& page, MissionHud& made) {
         Widget& cont = kit.Group(screen, name, Place::Centre(360.0f, 120.0f));
         // The two halves are moved by their local position; their anchors would pin them.
         cont.ClearAnchors();
-        kit.Text(cont, "Caption", caption, style.smallSize, Place::Corner(Pivot::Top, 340.0f, 30.0f, 0.0f, 0.0f),
-                 style.mutedText);
-        outValue = &kit.Text(cont, "Value", "0", 64, Place::Corner(Pivot::Bottom, 340.0f, 80.0f, 0.0f, 0.0f), color);
+        kit.Text(cont, "Caption", caption, style.smallSize,
+                 Place::Corner(Pivot::Top, 340.0f, 30.0f, 0.0f, 0.0f), style.mutedText);
+        outValue =
+            &kit.Text(cont, "Value", "0", 64, Place::Corner(Pivot::Bottom, 340.0f, 80.0f, 0.0f, 0.0f), color);
         return cont;
     };
     Widget& pass = half("Speed Cont", "[b]SPEED CHECK[/b]  mph", made.speedValue, style.accent);
-    Widget& miss = half("Fail Speed Cont", "[b]NEEDED[/b]  mph", made.needSpeed, Color(1.0f, 0.35f, 0.3f, 1.0f));
+    Widget& miss =
+        half("Fail Speed Cont", "[b]NEEDED[/b]  mph", made.needSpeed, Color(1.0f, 0.35f, 0.3f, 1.0f));
     made.speedCont = &pass;
     made.failSpeedCont = &miss;
     // After a miss the measured speed slides down and out, the needed speed slides into its place.
@@ -91,8 +95,8 @@ MissionHud BuildMissionHud(PageKit& kit, Panel& ingame) {
     // The drift mission's progress: a bar with the collected and needed score on it.
     Sprite& track = kit.Fill(ingame, "Drift UI", Color(0.0f, 0.0f, 0.0f, 0.5f),
                              Place::Corner(Pivot::Top, 420.0f, 34.0f, 0.0f, top - 200.0f), "Bar");
-    Sprite& fill = kit.Fill(track, "Drift Fill", Color(0.0f, 0.85f, 0.35f, 1.0f), Place::Fill(2.0f, 2.0f, 2.0f, 2.0f),
-                            "Bar");
+    Sprite& fill = kit.Fill(track, "Drift Fill", Color(0.0f, 0.85f, 0.35f, 1.0f),
+                            Place::Fill(2.0f, 2.0f, 2.0f, 2.0f), "Bar");
     fill.SetType(SpriteType::Filled);
     fill.SetDepth(track.Depth() + 1);
     ProgressBar& bar = track.GetObject().AddComponent<ProgressBar>();
@@ -102,10 +106,12 @@ MissionHud BuildMissionHud(PageKit& kit, Panel& ingame) {
     made.driftMissionScoreLabel = &kit.Text(track, "Score", "0/0", style.smallSize,
                                             Place::Fill().WithDepth(track.Depth() + 2), style.text);
     track.GetObject().SetActive(false);
-    made.driftScoreLabel = &kit.Text(ingame, "Drift Score", "", style.headingSize,
-                                     Place::Corner(Pivot::Right, 360.0f, 170.0f, -150.0f, 170.0f), style.accent);
+    made.driftScoreLabel =
+        &kit.Text(ingame, "Drift Score", "", style.headingSize,
+                  Place::Corner(Pivot::Right, 360.0f, 170.0f, -150.0f, 170.0f), style.accent);
     made.driftScoreLabel->GetObject().SetActive(false);
-    made.counter = &kit.Text(ingame, "Counter", "", 180, Place::Centre(600.0f, 240.0f, 0.0f, 60.0f), style.accent);
+    made.counter =
+        &kit.Text(ingame, "Counter", "", 180, Place::Centre(600.0f, 240.0f, 0.0f, 60.0f), style.accent);
     SpeedCheckPanel(kit, ingame, made);
     // The in-game message box, under the banner in the middle.
     Sprite& box = kit.Fill(ingame, "Message Container", Color(0.05f, 0.06f, 0.09f, 0.85f),
@@ -113,9 +119,11 @@ MissionHud BuildMissionHud(PageKit& kit, Panel& ingame) {
     box.SetType(SpriteType::Sliced);
     box.SetDepth(20);
     made.messageContainer = &box;
-    made.messageLabel = &kit.Text(box, "Message", "", style.bodySize, Place::Fill(16.0f, 8.0f, 16.0f, 8.0f).WithDepth(21));
-    made.sirenLabel = &kit.Text(ingame, "Siren Label", "None", style.smallSize,
-                                Place::Corner(Pivot::Right, 140.0f, 28.0f, -style.margin - 6.0f, -72.0f), style.text);
+    made.messageLabel =
+        &kit.Text(box, "Message", "", style.bodySize, Place::Fill(16.0f, 8.0f, 16.0f, 8.0f).WithDepth(21));
+    made.sirenLabel =
+        &kit.Text(ingame, "Siren Label", "None", style.smallSize,
+                  Place::Corner(Pivot::Right, 140.0f, 28.0f, -style.margin - 6.0f, -72.0f), style.text);
     return made;
 }
 
@@ -127,15 +135,15 @@ MissionCardPage BuildMissionCardPage(PageKit& kit) {
     Dim(kit, page);
     Sprite& box = kit.Box(page, "Mission Box", Place::Centre(720.0f, 420.0f));
     made.box = &box.GetObject();
-    kit.Text(box, "Title", "[b]NEW MISSION[/b]", style.headingSize, Place::Corner(Pivot::Top, 660.0f, 56.0f, 0.0f, -26.0f),
-             style.accent);
+    kit.Text(box, "Title", "[b]NEW MISSION[/b]", style.headingSize,
+             Place::Corner(Pivot::Top, 660.0f, 56.0f, 0.0f, -26.0f), style.accent);
     made.missionName = &kit.Text(box, "Mission Name", "", style.headingSize - 4,
                                  Place::Corner(Pivot::Top, 660.0f, 60.0f, 0.0f, -110.0f));
-    made.reward = &kit.Text(box, "Reward", "", style.bodySize, Place::Corner(Pivot::Top, 660.0f, 40.0f, 0.0f, -185.0f),
-                            style.accent);
-    const std::vector<PageButton> row = kit.Row(
-        box, {{"Decline", "Decline", style.neutral}, {"Accept", "Accept", style.confirm}},
-        Place::Corner(Pivot::Bottom, 260.0f, style.buttonHeight, 0.0f, 36.0f), 300.0f);
+    made.reward = &kit.Text(box, "Reward", "", style.bodySize,
+                            Place::Corner(Pivot::Top, 660.0f, 40.0f, 0.0f, -185.0f), style.accent);
+    const std::vector<PageButton> row =
+        kit.Row(box, {{"Decline", "Decline", style.neutral}, {"Accept", "Accept", style.confirm}},
+                Place::Corner(Pivot::Bottom, 260.0f, style.buttonHeight, 0.0f, 36.0f), 300.0f);
     made.decline = row[0];
     made.accept = row[1];
     return made;
@@ -156,14 +164,15 @@ MissionResultPage BuildMissionResultPage(PageKit& kit, bool win) {
         kit.Icon(box, "Coin", "Coin", Place::Centre(64.0f, 64.0f, -120.0f, 10.0f), style.accent);
         made.cashReward = &kit.Text(box, "Cash Reward", "0", style.titleSize,
                                     Place::Centre(300.0f, 80.0f, 50.0f, 10.0f), style.accent);
-        made.primary = kit.Button(box, "Continue", "Continue",
-                                  Place::Corner(Pivot::Bottom, 300.0f, style.buttonHeight, 0.0f, 36.0f), style.confirm);
+        made.primary =
+            kit.Button(box, "Continue", "Continue",
+                       Place::Corner(Pivot::Bottom, 300.0f, style.buttonHeight, 0.0f, 36.0f), style.confirm);
     } else {
-        kit.Text(box, "Hint", "Try again, or leave the mission", style.bodySize, Place::Centre(600.0f, 50.0f, 0.0f, 20.0f),
-                 style.mutedText);
-        const std::vector<PageButton> row = kit.Row(
-            box, {{"Leave", "Leave", style.neutral}, {"Restart", "Restart", style.confirm}},
-            Place::Corner(Pivot::Bottom, 260.0f, style.buttonHeight, 0.0f, 36.0f), 300.0f);
+        kit.Text(box, "Hint", "Try again, or leave the mission", style.bodySize,
+                 Place::Centre(600.0f, 50.0f, 0.0f, 20.0f), style.mutedText);
+        const std::vector<PageButton> row =
+            kit.Row(box, {{"Leave", "Leave", style.neutral}, {"Restart", "Restart", style.confirm}},
+                    Place::Corner(Pivot::Bottom, 260.0f, style.buttonHeight, 0.0f, 36.0f), 300.0f);
         made.secondary = row[0];
         made.primary = row[1];
     }
@@ -181,8 +190,8 @@ OutOfFuelPage BuildOutOfFuelPage(PageKit& kit) {
              Place::Corner(Pivot::Top, 600.0f, 64.0f, 0.0f, -28.0f), style.accent);
     kit.Text(box, "Hint", "Your tank ran dry. Fill it up to ride on.", style.bodySize,
              Place::Corner(Pivot::Top, 600.0f, 40.0f, 0.0f, -110.0f), style.mutedText);
-    made.refuel = kit.Button(box, "Refuel", "Refueling", Place::Corner(Pivot::Bottom, 420.0f, 96.0f, 0.0f, 80.0f),
-                             style.primary);
+    made.refuel = kit.Button(box, "Refuel", "Refueling",
+                             Place::Corner(Pivot::Bottom, 420.0f, 96.0f, 0.0f, 80.0f), style.primary);
     made.refuel.caption->SetFontSize(style.buttonTextSize + 4);
     made.icon = &kit.Icon(*made.refuel.sprite, "Icon", "Gas Station",
                           Place::Corner(Pivot::Left, 56.0f, 56.0f, 20.0f, 0.0f).WithDepth(7), style.text);

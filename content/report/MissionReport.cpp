@@ -17,13 +17,14 @@ Json Mission() {
     if (!missions) return Json();
     const MissionTrigger* trigger = missions->CurrentTrigger();
     if (missions->State() == MissionState::Idle && !missions->inMission) return Json();
-    Json mission = {{"state", MissionManager::StateName(missions->State())},
-                    {"in_mission", missions->inMission},
-                    {"checkpoints", {{"passed", missions->_currentCheckpoint}, {"total", missions->totalCheckpoint}}},
-                    {"clock", missions->_timeMission || (trigger && trigger->missionType == 0)
-                                  ? Json(MissionManager::ClockText(missions->totalTime))
-                                  : Json()},
-                    {"score", missions->driftMission ? Json(missions->currentDriftScore) : Json()}};
+    Json mission = {
+        {"state", MissionManager::StateName(missions->State())},
+        {"in_mission", missions->inMission},
+        {"checkpoints", {{"passed", missions->_currentCheckpoint}, {"total", missions->totalCheckpoint}}},
+        {"clock", missions->_timeMission || (trigger && trigger->missionType == 0)
+                      ? Json(MissionManager::ClockText(missions->totalTime))
+                      : Json()},
+        {"score", missions->driftMission ? Json(missions->currentDriftScore) : Json()}};
     mission["kind"] = trigger ? Json(MissionTrigger::KindName(trigger->missionType)) : Json();
     mission["name"] = trigger ? Json(trigger->missionName) : Json();
     if (trigger && trigger->missionType == 2) mission["score_needed"] = missions->needDriftScore;

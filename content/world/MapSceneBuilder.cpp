@@ -143,7 +143,8 @@ Recipe MapSceneBuilder::CourseRecipe(const MissionPointBlueprint& point) {
             gates.push_back(&object);
         }
         for (std::size_t c = 0; c < gates.size(); ++c) {
-            if (c + 1 < gates.size()) gates[c]->GetComponent<CheckpointTrail>()->nextCheckpoint = gates[c + 1];
+            if (c + 1 < gates.size())
+                gates[c]->GetComponent<CheckpointTrail>()->nextCheckpoint = gates[c + 1];
             if (c > 0) gates[c]->SetActive(false);
         }
         SceneObject& obstacles = scene.Create("Obstacles", &root.GetTransform());

@@ -82,9 +82,7 @@ TEST_F(IngameMessageTest, TheSpeedTextRoundsToEvenAndDropsTheSign) {
     const Row rows[] = {
         {-3.6f, "[b]Speed:[/b] 4 mph"},  // reversing shows the size of the speed
         {2.5f, "[b]Speed:[/b] 2 mph"},   // halves go to the even neighbour
-        {3.5f, "[b]Speed:[/b] 4 mph"},
-        {0.0f, "[b]Speed:[/b] 0 mph"},
-        {88.4f, "[b]Speed:[/b] 88 mph"},
+        {3.5f, "[b]Speed:[/b] 4 mph"},  {0.0f, "[b]Speed:[/b] 0 mph"}, {88.4f, "[b]Speed:[/b] 88 mph"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(IngameLabelManager::SpeedText(row.speed), row.text) << row.speed;

@@ -12,13 +12,13 @@ TEST(MissionClockTest, ShowsWholeMinutesAndSeconds) {
         const char* text;
     };
     const Row rows[] = {
-        {90.0f, "01:30"},   // a 90 s trial at its start
-        {59.5f, "00:59"},   // seconds are cut, not rounded
-        {60.0f, "01:00"},   // a whole minute
-        {59.999f, "00:59"}, // just under a minute
-        {0.0f, "00:00"},    // run out
-        {-0.01f, "00:00"},  // the last frame may overshoot; it never shows a negative clock
-        {3599.0f, "59:59"}, // the largest two-digit clock
+        {90.0f, "01:30"},    // a 90 s trial at its start
+        {59.5f, "00:59"},    // seconds are cut, not rounded
+        {60.0f, "01:00"},    // a whole minute
+        {59.999f, "00:59"},  // just under a minute
+        {0.0f, "00:00"},     // run out
+        {-0.01f, "00:00"},   // the last frame may overshoot; it never shows a negative clock
+        {3599.0f, "59:59"},  // the largest two-digit clock
     };
     for (const Row& row : rows)
         EXPECT_EQ(MissionManager::ClockText(row.seconds), row.text) << row.seconds;
@@ -99,7 +99,8 @@ TEST_F(MissionManagerTest, ATimeTrialRunsItsClockOnlyWhileUnpausedAndFailsAtZero
     world.StepSeconds(9.0f);
     EXPECT_EQ(missions->State(), MissionState::Failed);
     EXPECT_TRUE(Shown(missions->failScreen));
-    EXPECT_TRUE(screens->IsScreenActive(ScreenType::Pause)) << "a missed time limit fails on the pause screen";
+    EXPECT_TRUE(screens->IsScreenActive(ScreenType::Pause))
+        << "a missed time limit fails on the pause screen";
     EXPECT_TRUE(game->IsPaused);
     EXPECT_FALSE(missions->_timeMission);
     EXPECT_EQ(missions->timerLabel->Text(), "00:00");
@@ -136,7 +137,8 @@ TEST_F(MissionManagerTest, ADriftMissionShortOfItsScoreFailsAtTheLastCheckpoint)
     PassGate(0);
     EXPECT_EQ(missions->State(), MissionState::Failed);
     EXPECT_TRUE(Shown(missions->failScreen));
-    EXPECT_FALSE(screens->IsScreenActive(ScreenType::Pause)) << "a short drift course fails without changing screens";
+    EXPECT_FALSE(screens->IsScreenActive(ScreenType::Pause))
+        << "a short drift course fails without changing screens";
     EXPECT_EQ(Money(), before) << "nothing is paid on failure (the drift's own bonus was paid as it ended)";
 }
 
@@ -154,7 +156,8 @@ TEST_F(MissionManagerTest, DriftBonusesStartAboveFiftyAndDriftsDuringTheCountdow
     for (const Row& row : rows) {
         const int before = Money();
         missions->GetDriftScore(row.score);
-        EXPECT_EQ(missions->driftScoreLabel->Text().find("Bonus") != std::string::npos, row.bonusLine) << row.score;
+        EXPECT_EQ(missions->driftScoreLabel->Text().find("Bonus") != std::string::npos, row.bonusLine)
+            << row.score;
         missions->HideDriftScore();
         EXPECT_EQ(Money() - before, row.paid) << row.score;
         EXPECT_FALSE(missions->driftScoreLabel->GetObject().ActiveSelf());

@@ -134,7 +134,9 @@ protected:
         object.SetActive(false);
         missions = &object.AddComponent<MissionManager>();
         MissionManager& m = *missions;
-        auto page = [&](ScreenType screen) { return &screens->ScreenObj[static_cast<std::size_t>(screen)]->GetTransform(); };
+        auto page = [&](ScreenType screen) {
+            return &screens->ScreenObj[static_cast<std::size_t>(screen)]->GetTransform();
+        };
         SceneObject& card = world.Create("Card", page(ScreenType::MissionInfo));
         m.uiMissionBox = &card;
         m.missionTxt = &Widget<Label>("Mission Name", &card.GetTransform());
@@ -198,7 +200,8 @@ protected:
                 made.push_back(&gate);
             }
             for (std::size_t c = 0; c < made.size(); ++c) {
-                if (c + 1 < made.size()) made[c]->GetComponent<CheckpointTrail>()->nextCheckpoint = made[c + 1];
+                if (c + 1 < made.size())
+                    made[c]->GetComponent<CheckpointTrail>()->nextCheckpoint = made[c + 1];
                 if (c > 0) made[c]->SetActive(false);
             }
         };

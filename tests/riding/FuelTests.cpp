@@ -20,7 +20,8 @@ protected:
         screenObject.SetActive(false);
         screens = &screenObject.AddComponent<ScreenManager>();
         for (int i = 0; i < kScreenTypeCount; ++i) {
-            SceneObject& page = world.Create(ToString(static_cast<ScreenType>(i)), &screenObject.GetTransform());
+            SceneObject& page =
+                world.Create(ToString(static_cast<ScreenType>(i)), &screenObject.GetTransform());
             page.SetActive(false);
             screens->ScreenObj.emplace_back(&page);
         }
@@ -92,9 +93,9 @@ TEST_F(FuelTest, TheQuarterTopUpRaisesOnlyALowerLevel) {
         float after;
     };
     const Row rows[] = {
-        {0.5f, 1.25f},  // below a quarter of 5: topped up
-        {2.0f, 2.0f},   // above: left as it is
-        {1.25f, 1.25f}, // exactly a quarter
+        {0.5f, 1.25f},   // below a quarter of 5: topped up
+        {2.0f, 2.0f},    // above: left as it is
+        {1.25f, 1.25f},  // exactly a quarter
     };
     for (const Row& row : rows) {
         fuel->SetFuel(row.before);

@@ -32,8 +32,8 @@ protected:
         return {&sounds[v][0], &sounds[v][1], &sounds[v][2]};
     }
     SirenTypes Change(int active, SirenTypes type) {
-        return SirenSwitch::ChangeSirenType(vehicles, active, [this](const VehicleData& v) { return SourcesOf(v); },
-                                            type);
+        return SirenSwitch::ChangeSirenType(
+            vehicles, active, [this](const VehicleData& v) { return SourcesOf(v); }, type);
     }
     int Playing() const {
         int count = 0;
@@ -51,7 +51,8 @@ protected:
 
 TEST_F(SirenTest, TheButtonCycleGoesThroughTheThreeTonesAndOffWithOneSoundAtATime) {
     SirenTypes type = SirenTypes::None;
-    const std::array<SirenTypes, 4> cycle = {SirenTypes::Stinger, SirenTypes::Wail, SirenTypes::Yelp, SirenTypes::None};
+    const std::array<SirenTypes, 4> cycle = {SirenTypes::Stinger, SirenTypes::Wail, SirenTypes::Yelp,
+                                             SirenTypes::None};
     for (std::size_t step = 0; step < cycle.size(); ++step) {
         type = SirenSwitch::Next(type);
         ASSERT_EQ(type, cycle[step]);
@@ -59,7 +60,8 @@ TEST_F(SirenTest, TheButtonCycleGoesThroughTheThreeTonesAndOffWithOneSoundAtATim
         EXPECT_EQ(vehicles[0].ActiveSirenType, type);
         EXPECT_EQ(Playing(), type == SirenTypes::None ? 0 : 1);
         if (type != SirenTypes::None) EXPECT_TRUE(sounds[0][static_cast<std::size_t>(type) - 1].playing);
-        EXPECT_EQ(glow[0]->ActiveSelf(), type != SirenTypes::None) << "from Yelp the next press hides the glow";
+        EXPECT_EQ(glow[0]->ActiveSelf(), type != SirenTypes::None)
+            << "from Yelp the next press hides the glow";
     }
 }
 

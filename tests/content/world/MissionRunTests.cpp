@@ -19,7 +19,8 @@ using Json = nlohmann::json;
 class MissionRun : public MissionTest, public ::testing::WithParamInterface<int> {
 protected:
     MissionRun() {
-        const MapBlueprint blueprint = MapGenerator::Generate(GetParam(), MapGenerator::DefaultSeed(GetParam()));
+        const MapBlueprint blueprint =
+            MapGenerator::Generate(GetParam(), MapGenerator::DefaultSeed(GetParam()));
         map = MapSceneBuilder::Build(world.GetScene(), blueprint);
         missions->missionsPrefabBig = map.MissionGroup;
         missions->missionPrefabMega.Reset();
@@ -44,7 +45,9 @@ protected:
     int PassGates(const MissionTrigger& trigger, int count = -1) {
         int passed = 0;
         for (int c = 1; count < 0 || passed < count; ++c) {
-            SceneObject* gate = trigger.spawnedLevel ? trigger.spawnedLevel->FindChild("Checkpoint " + std::to_string(c)) : nullptr;
+            SceneObject* gate = trigger.spawnedLevel
+                                    ? trigger.spawnedLevel->FindChild("Checkpoint " + std::to_string(c))
+                                    : nullptr;
             if (!gate || !gate->ActiveSelf()) break;
             const Transform& at = gate->GetTransform();
             MoveTo(at.Position() - at.Forward() * 6.0f);
