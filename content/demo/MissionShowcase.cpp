@@ -125,6 +125,8 @@ Routine ShowcaseDirector::Tour() {
     auto ingame = [this] { return Ingame(); };
     co_await WaitUntil(ingame);
     Step("riding");
+    if (GameManager* game = GameManager::Instance.Get()) game->IsAndroidTVBuild = false;
+    if (FuelManager* fuel = FuelManager::Instance.Get()) fuel->OnMission(false);
     co_await WaitRealSeconds(1.0f);
     co_await OfferEachCard();
     co_await PlayCourse(3, true);
@@ -228,6 +230,9 @@ void BuildMissionShowcase(Scene& scene) {
     BuildGameScene(scene);
     if (GameManager* game = GameManager::Instance.Get()) {
         game->AlwaysAskVehicleSelection = false;
+        // why: the level entry's interstitial would cover the window; the TV build skips it. Once
+        // riding, the tour is the phone build again (fuel gauge shown).
+        game->IsAndroidTVBuild = true;
     }
     const std::vector<PlayerVehicleEntry> catalog =
         PlayerVehicleCatalog::Build(std::make_shared<SoundBank>());

@@ -51,7 +51,8 @@ void WriteWav(const std::string& path, const std::vector<float>& mono, int rate)
     out.write("data", 4);
     put32(bytes);
     for (float s : mono)
-        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lrint(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+        put16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(std::lrint(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
 }
 
 class SirenLoopback : public AudioWorldTest {};
@@ -62,8 +63,8 @@ TEST_P(SirenLoopback, EachToneLoopsWithoutAClickAtItsJoints) {
         GameSound sound;
         const char* name;
     };
-    const Tone tones[] = {{GameSound::SirenStinger, "stinger"}, {GameSound::SirenWail, "wail"},
-                          {GameSound::SirenYelp, "yelp"}};
+    const Tone tones[] = {
+        {GameSound::SirenStinger, "stinger"}, {GameSound::SirenWail, "wail"}, {GameSound::SirenYelp, "yelp"}};
     std::vector<float> recording;
     for (const Tone& tone : tones) {
         SCOPED_TRACE(tone.name);
@@ -87,7 +88,8 @@ TEST_P(SirenLoopback, EachToneLoopsWithoutAClickAtItsJoints) {
         const auto worstAt = std::max_element(steps.begin(), steps.end());
         const float worst = *worstAt;
         std::printf("[ measure  ] %s: worst bend at %.4f s of %.4f s\n", tone.name,
-                    static_cast<double>(worstAt - steps.begin()) / kRate, static_cast<double>(steps.size()) / kRate);
+                    static_cast<double>(worstAt - steps.begin()) / kRate,
+                    static_cast<double>(steps.size()) / kRate);
         // Around each wrap of the clip (resampled to the device's rate; the source starts within the
         // first frame, so ±20 ms covers the joint), the largest bend.
         const double loopFrames = clip->LengthSeconds() * kRate;
@@ -95,20 +97,23 @@ TEST_P(SirenLoopback, EachToneLoopsWithoutAClickAtItsJoints) {
         for (int k = 1; k <= 3; ++k) {
             const auto centre = static_cast<std::ptrdiff_t>(k * loopFrames) - kSkip;
             for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(centre - kRate / 50, 0);
-                 i < std::min<std::ptrdiff_t>(centre + kRate / 50, static_cast<std::ptrdiff_t>(steps.size())); ++i)
+                 i < std::min<std::ptrdiff_t>(centre + kRate / 50, static_cast<std::ptrdiff_t>(steps.size()));
+                 ++i)
                 worstAtJoint = std::max(worstAtJoint, steps[static_cast<std::size_t>(i)]);
         }
-        std::printf("[ measure  ] %s: loop %.3f s, p99 bend %.4f, worst bend %.4f (ratio %.2f), worst at joints %.4f "
-                    "(ratio %.2f), rms %.3f\n",
-                    tone.name, clip->LengthSeconds(), typical, worst, worst / typical, worstAtJoint,
-                    worstAtJoint / typical, AudioMeasure::Rms(body));
+        std::printf(
+            "[ measure  ] %s: loop %.3f s, p99 bend %.4f, worst bend %.4f (ratio %.2f), worst at joints %.4f "
+            "(ratio %.2f), rms %.3f\n",
+            tone.name, clip->LengthSeconds(), typical, worst, worst / typical, worstAtJoint,
+            worstAtJoint / typical, AudioMeasure::Rms(body));
         EXPECT_GT(AudioMeasure::Rms(body), 0.05) << "the tone is heard";
         EXPECT_LE(worstAtJoint, typical * 1.5f) << "no click where the clip wraps round";
         EXPECT_LE(worst, typical * 2.0f) << "no click anywhere in the loop";
         recording.insert(recording.end(), left.begin(), left.end());
     }
-    WriteWav(std::string("siren-loopback-") + (GetParam() == DeviceKind::OpenAl ? "openal" : "software") + ".wav",
-             recording, kRate);
+    WriteWav(
+        std::string("siren-loopback-") + (GetParam() == DeviceKind::OpenAl ? "openal" : "software") + ".wav",
+        recording, kRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SirenLoopback, ::testing::Values(DeviceKind::Software, DeviceKind::OpenAl),
