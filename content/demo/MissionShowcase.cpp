@@ -105,6 +105,8 @@ private:
 
     Routine Tour();
     Routine OfferEachCard();
+    /// The camera looks at the bike from its side instead of chasing it.
+    bool sideView_ = false;
     Routine PlayCourse(int kind, bool win);
 
     void FollowWithCamera() {
@@ -113,6 +115,12 @@ private:
         if (!camera || !b) return;
         const Transform& at = b->GetTransform();
         Transform& eye = camera->GetTransform();
+        if (sideView_) {
+            eye.SetPosition(at.Position() + at.Right() * 3.2f - at.Forward() * 1.2f +
+                            Vector3{0.0f, 1.6f, 0.0f});
+            eye.LookAt(at.Position() + Vector3{0.0f, 1.1f, 0.0f});
+            return;
+        }
         eye.SetPosition(at.Position() - at.Forward() * 7.5f + Vector3{0.0f, 2.8f, 0.0f});
         eye.LookAt(at.Position() + at.Forward() * 6.0f + Vector3{0.0f, 1.0f, 0.0f});
     }
@@ -127,7 +135,16 @@ Routine ShowcaseDirector::Tour() {
     Step("riding");
     if (GameManager* game = GameManager::Instance.Get()) game->IsAndroidTVBuild = false;
     if (FuelManager* fuel = FuelManager::Instance.Get()) fuel->OnMission(false);
+    // The police bike from its side, its light bar flashing, on the road before the first point.
+    if (const MissionTrigger* first = PointOf(0)) {
+        const Transform& at = first->GetTransform();
+        Place(at.Position() - at.Forward() * 60.0f + Vector3{0.0f, 0.2f, 0.0f}, at.Rotation());
+    }
+    sideView_ = true;
+    co_await WaitRealSeconds(0.5f);
+    Step("police bike");
     co_await WaitRealSeconds(1.0f);
+    sideView_ = false;
     co_await OfferEachCard();
     co_await PlayCourse(3, true);
     co_await PlayCourse(2, false);

@@ -46,9 +46,11 @@ void SpeedCheckPanel(PageKit& kit, Panel& page, MissionHud& made) {
     fadeIn.ignoreTimeScale = false;
     made.speedFade = &fade;
     auto half = [&](const char* name, const char* caption, Label*& outValue, const Color& color) -> Widget& {
-        Widget& cont = kit.Group(screen, name, Place::Centre(360.0f, 120.0f));
-        // The two halves are moved by their local position; their anchors would pin them.
+        // The two halves are moved by their local position (their left edge, from the panel's
+        // centre: -157 and -138 put them in the middle); anchors would pin them.
+        Widget& cont = kit.Group(screen, name, Place::Centre(300.0f, 120.0f));
         cont.ClearAnchors();
+        cont.SetPivot(Pivot::Left);
         kit.Text(cont, "Caption", caption, style.smallSize,
                  Place::Corner(Pivot::Top, 340.0f, 30.0f, 0.0f, 0.0f), style.mutedText);
         outValue =
@@ -195,10 +197,11 @@ OutOfFuelPage BuildOutOfFuelPage(PageKit& kit) {
     made.refuel.caption->SetFontSize(style.buttonTextSize + 4);
     made.icon = &kit.Icon(*made.refuel.sprite, "Icon", "Gas Station",
                           Place::Corner(Pivot::Left, 56.0f, 56.0f, 20.0f, 0.0f).WithDepth(7), style.text);
-    Sprite& track = kit.Fill(box, "Refuel Track", Color(0.0f, 0.0f, 0.0f, 0.5f),
-                             Place::Corner(Pivot::Bottom, 420.0f, 18.0f, 0.0f, 44.0f), "Bar");
-    made.meter = &kit.Fill(track, "Refuel Meter", style.confirm, Place::Fill(), "Bar");
-    made.meter->SetDepth(track.Depth() + 1);
+    Sprite& track = kit.Fill(
+        box, "Refuel Track", Color(0.0f, 0.0f, 0.0f, 0.6f),
+        Place::Corner(Pivot::Bottom, 420.0f, 18.0f, 0.0f, 44.0f).WithDepth(PageKit::kContentDepth), "Bar");
+    made.meter = &kit.Fill(track, "Refuel Meter", style.confirm,
+                           Place::Fill().WithDepth(PageKit::kContentDepth + 1), "Bar");
     made.meter->RightAnchor().relative = 0.0f;
     return made;
 }
