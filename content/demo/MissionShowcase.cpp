@@ -223,9 +223,10 @@ Routine ShowcaseDirector::PlayCourse(int kind, bool win) {
 
 /// The police light bar of `root` flashing with its lights' timings, the stinger playing.
 void SwitchOnSiren(SceneObject& root) {
-    SceneObject* bar = root.FindChild(std::string(PlayerVehicleCatalog::kSiren));
+    PoliceLivery* livery = root.GetComponentInChildren<PoliceLivery>(true);
+    SceneObject* bar = livery ? livery->siren.Get() : nullptr;
     if (!bar) return;
-    if (PoliceLivery* livery = root.GetComponentInChildren<PoliceLivery>(true)) livery->ApplyPolice();
+    livery->ApplyPolice();
     bar->SetActive(true);
     SirenHandler& lights = bar->AddComponent<SirenHandler>();
     for (SirenLightTiming* timing : bar->GetComponentsInChildren<SirenLightTiming>(true)) {

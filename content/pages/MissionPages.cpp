@@ -33,8 +33,7 @@ Label& HudValue(PageKit& kit, Widget& parent, const std::string& name, const std
 /// that was needed.
 void SpeedCheckPanel(PageKit& kit, Panel& page, MissionHud& made) {
     const PageStyle& style = kit.Style();
-    Widget& screen =
-        kit.Group(page, "Speed Check", Place::Corner(Pivot::Left, 420.0f, 260.0f, 190.0f, 40.0f));
+    Widget& screen = kit.Group(page, "Speed Check", Place::Centre(420.0f, 260.0f, 0.0f, 90.0f));
     made.speedCheckScreen = &screen.GetObject();
     Sprite& fade =
         kit.Fill(screen, "Speed Fade", Color(0.0f, 0.0f, 0.0f, 0.55f), Place::Fill(), style.panelSprite);
@@ -52,9 +51,9 @@ void SpeedCheckPanel(PageKit& kit, Panel& page, MissionHud& made) {
         cont.ClearAnchors();
         cont.SetPivot(Pivot::Left);
         kit.Text(cont, "Caption", caption, style.smallSize,
-                 Place::Corner(Pivot::Top, 340.0f, 30.0f, 0.0f, 0.0f), style.mutedText);
+                 Place::Corner(Pivot::Top, 290.0f, 30.0f, 0.0f, 0.0f), style.mutedText);
         outValue =
-            &kit.Text(cont, "Value", "0", 64, Place::Corner(Pivot::Bottom, 340.0f, 80.0f, 0.0f, 0.0f), color);
+            &kit.Text(cont, "Value", "0", 64, Place::Corner(Pivot::Bottom, 290.0f, 80.0f, 0.0f, 0.0f), color);
         return cont;
     };
     Widget& pass = half("Speed Cont", "[b]SPEED CHECK[/b]  mph", made.speedValue, style.accent);
@@ -113,7 +112,7 @@ MissionHud BuildMissionHud(PageKit& kit, Panel& ingame) {
                   Place::Corner(Pivot::Right, 360.0f, 170.0f, -150.0f, 170.0f), style.accent);
     made.driftScoreLabel->GetObject().SetActive(false);
     made.counter =
-        &kit.Text(ingame, "Counter", "", 180, Place::Centre(600.0f, 240.0f, 0.0f, 60.0f), style.accent);
+        &kit.Text(ingame, "Counter", "", 160, Place::Centre(600.0f, 200.0f, 0.0f, 0.0f), style.accent);
     SpeedCheckPanel(kit, ingame, made);
     // The in-game message box, under the banner in the middle.
     Sprite& box = kit.Fill(ingame, "Message Container", Color(0.05f, 0.06f, 0.09f, 0.85f),
