@@ -11,6 +11,7 @@
 #include "app/InputScriptFile.h"
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
+#include "content/demo/MissionShowcase.h"
 #include "content/demo/TrafficDemo.h"
 #include "content/scenes/GameScenes.h"
 #include "content/world/WorldConstants.h"
@@ -124,6 +125,9 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
         const bool ram = options.demo == "traffic-hit";
         engine.Scenes().RegisterScene(
             0, "Traffic Demo", [map, ram](tr::Scene& scene) { tr::BuildTrafficDemo(scene, map, ram); });
+    } else if (options.demo == "missions") {
+        engine.Scenes().RegisterScene(0, "Mission Showcase",
+                                      [](tr::Scene& scene) { tr::BuildMissionShowcase(scene); });
     } else if (!options.showPage.empty()) {
         int scene = 0;
         std::string page, error;

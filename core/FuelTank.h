@@ -15,6 +15,9 @@ public:
     /// Current level, miles of driving.
     virtual float GetRemainingFuel() const = 0;
     virtual void SetFuel(float Value) = 0;
+    /// Burns the fuel of `DrainAmount` miles driven (the vehicle manager calls it every frame,
+    /// except on the TV build).
+    virtual void DrainFuel(float /*DrainAmount*/) {}
 
 protected:
     FuelTank() = default;

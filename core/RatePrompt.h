@@ -12,6 +12,8 @@ public:
 
     virtual void PressOpenRate() = 0;
     virtual void PressCloseRate() = 0;
+    /// Offers the prompt if its rules say so (asked after each won mission).
+    virtual void CheckRateScreen() {}
 
 protected:
     RatePrompt() = default;

@@ -65,6 +65,14 @@ public:
     /// Yelp 3).
     virtual void ChangeSirenType(int sirenType) = 0;
 
+    /// The active vehicle's siren pattern as a SirenTypes value (0 for a vehicle without one).
+    virtual int GetActiveVehicleSirenType() const { return 0; }
+
+    /// The player's speed, miles per hour (negative while a car reverses); 0 without a vehicle.
+    virtual float GetSpeed() const { return 0.0f; }
+    /// Marks every vehicle the player may now use as unlocked and announces each.
+    virtual void CheckCarToUnlock() {}
+
     /// Miles driven over every run, and in this run.
     virtual float GetTotalDriveDistance() const = 0;
     virtual float GetTotalDriveDistanceSession() const = 0;

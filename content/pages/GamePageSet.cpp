@@ -28,14 +28,16 @@ GamePageSet BuildGamePages(PageKit& kit) {
     pages.backscreen = BuildBackscreenPage(kit, "Backscreen", "Backscreen", GamePageDepth::kBackscreen,
                                            "Do you want to quit the game?");
     pages.controlSelect = BuildControlSelectPage(kit, false);
-    pages.outOfFuel = BuildTitledPage(kit, "Out Of Fuel", "OutOfFuel", "OUT OF FUEL");
+    pages.outOfFuel = BuildOutOfFuelPage(kit);
     pages.levelSelect = BuildLevelSelectPage(kit);
     pages.bikeSelect = BuildBikeSelectPage(kit, VehicleNames());
     pages.controlSelectAdvanced = BuildControlSelectPage(kit, true);
     pages.adPersonalisation = BuildAdPersonalisationPage(kit);
-    pages.missionInfo = BuildTitledPage(kit, "Mission Info", "MissionInfo", "MISSION");
-    pages.missionFail = BuildTitledPage(kit, "Mission Fail", "MissionFail", "MISSION FAILED");
-    pages.missionWin = BuildTitledPage(kit, "Mission Win", "MissionWin", "MISSION COMPLETE");
+    pages.missionInfo = BuildMissionCardPage(kit);
+    pages.missionFail = BuildMissionResultPage(kit, false);
+    pages.missionWin = BuildMissionResultPage(kit, true);
+    pages.missionFade = BuildMissionFadePage(kit);
+    pages.ingame.mission = BuildMissionHud(kit, *pages.ingame.page);
     pages.advertWait = BuildAdvertWaitPage(kit);
     pages.rewardMessage = BuildRewardMessagePanel(kit);
     pages.popup = BuildMessagePopupPage(kit);

@@ -10,6 +10,7 @@ namespace tr {
 
 class Label;
 class Panel;
+class ProgressBar;
 class SceneObject;
 class Sprite;
 class TweenAlpha;
@@ -29,10 +30,13 @@ struct GamePageDepth {
     static constexpr int kBikeSelect = 30;
     static constexpr int kMission = 35;
     static constexpr int kPause = 40;
+    /// The win and fail panels show over the pause page.
+    static constexpr int kMissionResult = 42;
     static constexpr int kControlSelect = 45;
     static constexpr int kLoading = 50;
     static constexpr int kBackscreen = 60;
     static constexpr int kAdPersonalisation = 70;
+    static constexpr int kMissionFade = 75;
     static constexpr int kAdvertWait = 80;
     static constexpr int kRewardMessage = 90;
     static constexpr int kSettings = 95;
@@ -60,6 +64,29 @@ struct GameMenuPage {
 };
 GameMenuPage BuildGameMenuPage(PageKit& kit);
 
+/// The mission widgets of the HUD (clock, checkpoints, drift score and bar, countdown, the
+/// speed-check panel), the in-game message box and the siren label.
+struct MissionHud {
+    SceneObject* timeTrailBox = nullptr;
+    Label* timerLabel = nullptr;
+    SceneObject* checkpointUI = nullptr;
+    Label* checkpointLabel = nullptr;
+    ProgressBar* driftUI = nullptr;
+    Label* driftMissionScoreLabel = nullptr;
+    Label* driftScoreLabel = nullptr;
+    Label* counter = nullptr;
+    SceneObject* speedCheckScreen = nullptr;
+    Widget* speedCont = nullptr;
+    Widget* failSpeedCont = nullptr;
+    Widget* speedFade = nullptr;
+    Label* speedValue = nullptr;
+    Label* needSpeed = nullptr;
+    Widget* messageContainer = nullptr;
+    Label* messageLabel = nullptr;
+    Label* sirenLabel = nullptr;
+};
+MissionHud BuildMissionHud(PageKit& kit, Panel& ingame);
+
 /// The in-game HUD frame over the world.
 struct IngamePage {
     Panel* page = nullptr;
@@ -80,8 +107,46 @@ struct IngamePage {
     Label* distanceLabel = nullptr;
     Label* moneyLabel = nullptr;
     Sprite* fuelBar = nullptr;
+    /// The whole fuel gauge (icon and bar).
+    SceneObject* fuelGauge = nullptr;
+    MissionHud mission;
 };
 IngamePage BuildIngamePage(PageKit& kit);
+
+/// The card that offers a course mission.
+struct MissionCardPage {
+    Panel* page = nullptr;
+    SceneObject* box = nullptr;
+    Label* missionName = nullptr;
+    Label* reward = nullptr;
+    PageButton accept, decline;
+};
+MissionCardPage BuildMissionCardPage(PageKit& kit);
+
+/// The win panel (`primary` continues; `cashReward` shows the money) or the fail panel
+/// (`primary` restarts, `secondary` leaves).
+struct MissionResultPage {
+    Panel* page = nullptr;
+    Label* cashReward = nullptr;
+    PageButton primary, secondary;
+};
+MissionResultPage BuildMissionResultPage(PageKit& kit, bool win);
+
+/// The out-of-fuel screen with the refuel button, its icon and its progress meter.
+struct OutOfFuelPage {
+    Panel* page = nullptr;
+    PageButton refuel;
+    Sprite* icon = nullptr;
+    Sprite* meter = nullptr;
+};
+OutOfFuelPage BuildOutOfFuelPage(PageKit& kit);
+
+/// The black fade over everything while a mission starts and ends.
+struct MissionFadePage {
+    Panel* page = nullptr;
+    TweenAlpha* tween = nullptr;
+};
+MissionFadePage BuildMissionFadePage(PageKit& kit);
 
 struct PausePage {
     Panel* page = nullptr;
@@ -179,14 +244,15 @@ struct GamePageSet {
     PausePage pause;
     BackscreenPage backscreen;
     ControlSelectPage controlSelect;
-    TitledPage outOfFuel;
+    OutOfFuelPage outOfFuel;
     LevelSelectPage levelSelect;
     BikeSelectPage bikeSelect;
     ControlSelectPage controlSelectAdvanced;
     AdPersonalisationPage adPersonalisation;
-    TitledPage missionInfo;
-    TitledPage missionFail;
-    TitledPage missionWin;
+    MissionCardPage missionInfo;
+    MissionResultPage missionFail;
+    MissionResultPage missionWin;
+    MissionFadePage missionFade;
     AdvertWaitPage advertWait;
     RewardMessagePanel rewardMessage;
     MessagePopupPage popup;

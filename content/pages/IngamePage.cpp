@@ -114,10 +114,13 @@ void MoneyAndFuel(PageKit& kit, Panel& page, IngamePage& made) {
     made.moneyLabel = &kit.Text(corner, "Money", "[b]0[/b]", style.bodySize + 4,
                                 Place::Corner(Pivot::TopLeft, 230.0f, 40.0f, 50.0f, 0.0f), style.accent);
     made.moneyLabel->SetAlignment(TextAlignment::Left);
-    kit.Icon(corner, "Fuel Icon", "Gas Station", Place::Corner(Pivot::BottomLeft, 40.0f, 40.0f, 0.0f, 0.0f),
+    // The gauge, icon and bar, in one group that the fuel manager hides.
+    Widget& gauge = kit.Group(corner, "Fuel Gauge", Place::Fill());
+    made.fuelGauge = &gauge.GetObject();
+    kit.Icon(gauge, "Fuel Icon", "Gas Station", Place::Corner(Pivot::BottomLeft, 40.0f, 40.0f, 0.0f, 0.0f),
              style.text);
     Sprite& track =
-        kit.Icon(corner, "Fuel Track", "Bar", Place::Corner(Pivot::BottomRight, 226.0f, 24.0f, 0.0f, 8.0f),
+        kit.Icon(gauge, "Fuel Track", "Bar", Place::Corner(Pivot::BottomRight, 226.0f, 24.0f, 0.0f, 8.0f),
                  Color(0.0f, 0.0f, 0.0f, 0.5f));
     made.fuelBar = &kit.Icon(track, "Fuel", "Bar", Place::Fill(2.0f, 2.0f, 2.0f, 2.0f),
                              Color(0.95f, 0.62f, 0.12f, 1.0f));

@@ -11,6 +11,7 @@
 #include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/MenuNavigation.h"
+#include "content/scenes/MissionObjects.h"
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
@@ -236,6 +237,7 @@ void BuildGameScene(Scene& scene) {
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
+    AddMissionObjects(scene, world, pages);
     BindButtons(pages);
     AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
     AddGameSceneNavigation(pages);

@@ -3,16 +3,16 @@
 #include <string>
 
 #include "content/world/BuildingLooks.h"
-#include "content/world/CheckpointLink.h"
 #include "content/world/MapColliders.h"
 #include "content/world/MapGenerator.h"
 #include "content/world/MapMeshes.h"
-#include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
 #include "content/world/RoadLooks.h"
 #include "content/world/RoadSurfaceMesh.h"
 #include "content/world/TreeLooks.h"
 #include "content/world/WorldVolume.h"
+#include "missions/CheckpointTrail.h"
+#include "missions/MissionTrigger.h"
 #include "platform/core/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Layers.h"
@@ -139,11 +139,12 @@ Recipe MapSceneBuilder::CourseRecipe(const MissionPointBlueprint& point) {
             object.AddComponent<WorldVolume>().Size = gate.Size;
             MapColliders::AddBox(object, gate.Size, true);
             MapMeshes::AddCheckpointGate(object, gate.Size.x);
-            object.AddComponent<CheckpointLink>().Index = static_cast<int>(c);
+            object.AddComponent<CheckpointTrail>();
             gates.push_back(&object);
         }
         for (std::size_t c = 0; c < gates.size(); ++c) {
-            if (c + 1 < gates.size()) gates[c]->GetComponent<CheckpointLink>()->NextCheckpoint = gates[c + 1];
+            if (c + 1 < gates.size())
+                gates[c]->GetComponent<CheckpointTrail>()->nextCheckpoint = gates[c + 1];
             if (c > 0) gates[c]->SetActive(false);
         }
         SceneObject& obstacles = scene.Create("Obstacles", &root.GetTransform());
@@ -223,7 +224,7 @@ void AddMissionTrigger(Scene& scene, const MissionPointBlueprint& point, const s
     trigger.GetTransform().SetPositionAndRotation(point.Position, Heading(point.HeadingDegrees));
     trigger.AddComponent<WorldVolume>().Size = point.TriggerSize;
     MapColliders::AddBox(trigger, point.TriggerSize, true);
-    auto& info = trigger.AddComponent<MissionPointInfo>();
+    auto& info = trigger.AddComponent<MissionTrigger>();
     info.missionType = static_cast<int>(point.Kind);
     info.speedKph = point.SpeedKph;
     info.seconds = point.Seconds;

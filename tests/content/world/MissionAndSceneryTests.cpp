@@ -8,10 +8,8 @@
 #include <string>
 
 #include "WorldTestKit.h"
-#include "content/world/CheckpointLink.h"
 #include "content/world/MapSceneBuilder.h"
 #include "content/world/MissionPlanner.h"
-#include "content/world/MissionPointInfo.h"
 #include "content/world/PropInfo.h"
 #include "content/world/RoadCentreLine.h"
 #include "content/world/TerrainTiles.h"
@@ -19,6 +17,8 @@
 #include "content/world/WorldTiles.h"
 #include "content/world/WorldVolume.h"
 #include "fixtures/TestWorld.h"
+#include "missions/CheckpointTrail.h"
+#include "missions/MissionTrigger.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/InstancedRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -95,7 +95,7 @@ TEST_P(GeneratedContent, MissionTriggersInTheSceneWithMarkersAndCourses) {
     for (int i = 0; i < built.MissionGroup->GetTransform().ChildCount(); ++i) {
         SceneObject& trigger = built.MissionGroup->GetTransform().GetChild(i)->GetObject();
         const MissionPointBlueprint& point = map.MissionPoints[static_cast<std::size_t>(i)];
-        const auto* info = trigger.GetComponent<MissionPointInfo>();
+        const auto* info = trigger.GetComponent<MissionTrigger>();
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->missionType, static_cast<int>(point.Kind));
         EXPECT_EQ(info->missionName, point.Name);
@@ -118,10 +118,10 @@ TEST_P(GeneratedContent, MissionTriggersInTheSceneWithMarkersAndCourses) {
             SceneObject* gate = course.FindChild("Checkpoint " + std::to_string(c));
             ASSERT_NE(gate, nullptr) << point.Name << " gate " << c;
             EXPECT_EQ(gate->ActiveSelf(), c == 1) << "only the first gate starts active";
-            const auto* link = gate->GetComponent<CheckpointLink>();
+            const auto* link = gate->GetComponent<CheckpointTrail>();
             ASSERT_NE(link, nullptr);
             SceneObject* next = course.FindChild("Checkpoint " + std::to_string(c + 1));
-            EXPECT_EQ(link->NextCheckpoint.Get(), next);
+            EXPECT_EQ(link->nextCheckpoint.Get(), next);
         }
         EXPECT_EQ(course.FindChild("Checkpoint " + std::to_string(point.Checkpoints + 1)), nullptr);
         ASSERT_NE(course.FindChild("Obstacles"), nullptr);
