@@ -28,6 +28,10 @@ public:
     virtual void SeamlessTeleport(const Vector3& point) = 0;
     /// The camera's world position, metres.
     virtual Vector3 GetCameraPosition() const = 0;
+    /// While a car skids the chase heading follows `direction` (world) instead of the measured
+    /// velocity; Disable goes back to the measured one.
+    virtual void EnableOverrideVelocity(const Vector3& /*direction*/) {}
+    virtual void DisableOverrideVelocity() {}
 
 protected:
     CameraRig() = default;

@@ -1,0 +1,290 @@
+#include "riding/VehicleManager.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "core/CameraRig.h"
+#include "core/GameManager.h"
+#include "core/SaveDataManager.h"
+#include "core/ScreenManager.h"
+#include "core/TrafficPopulation.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Singleton.h"
+#include "platform/ui/Label.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/TireEffects.h"
+#include "riding/BikeControl.h"
+#include "riding/IngameMessages.h"
+#include "riding/RiderLink.h"
+#include "riding/VehicleHandler.h"
+
+namespace tr {
+namespace {
+constexpr float kMphPerMetrePerSecond = 2.23694f;
+constexpr const char* kDriveDistanceKey = "DriveDistance";
+constexpr const char* kCarKey = "Car";
+}  // namespace
+
+void IngameMessages::Show(const std::string& text, float holdSeconds, float fadeSeconds, bool force) {
+    if (IngameMessages* messages = Current())
+        messages->ShowMessage(text, holdSeconds, fadeSeconds, force);
+    else
+        Log::Info("In-game message: " + text);
+}
+
+// --- creation ------------------------------------------------------------------------------------
+
+void VehicleManager::Awake() {
+    if (RegisterFirstInstance(Instance, this)) VehicleRegistry::Register(*this, *this);
+    TotalDriveDistance = Prefs::GetFloat(kDriveDistanceKey, 0.0f);
+}
+
+void VehicleManager::OnDestroy() {
+    VehicleRegistry::Unregister(*this);
+    UnregisterInstance(Instance, this);
+}
+
+void VehicleManager::Start() {
+    for (int id = 0; id < VehicleCount(); ++id) {
+        VehicleData& vehicle = Vehicles[static_cast<std::size_t>(id)];
+        if (!vehicle.IsUnlocked && CanUseVehicle(id)) vehicle.IsUnlocked = true;
+    }
+    OnVehicleChanged(Prefs::GetInt(kCarKey, 0));
+}
+
+// --- lookup --------------------------------------------------------------------------------------
+
+const VehicleData* VehicleManager::VehicleAt(int id) const {
+    if (id < 0 || id >= VehicleCount()) return nullptr;
+    return &Vehicles[static_cast<std::size_t>(id)];
+}
+
+VehicleData* VehicleManager::GetActiveVehicle() { return const_cast<VehicleData*>(VehicleAt(ActiveVehicleId)); }
+
+PlayerVehicleParts VehicleManager::GetVehicleParts(int id) const {
+    PlayerVehicleParts parts;
+    const VehicleData* vehicle = VehicleAt(id);
+    if (!vehicle) return parts;
+    parts.Container = vehicle->Container;
+    if (VehicleHandler* car = vehicle->CarScript.Get()) parts.Car = &car->GetObject();
+    if (BikeControl* bike = vehicle->BikeScript.Get()) parts.Bike = &bike->GetObject();
+    parts.SelfRigidbody = vehicle->SelfRigidbody;
+    parts.Camera3rdPersonTransform = vehicle->Camera3rdPersonTransform;
+    return parts;
+}
+
+float VehicleManager::GetSpeed() const {
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    if (!vehicle) return 0.0f;
+    if (const VehicleHandler* car = vehicle->CarScript.Get()) {
+        if (const CarController* controller = car->Controller()) return controller->ForwardSpeed() * kMphPerMetrePerSecond;
+        return 0.0f;
+    }
+    if (const BikeControl* bike = vehicle->BikeScript.Get()) return bike->Speed;
+    return 0.0f;
+}
+
+// --- selection and unlocks -----------------------------------------------------------------------
+
+bool VehicleManager::CanUseVehicle(int id) {
+    const VehicleData* vehicle = VehicleAt(id);
+    if (!vehicle) return false;
+    const SaveDataManager* save = SaveDataManager::Instance.Get();
+    const int money = save ? save->PlayerAnalytics.PlayerMoney : 0;
+    if (money >= vehicle->moneyToUnlock) return true;
+    return Prefs::GetInt(vehicle->carID, 0) > 0;
+}
+
+void VehicleManager::OnVehicleChanged(int id) {
+    SaveDriveDistance();
+    if (!VehicleAt(id)) {
+        Log::Warning("Selected player vehicle does not exist in the PlayerVehicles list!");
+        return;
+    }
+    const int old = ActiveVehicleId;
+    ActiveVehicleId = id;
+    VehicleData& next = Vehicles[static_cast<std::size_t>(id)];
+    if (const VehicleData* previous = VehicleAt(old)) {
+        SceneObject* oldContainer = previous->Container.Get();
+        SceneObject* newContainer = next.Container.Get();
+        if (oldContainer) oldContainer->SetActive(false);
+        if (newContainer) {
+            if (oldContainer) {
+                const Transform& from = oldContainer->GetTransform();
+                newContainer->GetTransform().SetPositionAndRotation(from.Position(), from.Rotation());
+            }
+            newContainer->SetActive(true);
+        }
+        if (TrafficPopulation* traffic = TrafficPopulation::Current())
+            traffic->SetActiveVehicle(newContainer ? &newContainer->GetTransform() : nullptr);
+        if (CameraRig* camera = CameraRig::Current()) {
+            SceneObject* anchor = next.Camera3rdPersonTransform.Get();
+            camera->SetFollowTarget(anchor ? &anchor->GetTransform() : nullptr);
+        }
+    }
+    if (SaveDataManager* save = SaveDataManager::Instance.Get()) {
+        save->PlayerAnalytics.LastSelectedVehicleID = id;
+        save->SaveSingle(SaveDataTypes::SavedData_Analytics);
+    }
+}
+
+void VehicleManager::LoadSavedVehicleSelection() {
+    const SaveDataManager* save = SaveDataManager::Instance.Get();
+    OnVehicleChanged(save ? save->PlayerAnalytics.LastSelectedVehicleID : 0);
+}
+
+void VehicleManager::CheckCarToUnlock() {
+    for (int id = 0; id < VehicleCount(); ++id) {
+        VehicleData& vehicle = Vehicles[static_cast<std::size_t>(id)];
+        if (vehicle.IsUnlocked || !CanUseVehicle(id)) continue;
+        vehicle.IsUnlocked = true;
+        IngameMessages::Show("New car unlocked!\n" + vehicle.BikeName, 5.0f, 1.0f, true);
+        if (GameManager* game = GameManager::Instance.Get()) game->SetIngameBikeSelectFlashState(true);
+    }
+}
+
+float VehicleManager::MilesNeededVehicle(int id) const {
+    const VehicleData* vehicle = VehicleAt(id);
+    return vehicle ? vehicle->MilageNeededToUse - TotalDriveDistance : 0.0f;
+}
+
+// --- every frame: speed, miles, labels -----------------------------------------------------------
+
+void VehicleManager::Update() {
+    TR_PROFILE_SCOPE("VehicleManager.Update");
+    const ScreenManager* screens = ScreenManager::Instance.Get();
+    if (!screens || !screens->IsIngame()) return;
+    const float speed = GetSpeed();
+    float miles = 0.0f;
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    if (vehicle && (vehicle->CarScript || vehicle->BikeScript)) {
+        if (vehicle->CarScript) UpdateChaseOverride(*vehicle);
+        const float magnitude = Mathf::Abs(speed);
+        miles = magnitude / 60.0f / 60.0f * Time::DeltaTime();
+        const int rounded = static_cast<int>(Mathf::Round(magnitude));
+        if (rounded != LastSpeed) UpdateSpeedLabel(rounded);
+    }
+    const std::string distance = fmt::format("{:.2f}", TotalDriveDistance);
+    if (distance != LastDriveDistance) UpdateDistanceLabel(distance);
+    TotalDriveDistance += miles;
+    TotalDriveDistanceSession += miles;
+    // note: the fuel gauge reads the miles from here once it is built (not on the TV build).
+}
+
+void VehicleManager::UpdateChaseOverride(const VehicleData& vehicle) {
+    CameraRig* camera = CameraRig::Current();
+    if (!camera) return;
+    const VehicleHandler* car = vehicle.CarScript.Get();
+    const TireEffects* tyres = car ? car->TyreEffects() : nullptr;
+    const SceneObject* anchor = vehicle.Camera3rdPersonTransform.Get();
+    if (tyres && anchor && tyres->IsAnyTireSkiddingLongerThan(0.0f))
+        camera->EnableOverrideVelocity(anchor->GetTransform().Forward());
+    else
+        camera->DisableOverrideVelocity();
+}
+
+void VehicleManager::UpdateSpeedLabel(int value) {
+    Label* label = IngameSpeedometerLabel.Get();
+    if (!label) return;
+    LastSpeed = value;
+    label->SetText(std::to_string(std::abs(value)) + " mph");
+}
+
+void VehicleManager::UpdateDistanceLabel(const std::string& text) {
+    Label* label = IngameTotalDriveDistanceLabel.Get();
+    if (!label) return;
+    LastDriveDistance = text;
+    label->SetText(text + " miles");
+}
+
+// --- every physics step --------------------------------------------------------------------------
+
+void VehicleManager::FixedUpdate() {
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    const Rigidbody* body = vehicle ? vehicle->SelfRigidbody.Get() : nullptr;
+    if (!body) return;
+    LastVelocity = body->Velocity();
+    LastAngularVelocity = body->AngularVelocity();
+}
+
+void VehicleManager::RestoreLastPlayerVelocities() {
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    Rigidbody* body = vehicle ? vehicle->SelfRigidbody.Get() : nullptr;
+    if (!body) return;
+    body->SetVelocity(LastVelocity);
+    body->SetAngularVelocity(LastAngularVelocity);
+}
+
+// --- storing the miles ---------------------------------------------------------------------------
+
+void VehicleManager::SaveDriveDistance() {
+    if (const VehicleData* vehicle = VehicleAt(ActiveVehicleId)) player = vehicle->Container;
+    Prefs::SetFloat(kDriveDistanceKey, TotalDriveDistance);
+    Prefs::Save();
+}
+
+void VehicleManager::OnApplicationPause(bool paused) {
+    if (paused) SaveDriveDistance();
+}
+
+void VehicleManager::OnApplicationQuit() { SaveDriveDistance(); }
+
+// --- flip, repair, reset -------------------------------------------------------------------------
+
+void VehicleManager::FlipVehicle() {
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    if (!vehicle || !(vehicle->CarScript || vehicle->BikeScript)) return;
+    GameManager* game = GameManager::Instance.Get();
+    if (!game) return;
+    game->CleanupLevel();
+    game->EnterGame();
+}
+
+void VehicleManager::RepairVehicle() {
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    if (VehicleHandler* car = vehicle ? vehicle->CarScript.Get() : nullptr) car->RepairVehicle();
+}
+
+void VehicleManager::RespawnRider(int id) {
+    const VehicleData* vehicle = VehicleAt(id);
+    BikeControl* bike = vehicle ? vehicle->BikeScript.Get() : nullptr;
+    if (!bike) return;
+    if (RiderLink* rider = bike->Rider()) {
+        rider->Respawn();
+        return;
+    }
+    // note: without a rider the bike is only stood up where it is.
+    Transform& t = bike->GetTransform();
+    t.SetRotation(Quaternion::Euler(0.0f, t.EulerAngles().y, 0.0f));
+    bike->Crashed = false;
+}
+
+void VehicleManager::ResetVehicle(int id) {
+    const VehicleData* vehicle = VehicleAt(id);
+    if (VehicleHandler* car = vehicle ? vehicle->CarScript.Get() : nullptr) car->ResetVehicle();
+}
+
+// --- sirens --------------------------------------------------------------------------------------
+// note: the siren sounds and lights are played by the vehicles' siren handlers; until those exist
+// the manager only keeps the chosen pattern.
+
+void VehicleManager::ContinuePlaySiren() {}
+
+void VehicleManager::NextSiren() {
+    ChangeSirenType((static_cast<int>(activeSiren) + 1) % 4);
+}
+
+bool VehicleManager::HasActiveVehicleGotSiren() { return false; }
+
+void VehicleManager::ChangeSirenType(int sirenType) {
+    if (sirenType < 0 || sirenType > 3) return;
+    activeSiren = static_cast<SirenTypes>(sirenType);
+    if (VehicleData* vehicle = GetActiveVehicle()) vehicle->ActiveSirenType = activeSiren;
+}
+
+}  // namespace tr
