@@ -56,7 +56,8 @@ void CameraManager::OnDestroy() {
 }
 
 void CameraManager::Start() {
-    if (SoundManager* sounds = SoundManager::Instance.Get()) sounds->PlaySound(SoundList::MenuMusic, 1.0f, 1.0f, true);
+    if (SoundManager* sounds = SoundManager::Instance.Get())
+        sounds->PlaySound(SoundList::MenuMusic, 1.0f, 1.0f, true);
     if (Prefs::HasKey(kCameraAngleKey)) CameraAngle = Prefs::GetInt(kCameraAngleKey, 0);
 }
 
@@ -109,7 +110,8 @@ void CameraManager::SetCameraFOV(float amount) {
 
 void CameraManager::UpdateFOV(bool UseHalfed) {
     IsHalfFOVMode = UseHalfed;
-    if (Camera* camera = MainCamera.Get()) camera->fieldOfView = (UseHalfed ? 0.5f : 1.0f) * (ActiveFOVFull - 60.0f) + 60.0f;
+    if (Camera* camera = MainCamera.Get())
+        camera->fieldOfView = (UseHalfed ? 0.5f : 1.0f) * (ActiveFOVFull - 60.0f) + 60.0f;
 }
 
 void CameraManager::SetFollowTarget(Transform* target) {
@@ -204,8 +206,8 @@ void CameraManager::ChaseUpdate(Transform& camera, const Vector3& targetOffset, 
     const Quaternion look =
         toTarget.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(toTarget) : camera.Rotation();
     UpdateLookChange(target, heading, u);
-    camera.SetRotation(
-        Quaternion::Lerp(camera.Rotation(), look * Quaternion::Euler(LookChangePercent * 10.0f, 0.0f, 0.0f), smoothing));
+    camera.SetRotation(Quaternion::Lerp(
+        camera.Rotation(), look * Quaternion::Euler(LookChangePercent * 10.0f, 0.0f, 0.0f), smoothing));
 }
 
 Vector3 CameraManager::ChaseGroundPoint(const Vector3& target, float heading) const {

@@ -8,8 +8,8 @@
 namespace tr {
 
 std::string DisplayCameraTimeInfo::Format(const std::tm& local) {
-    return fmt::format("{:02}/{:02}/{:04}\n{:02}:{:02}:{:02}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
-                       local.tm_hour, local.tm_min, local.tm_sec);
+    return fmt::format("{:02}/{:02}/{:04}\n{:02}:{:02}:{:02}", local.tm_mday, local.tm_mon + 1,
+                       local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 void DisplayCameraTimeInfo::Awake() {

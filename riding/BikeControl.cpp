@@ -68,14 +68,16 @@ float BikeControl::PausedOr(float volume) const { return IsPaused() ? 0.0f : vol
 void BikeControl::Awake() {
     NeutralGear = !BikeSettings.AutomaticGear;
     SelfRigidbody = GetObject().GetComponent<Rigidbody>();
-    if (SceneObject* steer = BikeSettings.BikeSteer.Get()) SteerRotation = steer->GetTransform().LocalRotation();
+    if (SceneObject* steer = BikeSettings.BikeSteer.Get())
+        SteerRotation = steer->GetTransform().LocalRotation();
     BuildWheels();
 }
 
 void BikeControl::BuildWheels() {
     Wheels.clear();
     const ConnectWheel& nodes = BikeWheels.Wheels;
-    Wheels.push_back(BuildWheel(nodes.WheelFront.Get(), nodes.AxleFront.Get(), false, BikeSettings.MaxSteerAngle));
+    Wheels.push_back(
+        BuildWheel(nodes.WheelFront.Get(), nodes.AxleFront.Get(), false, BikeSettings.MaxSteerAngle));
     Wheels.push_back(BuildWheel(nodes.WheelBack.Get(), nodes.AxleBack.Get(), true, 0.0f));
     for (WheelComponent& wheel : Wheels) {
         if (WheelCollider* collider = wheel.Collider.Get()) {
@@ -87,7 +89,8 @@ void BikeControl::BuildWheels() {
     }
 }
 
-WheelComponent BikeControl::BuildWheel(SceneObject* wheelNode, SceneObject* axleNode, bool drive, float maxSteer) {
+WheelComponent BikeControl::BuildWheel(SceneObject* wheelNode, SceneObject* axleNode, bool drive,
+                                       float maxSteer) {
     WheelComponent wheel;
     wheel.Wheel = wheelNode;
     wheel.Axle = axleNode;
@@ -100,7 +103,8 @@ WheelComponent BikeControl::BuildWheel(SceneObject* wheelNode, SceneObject* axle
     SceneObject* mount = GetObject().FindChild(name);
     if (!mount) {
         mount = &GetObject().GetScene().Create(name, &GetTransform());
-        mount->GetTransform().SetPositionAndRotation(wheelNode->GetTransform().Position(), GetTransform().Rotation());
+        mount->GetTransform().SetPositionAndRotation(wheelNode->GetTransform().Position(),
+                                                     GetTransform().Rotation());
         mount->SetLayer(GetObject().Layer());
     }
     WheelCollider* collider = mount->GetComponent<WheelCollider>();
@@ -149,7 +153,8 @@ void BikeControl::Update() {
     Braking = false;
     const RidingInputs input = InputOverride ? *InputOverride : ReadRidingInputs();
     if (Crashed) {
-        if (SceneObject* body = BikeSettings.MainBody.Get()) body->GetTransform().SetLocalRotation(Quaternion::Identity());
+        if (SceneObject* body = BikeSettings.MainBody.Get())
+            body->GetTransform().SetLocalRotation(Quaternion::Identity());
         Wheelie = 0.0f;
         BikeTiltControl = 0.0f;
         Steer = 0.0f;
@@ -175,12 +180,13 @@ void BikeControl::CheckWorldWrap() {
 void BikeControl::UpdateSteerVisuals(float dt) {
     const BikeSetting& s = BikeSettings;
     Steer2 = Mathf::LerpAngle(Steer2, -Steer * s.MaxSteerAngle, dt * 10.0f);
-    MotorRotation =
-        Mathf::LerpAngle(MotorRotation, Steer2 * s.MaxTurn * Mathf::Clamp(Speed / 100.0f, 0.0f, 1.0f), dt * 5.0f);
+    MotorRotation = Mathf::LerpAngle(
+        MotorRotation, Steer2 * s.MaxTurn * Mathf::Clamp(Speed / 100.0f, 0.0f, 1.0f), dt * 5.0f);
     SceneObject* steer = s.BikeSteer.Get();
     const WheelCollider* front = Wheels.empty() ? nullptr : Wheels[0].Collider.Get();
     if (steer && front)
-        steer->GetTransform().SetLocalRotation(SteerRotation * Quaternion::Euler(0.0f, front->SteerAngle(), 0.0f));
+        steer->GetTransform().SetLocalRotation(SteerRotation *
+                                               Quaternion::Euler(0.0f, front->SteerAngle(), 0.0f));
 }
 
 void BikeControl::RideControls(const RidingInputs& input, float dt) {
@@ -467,7 +473,8 @@ void BikeControl::GroundContact(std::size_t index, WheelComponent& wheel, WheelC
         GroundEffects(index, wheel, hit, dt);
         if (SceneObject* node = wheel.Wheel.Get()) {
             const float d = Vector3::Dot(node->GetTransform().Position() - hit.point, GetTransform().Up());
-            axleY = Mathf::Clamp(axleY - (d - collider.Radius()), wheel.StartPos.y - travel, wheel.StartPos.y + travel);
+            axleY = Mathf::Clamp(axleY - (d - collider.Radius()), wheel.StartPos.y - travel,
+                                 wheel.StartPos.y + travel);
         }
         body.SetAngularDrag(Crashed ? 0.0f : 10.0f);
         Grounded = true;

@@ -40,9 +40,9 @@ public:
     float MapSize = 4496.0f;
 
     /// Torque curve: row i covers engine speed i × EfficiencyTableStep.
-    std::array<float, 21> EfficiencyTable = {0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f,
-                                             1.0f, 1.0f,  0.95f, 0.8f, 0.7f, 0.6f, 0.5f,
-                                             0.45f, 0.4f, 0.35f, 0.3f, 0.2f, 0.1f, 0.05f};
+    std::array<float, 21> EfficiencyTable = {0.6f,  0.65f, 0.7f,  0.75f, 0.8f, 0.85f, 0.9f,
+                                             1.0f,  1.0f,  0.95f, 0.8f,  0.7f, 0.6f,  0.5f,
+                                             0.45f, 0.4f,  0.35f, 0.3f,  0.2f, 0.1f,  0.05f};
     float EfficiencyTableStep = 250.0f;
 
     // --- state other components read ------------------------------------------------------------
@@ -144,7 +144,8 @@ private:
     void WheelPass(std::size_t index, float dt, float& rpmSum, int& rpmCount);
     void BrakesAndSlip(WheelComponent& wheel, WheelCollider& collider);
     void RunNitro(float dt);
-    void GroundContact(std::size_t index, WheelComponent& wheel, WheelCollider& collider, float dt, float& axleY);
+    void GroundContact(std::size_t index, WheelComponent& wheel, WheelCollider& collider, float dt,
+                       float& axleY);
     void GroundEffects(std::size_t index, WheelComponent& wheel, const struct WheelHit& hit, float dt);
     void UpdateEngineSpeed(float rpmSum, int rpmCount);
     void ApplyDrive();

@@ -2,9 +2,9 @@
 
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarAudio.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDamage.h"

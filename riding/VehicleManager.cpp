@@ -1,7 +1,7 @@
 #include "riding/VehicleManager.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "core/CameraRig.h"
 #include "core/GameManager.h"
@@ -64,7 +64,9 @@ const VehicleData* VehicleManager::VehicleAt(int id) const {
     return &Vehicles[static_cast<std::size_t>(id)];
 }
 
-VehicleData* VehicleManager::GetActiveVehicle() { return const_cast<VehicleData*>(VehicleAt(ActiveVehicleId)); }
+VehicleData* VehicleManager::GetActiveVehicle() {
+    return const_cast<VehicleData*>(VehicleAt(ActiveVehicleId));
+}
 
 PlayerVehicleParts VehicleManager::GetVehicleParts(int id) const {
     PlayerVehicleParts parts;
@@ -82,7 +84,8 @@ float VehicleManager::GetSpeed() const {
     const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
     if (!vehicle) return 0.0f;
     if (const VehicleHandler* car = vehicle->CarScript.Get()) {
-        if (const CarController* controller = car->Controller()) return controller->ForwardSpeed() * kMphPerMetrePerSecond;
+        if (const CarController* controller = car->Controller())
+            return controller->ForwardSpeed() * kMphPerMetrePerSecond;
         return 0.0f;
     }
     if (const BikeControl* bike = vehicle->BikeScript.Get()) return bike->Speed;
@@ -275,9 +278,7 @@ void VehicleManager::ResetVehicle(int id) {
 
 void VehicleManager::ContinuePlaySiren() {}
 
-void VehicleManager::NextSiren() {
-    ChangeSirenType((static_cast<int>(activeSiren) + 1) % 4);
-}
+void VehicleManager::NextSiren() { ChangeSirenType((static_cast<int>(activeSiren) + 1) % 4); }
 
 bool VehicleManager::HasActiveVehicleGotSiren() { return false; }
 
