@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/CameraRig.h"
 #include "core/GameManager.h"
 #include "core/WorldWrap.h"
 #include "platform/audio/AudioSource.h"
@@ -172,8 +173,10 @@ void BikeControl::CheckWorldWrap() {
     if (GameManager* game = GameManager::Instance.Get()) {
         game->SeamlessTeleport(*shift);
     } else {
-        // note: without a game manager (a bare test scene) the bike still keeps to the world.
+        // note: without a game manager (a bare scene) the bike moves itself as the game manager
+        // would, and the camera with it.
         GetTransform().Translate(*shift, Space::World);
+        if (CameraRig* camera = CameraRig::Current()) camera->SeamlessTeleport(camera->GetCameraPosition() + *shift);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SharedObjects.h"
@@ -209,7 +210,8 @@ void MakePromoSlots(const GamePageSet& pages) {
 void BuildGameScene(Scene& scene) {
     AddSharedObjects(scene);
     AddShellReportFields();
-    const GameWorld world = GameWorld::Build(scene, Prefs::GetInt("Map", 0));
+    const int startMap = Prefs::GetInt("Map", 0);
+    const GameWorld world = GameWorld::Build(scene, startMap);
 
     SceneObject& rootObject = scene.Create("UI Root");
     UiRoot& root = rootObject.AddComponent<UiRoot>();
@@ -218,6 +220,7 @@ void BuildGameScene(Scene& scene) {
     MakePromoSlots(pages);
     HidePages(pages);
     AddSceneSounds(scene);
+    AddPlayerVehicles(scene, world, startMap, kit, pages.ingame);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);

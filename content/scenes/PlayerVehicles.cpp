@@ -1,0 +1,62 @@
+#include "content/scenes/PlayerVehicles.h"
+
+#include <memory>
+
+#include "camera/CameraManager.h"
+#include "camera/DisplayCameraTimeInfo.h"
+#include "content/pages/PageKit.h"
+#include "content/vehicles/PlayerVehicleCatalog.h"
+#include "content/vehicles/PlayerVehicleRiding.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Recipe.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "riding/IngameMessageLabel.h"
+#include "riding/VehicleManager.h"
+
+namespace tr {
+namespace {
+
+void AddHudLabels(PageKit& kit, const IngamePage& hud) {
+    const PageStyle& style = kit.Style();
+    Label& notice = kit.Text(*hud.page, "Ingame Message", "", style.bodySize + 8,
+                             Place::Corner(Pivot::Top, 700.0f, 90.0f, 0.0f, -(style.bannerRoom + 60.0f)), style.accent);
+    auto& messages = notice.GetObject().AddComponent<IngameMessageLabel>();
+    messages.label = &notice;
+    notice.SetAlpha(0.0f);
+    Label& clock = kit.Text(*hud.page, "Date Time", "", style.smallSize,
+                            Place::Corner(Pivot::BottomLeft, 220.0f, 56.0f, style.margin, 24.0f), style.mutedText);
+    clock.SetAlignment(TextAlignment::Left);
+    clock.GetObject().AddComponent<DisplayCameraTimeInfo>().label = &clock;
+    // The speed label carries its unit itself.
+    if (hud.speedUnitLabel) hud.speedUnitLabel->GetObject().SetActive(false);
+}
+
+}  // namespace
+
+void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit, const IngamePage& hud) {
+    auto bank = std::make_shared<SoundBank>();
+    const Transform& spawn = world.maps[startMap == 1 ? 1 : 0].SpawnPoint->GetTransform();
+    SceneObject& group = scene.Create("Player Vehicles");
+    std::vector<VehicleData> vehicles;
+    for (const PlayerVehicleEntry& entry : PlayerVehicleCatalog::Build(bank)) {
+        SceneObject& root = Instantiate(entry.recipe, spawn.Position(), spawn.Rotation(), &group.GetTransform());
+        root.SetActive(false);
+        vehicles.push_back(PlayerVehicleRiding::Attach(entry, root, *bank));
+    }
+
+    SceneObject& managerObject = scene.Create("VehicleManager");
+    managerObject.SetActive(false);
+    auto& manager = managerObject.AddComponent<VehicleManager>();
+    manager.Vehicles = std::move(vehicles);
+    manager.IngameSpeedometerLabel = hud.speedLabel;
+    manager.IngameTotalDriveDistanceLabel = hud.distanceLabel;
+    managerObject.SetActive(true);
+
+    if (world.camera) world.camera->AddComponent<CameraManager>();
+    AddHudLabels(kit, hud);
+}
+
+}  // namespace tr
