@@ -55,6 +55,9 @@ void BikeAnimation::FindReferences() {
         if (!BikeScript) BikeScript = bike->GetComponent<BikeControl>();
         if (!BikeRigidbody) BikeRigidbody = bike->GetComponent<Rigidbody>();
     }
+    // note: content may fit the bike's script after the rider; the bike then finds its rider here.
+    if (BikeControl* script = BikeScript.Get(); script && !script->SelfBikeAnimation)
+        script->SelfBikeAnimation = static_cast<Component*>(this);
     if (SceneObject* player = Player.Get()) {
         if (!SelfAnimator) SelfAnimator = player->GetComponent<Animator>();
         if (!ragdoll_) ragdoll_ = player->GetComponent<Ragdoll>();
@@ -103,7 +106,8 @@ void BikeAnimation::OnBikeCrash(bool TerrainCollision) {
 
 void BikeAnimation::DoCrash() {
     GameManager* game = GameManager::Instance.Get();
-    float sinceEnter = game ? game->TimeSinceLevelEnter : 0.0f;
+    // note: a world without a game manager (a viewer, a test ride) has no level entry to wait for.
+    float sinceEnter = game ? game->TimeSinceLevelEnter : kLevelEnterGrace + 1.0f;
     BikeControl* bike = BikeScript.Get();
     if (sinceEnter <= kLevelEnterGrace || (bike && bike->Crashed)) return;
     SceneObject* player = Player.Get();

@@ -36,6 +36,7 @@ void CrashCollisionHandler::OnTriggerExit(Collider& other) {
 void CrashCollisionHandler::OnDisable() { TotalWorldCollisions = 0; }
 
 void CrashCollisionHandler::Update() {
+    if (!SelfBikeControl) Awake();  // the bike's script may be fitted after the sensor
     if (BikeControl* bike = SelfBikeControl.Get()) bike->BikeTouchingGround = TotalWorldCollisions > 0;
 }
 

@@ -176,7 +176,8 @@ void BikeControl::CheckWorldWrap() {
         // note: without a game manager (a bare scene) the bike moves itself as the game manager
         // would, and the camera with it.
         GetTransform().Translate(*shift, Space::World);
-        if (CameraRig* camera = CameraRig::Current()) camera->SeamlessTeleport(camera->GetCameraPosition() + *shift);
+        if (CameraRig* camera = CameraRig::Current())
+            camera->SeamlessTeleport(camera->GetCameraPosition() + *shift);
     }
 }
 

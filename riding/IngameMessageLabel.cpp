@@ -14,7 +14,8 @@ void IngameMessageLabel::Awake() {
 
 void IngameMessageLabel::OnDestroy() { IngameMessages::Unregister(*this); }
 
-void IngameMessageLabel::ShowMessage(const std::string& text, float holdSeconds, float fadeSeconds, bool force) {
+void IngameMessageLabel::ShowMessage(const std::string& text, float holdSeconds, float fadeSeconds,
+                                     bool force) {
     Label* target = label.Get();
     if (!target || (!force && Remaining() > 0.0f)) return;
     target->SetText(text);

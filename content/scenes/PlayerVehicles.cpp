@@ -21,13 +21,15 @@ namespace {
 
 void AddHudLabels(PageKit& kit, const IngamePage& hud) {
     const PageStyle& style = kit.Style();
-    Label& notice = kit.Text(*hud.page, "Ingame Message", "", style.bodySize + 8,
-                             Place::Corner(Pivot::Top, 700.0f, 90.0f, 0.0f, -(style.bannerRoom + 60.0f)), style.accent);
+    Label& notice =
+        kit.Text(*hud.page, "Ingame Message", "", style.bodySize + 8,
+                 Place::Corner(Pivot::Top, 700.0f, 90.0f, 0.0f, -(style.bannerRoom + 60.0f)), style.accent);
     auto& messages = notice.GetObject().AddComponent<IngameMessageLabel>();
     messages.label = &notice;
     notice.SetAlpha(0.0f);
-    Label& clock = kit.Text(*hud.page, "Date Time", "", style.smallSize,
-                            Place::Corner(Pivot::BottomLeft, 220.0f, 56.0f, style.margin, 24.0f), style.mutedText);
+    Label& clock =
+        kit.Text(*hud.page, "Date Time", "", style.smallSize,
+                 Place::Corner(Pivot::BottomLeft, 220.0f, 56.0f, style.margin, 24.0f), style.mutedText);
     clock.SetAlignment(TextAlignment::Left);
     clock.GetObject().AddComponent<DisplayCameraTimeInfo>().label = &clock;
     // The speed label carries its unit itself.
@@ -36,13 +38,15 @@ void AddHudLabels(PageKit& kit, const IngamePage& hud) {
 
 }  // namespace
 
-void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit, const IngamePage& hud) {
+void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit,
+                       const IngamePage& hud) {
     auto bank = std::make_shared<SoundBank>();
     const Transform& spawn = world.maps[startMap == 1 ? 1 : 0].SpawnPoint->GetTransform();
     SceneObject& group = scene.Create("Player Vehicles");
     std::vector<VehicleData> vehicles;
     for (const PlayerVehicleEntry& entry : PlayerVehicleCatalog::Build(bank)) {
-        SceneObject& root = Instantiate(entry.recipe, spawn.Position(), spawn.Rotation(), &group.GetTransform());
+        SceneObject& root =
+            Instantiate(entry.recipe, spawn.Position(), spawn.Rotation(), &group.GetTransform());
         root.SetActive(false);
         vehicles.push_back(PlayerVehicleRiding::Attach(entry, root, *bank));
     }

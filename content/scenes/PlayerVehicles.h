@@ -11,6 +11,7 @@ class Scene;
 /// Puts the player's vehicles into the game scene (all inactive, on the start map's spawn point),
 /// the vehicle manager over them with the HUD's speed and distance labels, the camera manager on
 /// the main camera, and the HUD's notice and clock labels.
-void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit, const IngamePage& hud);
+void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit,
+                       const IngamePage& hud);
 
 }  // namespace tr

@@ -39,12 +39,48 @@ const std::vector<BikeTune>& Tunes() {
     // wheelie, deep lean and soft grip for loose ground; Torus GT is heavy, tall-geared and fast,
     // with firm grip and little wheelie.
     static const std::vector<BikeTune> tunes = {
-        {"Bike_StreetHornet", 30.0f, 37.5f, 8000.0f, {-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f}, 220.0f, 1.5f, 20.0f,
-         30.0f, 3.0f, 30.0f, 3.0f, 0.008f, 100.0f},
-        {"Bike_DuneRunner", 28.0f, 34.0f, 6500.0f, {-10.0f, 11.0f, 7.5f, 5.5f, 4.2f, 3.5f}, 220.0f, 1.8f, 35.0f,
-         45.0f, 2.6f, 34.0f, 3.5f, 0.011f, 100.0f},
-        {"Bike_TorusGT", 34.0f, 43.0f, 9500.0f, {-10.0f, 8.0f, 5.4f, 4.0f, 3.0f, 2.4f, 2.0f}, 220.0f, 1.3f, 10.0f,
-         20.0f, 3.2f, 26.0f, 2.5f, 0.007f, 110.0f},
+        {"Bike_StreetHornet",
+         30.0f,
+         37.5f,
+         8000.0f,
+         {-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f},
+         220.0f,
+         1.5f,
+         20.0f,
+         30.0f,
+         3.0f,
+         30.0f,
+         3.0f,
+         0.008f,
+         100.0f},
+        {"Bike_DuneRunner",
+         28.0f,
+         34.0f,
+         6500.0f,
+         {-10.0f, 11.0f, 7.5f, 5.5f, 4.2f, 3.5f},
+         220.0f,
+         1.8f,
+         35.0f,
+         45.0f,
+         2.6f,
+         34.0f,
+         3.5f,
+         0.011f,
+         100.0f},
+        {"Bike_TorusGT",
+         34.0f,
+         43.0f,
+         9500.0f,
+         {-10.0f, 8.0f, 5.4f, 4.0f, 3.0f, 2.4f, 2.0f},
+         220.0f,
+         1.3f,
+         10.0f,
+         20.0f,
+         3.2f,
+         26.0f,
+         2.5f,
+         0.007f,
+         110.0f},
     };
     return tunes;
 }
@@ -129,7 +165,8 @@ void AttachBike(SceneObject& root, const PlayerVehicleEntry& entry, SoundBank& b
         layer->SetPlayOnAwake(true);
     }
     bike.BikeParticles.BrakeParticlePrefab = WheelParticleRecipe();
-    if (Rigidbody* body = root.GetComponent<Rigidbody>()) body->SetDrag(PlayerVehicleRiding::BikeDrag(entry.key));
+    if (Rigidbody* body = root.GetComponent<Rigidbody>())
+        body->SetDrag(PlayerVehicleRiding::BikeDrag(entry.key));
     data.BikeScript = &bike;
 }
 

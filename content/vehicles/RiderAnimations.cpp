@@ -29,8 +29,8 @@ AnimationPose Lean(float side) {
 
 /// Weight back over the rear wheel, arms long, chin up.
 AnimationPose Wheelie() {
-    return {{Turn(RiderRig::kPelvis, -6.0f, 0.0f, 0.0f), Turn(RiderRig::kSpine, -22.0f, 0.0f, 0.0f),
-             Turn(RiderRig::kHead, -12.0f, 0.0f, 0.0f)}};
+    return {{Turn(RiderRig::kPelvis, -3.0f, 0.0f, 0.0f), Turn(RiderRig::kSpine, -8.0f, 0.0f, 0.0f),
+             Turn(RiderRig::kHead, -14.0f, 0.0f, 0.0f)}};
 }
 
 /// Paddling backwards: both legs down and forward, feet on the ground.

@@ -118,7 +118,9 @@ SceneObject& RiderRig::Build(Transform& parent, const RiderPose& pose) {
         bool left = side < 0;
         Vector3 shoulder = neck + Vector3{0.19f * static_cast<float>(side), -0.05f, 0.0f};
         Vector3 grip = left ? pose.leftGrip : pose.rightGrip;
-        Vector3 elbow = (shoulder + grip) * 0.5f + Vector3{0.07f * static_cast<float>(side), -0.08f, -0.02f};
+        // Elbows bent out and down: the slack lets the hands stay on the grips through a full lean
+        // and a wheelie.
+        Vector3 elbow = (shoulder + grip) * 0.5f + Vector3{0.1f * static_cast<float>(side), -0.17f, -0.05f};
         Joint upperArm =
             MakeBone(spine, left ? kUpperArmLeft : kUpperArmRight, shoulder, elbow, 0.055f, 2.5f, pose);
         Joint lowerArm =

@@ -32,7 +32,8 @@ inline SceneObject& MakeFlatRoad(TestWorld& world, float size) {
     SceneObject& ground = world.Create("Ground");
     ground.SetTag("street");
     const float h = size * 0.5f;
-    ground.AddComponent<MeshCollider>().SetMesh({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}, {0, 2, 1, 0, 3, 2});
+    ground.AddComponent<MeshCollider>().SetMesh({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}},
+                                                {0, 2, 1, 0, 3, 2});
     return ground;
 }
 
