@@ -39,8 +39,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
-    cli.add_option("--demo", options.demo, "Run a demo scene instead of the game: ui, ads")
-        ->check(CLI::IsMember({"ui", "ads"}));
+    cli.add_option("--demo", options.demo, "Run a demo scene instead of the game: ui, ads, rider")
+        ->check(CLI::IsMember({"ui", "ads", "rider"}));
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to this file, then exit")
         ->check([](const std::string& value) {
             return value.empty() || value.size() > 4096

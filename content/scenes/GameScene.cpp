@@ -11,6 +11,7 @@
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
+#include "content/scenes/RiderWorld.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/GameManager.h"
@@ -221,6 +222,7 @@ void BuildGameScene(Scene& scene) {
     HidePages(pages);
     AddSceneSounds(scene);
     AddPlayerVehicles(scene, world, startMap, kit, pages.ingame);
+    AddRiderWorld(kit, world, pages.ingame);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);
