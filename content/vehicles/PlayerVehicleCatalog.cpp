@@ -6,6 +6,7 @@
 #include "content/vehicles/BikeRiderSetup.h"
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderRig.h"
+#include "rider/WaterCollisionHandler.h"
 #include "content/vehicles/SirenLightTiming.h"
 #include "content/vehicles/VehicleBuild.h"
 #include "content/vehicles/VehicleModel.h"
@@ -597,6 +598,8 @@ void BuildCar(SceneObject& root, const CarSetting& setting, SoundBank& bank) {
         BuildLightBar(rootT, {0.0f, frame.roof + 0.04f, frame.cabinZ}, setting.width * 0.6f, bank);
     AddPoliceLivery(root, shape, siren, setting.extraPoliceSlot);
     AddCarSounds(root, siren, bank);
+    // A car that stays in water is written off.
+    root.AddComponent<WaterCollisionHandler>();
     VehicleBuild::AttachRenderers(root);
 }
 

@@ -100,7 +100,14 @@ const Animator::Parameter* Animator::FindParameter(std::string_view name) const 
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Parameter* p = FindParameter(name); p && !p->isBool && std::isfinite(value)) p->value = value;
+    Parameter* p = FindParameter(name);
+    if (!p || p->isBool) return;
+    if (!std::isfinite(value)) {
+        Log::Warningf("Animator on {}: \"{}\" keeps {} instead of a non-finite value", GetObject().Name(), name,
+                      p->value);
+        return;
+    }
+    p->value = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {

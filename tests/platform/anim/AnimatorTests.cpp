@@ -81,8 +81,10 @@ TEST(Animator, BadInputIsRefusedWithAClearMessage) {
     animator.SetController(LeanController());
     animator.SetFloat("no such thing", 1.0f);
     EXPECT_TRUE(world.LogContains("no parameter \"no such thing\""));
+    animator.SetFloat("lean", 0.5f);
     animator.SetFloat("lean", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(animator.GetFloat("lean"), 0.0f);
+    EXPECT_EQ(animator.GetFloat("lean"), 0.5f) << "a broken value loses nothing";
+    EXPECT_TRUE(world.LogContains("keeps 0.5"));
 }
 
 TEST(Animator, IKCallbackRunsOncePerPassAndGoalsPullTheLimbs) {
