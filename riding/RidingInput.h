@@ -16,9 +16,9 @@ struct RidingInputs {
     float nitro = 0.0f;
 };
 
-/// The player's controls this frame, from the input manager when one is registered, else from
-/// the keyboard axes (W/S or the arrows throttle and brake, A/D steer, Space the handbrake, Q/E
-/// the wheelie, Left Shift the nitro).
+/// The player's controls this frame: the input manager's merged riding queries (touch, tilt, pad
+/// and keyboard), or without one the keyboard alone (W/S or the arrows throttle and brake, A/D
+/// steer, Space the handbrake, Q/E the wheelie, Left Shift the nitro).
 RidingInputs ReadRidingInputs();
 
 }  // namespace tr

@@ -23,12 +23,14 @@ GameMenuPage BuildGameMenuPage(PageKit& kit) {
                    {{"Ride", "Ride", style.confirm},
                     {"Garage", "Garage", style.primary},
                     {"More Games", "More Games", style.neutral},
-                    {"About", "About", style.neutral}},
+                    {"About", "About", style.neutral},
+                    {"Settings", "Settings", style.neutral}},
                    Place::Centre(style.buttonWidth, style.buttonHeight, -150.0f, 100.0f));
     made.ride = buttons[0];
     made.garage = buttons[1];
     made.moreGames = buttons[2];
     made.about = buttons[3];
+    made.settings = buttons[4];
     kit.Text(page, "Promo Caption", "More games", style.smallSize,
              Place::Centre(260.0f, 30.0f, 230.0f, 160.0f), style.mutedText);
     made.promo = &kit.Picture(page, "Promo", Place::Centre(260.0f, 260.0f, 230.0f, 0.0f));

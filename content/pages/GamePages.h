@@ -35,6 +35,7 @@ struct GamePageDepth {
     static constexpr int kAdPersonalisation = 70;
     static constexpr int kAdvertWait = 80;
     static constexpr int kRewardMessage = 90;
+    static constexpr int kSettings = 95;
     static constexpr int kPopup = 1000;
 };
 
@@ -54,7 +55,7 @@ AdvertWaitPage BuildAdvertWaitPage(PageKit& kit);
 /// The main menu inside the game scene.
 struct GameMenuPage {
     Panel* page = nullptr;
-    PageButton ride, garage, moreGames, about;
+    PageButton ride, garage, moreGames, about, settings;
     UiTexture* promo = nullptr;
 };
 GameMenuPage BuildGameMenuPage(PageKit& kit);
@@ -84,7 +85,7 @@ IngamePage BuildIngamePage(PageKit& kit);
 
 struct PausePage {
     Panel* page = nullptr;
-    PageButton resume, menu, changeControls, chooseMap;
+    PageButton resume, menu, changeControls, chooseMap, settings;
     /// The caption of the menu button ("Enter The Garage" / "Leave Mission").
     Label* menuButtonLabel = nullptr;
     UiTexture* promo = nullptr;

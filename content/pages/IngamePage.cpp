@@ -1,5 +1,8 @@
 #include "content/pages/GamePages.h"
+#include "input/TouchJoystick.h"
+#include "input/VehicleAccelButtonHandler.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
@@ -13,6 +16,7 @@ constexpr float kPedalWidth = 130.0f;
 constexpr float kGasHeight = 180.0f;
 constexpr float kBrakeHeight = 130.0f;
 constexpr float kControlLift = 44.0f;
+constexpr float kLeanHeight = 70.0f;
 
 /// The joystick's base and knob, placed with its `corner` on the same corner of `parent`.
 void Joystick(PageKit& kit, Widget& parent, Pivot corner, float dx) {
@@ -20,16 +24,28 @@ void Joystick(PageKit& kit, Widget& parent, Pivot corner, float dx) {
     Sprite& base = kit.Icon(parent, "Joystick", kit.Style().roundSprite,
                             Place::Corner(corner, kJoystickSize, kJoystickSize, dx, kControlLift), style.hud);
     kit.Icon(base, "Joystick Ring", style.ringSprite, Place::Fill(), style.hudEdge);
-    kit.Icon(base, "Joystick Knob", style.knobSprite, Place::Centre(96.0f, 96.0f),
-             Color(1.0f, 1.0f, 1.0f, 0.85f));
+    Sprite& knob = kit.Icon(base, "Joystick Knob", style.knobSprite, Place::Centre(96.0f, 96.0f),
+                            Color(1.0f, 1.0f, 1.0f, 0.85f));
+    // The base takes the finger (or the mouse); the knob follows the drag.
+    base.SetTakesEvents(true);
+    TouchJoystick& joystick = base.GetObject().AddComponent<TouchJoystick>();
+    joystick.Knob = &knob;
+    joystick.MoveDistance = (kJoystickSize - 96.0f) * 0.5f;
 }
 
 /// A pedal pad with its caption.
 void Pedal(PageKit& kit, Widget& parent, const char* name, Pivot corner, float height, float dx,
-           const Color& color) {
-    Sprite& pad = kit.Fill(parent, name, color, Place::Corner(corner, kPedalWidth, height, dx, kControlLift),
+           const Color& color, VehicleAccelButtonHandler::Type type, float lift = kControlLift) {
+    Sprite& pad = kit.Fill(parent, name, color, Place::Corner(corner, kPedalWidth, height, dx, lift),
                            kit.Style().buttonSprite);
     pad.SetType(SpriteType::Sliced);
+    // Held, not clicked: the pedal writes its axis while a finger (or the mouse) is down on it.
+    pad.SetTakesEvents(true);
+    Button& button = pad.GetObject().AddComponent<Button>();
+    button.normalColor = color;
+    button.pressedColor = Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, color.a);
+    button.SetTintTarget(&pad);
+    pad.GetObject().AddComponent<VehicleAccelButtonHandler>().ButtonType = type;
     kit.Text(pad, "Caption", std::string("[b]") + name + "[/b]", kit.Style().smallSize,
              Place::Fill(8.0f, 8.0f, 8.0f, 8.0f));
 }
@@ -39,9 +55,16 @@ void Pedals(PageKit& kit, Widget& parent, Pivot corner) {
     const PageStyle& style = kit.Style();
     const float outward = corner == Pivot::BottomRight ? -1.0f : 1.0f;
     Pedal(kit, parent, "GAS", corner, kGasHeight, outward * style.margin * 2.0f,
-          Color(0.20f, 0.62f, 0.32f, 0.75f));
+          Color(0.20f, 0.62f, 0.32f, 0.75f), VehicleAccelButtonHandler::Type::Accelerator);
     Pedal(kit, parent, "BRAKE", corner, kBrakeHeight, outward * (style.margin * 2.0f + kPedalWidth + 24.0f),
-          Color(0.72f, 0.24f, 0.20f, 0.75f));
+          Color(0.72f, 0.24f, 0.20f, 0.75f), VehicleAccelButtonHandler::Type::Break);
+    // The lean pads sit above the pedals: lean back (a wheelie) over the gas, lean forward over the brake.
+    const Color lean(0.16f, 0.36f, 0.66f, 0.75f);
+    const float leanLift = kControlLift + kGasHeight + 18.0f;
+    Pedal(kit, parent, "WHEELIE", corner, kLeanHeight, outward * style.margin * 2.0f, lean,
+          VehicleAccelButtonHandler::Type::LeanBackward, leanLift);
+    Pedal(kit, parent, "LEAN", corner, kLeanHeight, outward * (style.margin * 2.0f + kPedalWidth + 24.0f),
+          lean, VehicleAccelButtonHandler::Type::LeanForward, kControlLift + kBrakeHeight + 18.0f);
 }
 
 /// One control layout: a container over the screen with its right- and left-handed arrangements.

@@ -22,6 +22,7 @@ struct MenuPageDepth {
     static constexpr int kNotice = 40;
     static constexpr int kBackScreen = 60;
     static constexpr int kLoadingAds = 80;
+    static constexpr int kSettings = 90;
 };
 
 /// What every menu page stands on: the backdrop and the player's money.
@@ -34,7 +35,7 @@ MenuBackground BuildMenuBackground(PageKit& kit);
 /// The title menu.
 struct TitleMenuPage {
     Panel* page = nullptr;
-    PageButton play, getMoney, rate, quit;
+    PageButton play, getMoney, rate, quit, settings;
     /// The square and the tall cross-promotion pictures.
     UiTexture* squarePromo = nullptr;
     UiTexture* tallPromo = nullptr;

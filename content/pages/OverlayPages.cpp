@@ -32,13 +32,15 @@ PausePage BuildPausePage(PageKit& kit) {
                    {{"Resume", "Resume", style.confirm},
                     {"Menu", "Enter The Garage", style.primary},
                     {"Change Controls", "Change Controls", style.neutral},
-                    {"Choose Map", "Choose Map", style.neutral}},
+                    {"Choose Map", "Choose Map", style.neutral},
+                    {"Settings", "Settings", style.neutral}},
                    Place::Corner(Pivot::Top, 400.0f, style.buttonHeight, 0.0f, -120.0f));
     made.resume = buttons[0];
     made.menu = buttons[1];
     made.menuButtonLabel = made.menu.caption;
     made.changeControls = buttons[2];
     made.chooseMap = buttons[3];
+    made.settings = buttons[4];
     kit.Text(page, "Promo Caption", "More games", style.smallSize,
              Place::Centre(240.0f, 30.0f, 300.0f, 150.0f), style.mutedText);
     made.promo = &kit.Picture(page, "Promo", Place::Centre(240.0f, 240.0f, 300.0f, 0.0f));

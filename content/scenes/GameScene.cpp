@@ -9,15 +9,18 @@
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/RiderWorld.h"
 #include "content/scenes/SceneSounds.h"
+#include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/GameManager.h"
 #include "core/MessagePopupManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
+#include "input/AccelerometerManager.h"
 #include "menus/ButtonHandler.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/Scene.h"
@@ -228,6 +231,9 @@ void BuildGameScene(Scene& scene) {
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
     BindButtons(pages);
+    AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
+    AddGameSceneNavigation(pages);
+    AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});
 }
 
 }  // namespace tr

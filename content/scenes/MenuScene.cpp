@@ -5,7 +5,9 @@
 #include "content/pages/GamePages.h"
 #include "content/pages/MenuPages.h"
 #include "content/report/ShellReport.h"
+#include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
+#include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/MenuLogic.h"
 #include "platform/render/Camera.h"
@@ -136,6 +138,8 @@ void BuildMenuScene(Scene& scene) {
     AddRewardMessage(scene, pages.rewardMessage);
     MenuLogic& menu = AddMenuLogic(scene, pages);
     BindButtons(menu, pages);
+    AddSettingsPage(kit, MenuPageDepth::kSettings, {&pages.menu.settings});
+    AddMenuSceneNavigation(pages);
 }
 
 }  // namespace tr

@@ -11,8 +11,10 @@
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StateReport.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "riding/BikeControl.h"
 #include "riding/IngameMessageLabel.h"
 #include "riding/VehicleManager.h"
 
@@ -34,6 +36,58 @@ void AddHudLabels(PageKit& kit, const IngamePage& hud) {
     clock.GetObject().AddComponent<DisplayCameraTimeInfo>().label = &clock;
     // The speed label carries its unit itself.
     if (hud.speedUnitLabel) hud.speedUnitLabel->GetObject().SetActive(false);
+}
+
+/// The riding fields of the state report: the active vehicle, where it is and how it goes, the
+/// miles and the camera angle.
+void AddRidingReportFields() {
+    using Json = StateReport::Json;
+    StateReport::SetField("vehicle", [] {
+        VehicleManager* vehicles = VehicleManager::Instance.Get();
+        const VehicleData* active = vehicles ? vehicles->GetActiveVehicle() : nullptr;
+        return active ? Json(active->BikeName) : Json();
+    });
+    StateReport::SetField("position", [] {
+        VehicleManager* vehicles = VehicleManager::Instance.Get();
+        const VehicleData* active = vehicles ? vehicles->GetActiveVehicle() : nullptr;
+        const SceneObject* container = active ? active->Container.Get() : nullptr;
+        if (!container) return Json();
+        const Vector3 p = container->GetTransform().Position();
+        return Json::array({p.x, p.y, p.z});
+    });
+    StateReport::SetField("speed_mph", [] {
+        VehicleManager* vehicles = VehicleManager::Instance.Get();
+        return vehicles ? Json(vehicles->GetSpeed()) : Json();
+    });
+    auto bike = [] {
+        VehicleManager* vehicles = VehicleManager::Instance.Get();
+        const VehicleData* active = vehicles ? vehicles->GetActiveVehicle() : nullptr;
+        return active ? active->BikeScript.Get() : nullptr;
+    };
+    StateReport::SetField("gear", [bike] {
+        const BikeControl* b = bike();
+        return b ? Json(b->CurrentGear) : Json();
+    });
+    StateReport::SetField("engine_rpm", [bike] {
+        const BikeControl* b = bike();
+        return b ? Json(b->MotorRPM) : Json();
+    });
+    StateReport::SetField("miles_session", [] {
+        VehicleManager* vehicles = VehicleManager::Instance.Get();
+        return vehicles ? Json(vehicles->TotalDriveDistanceSession) : Json();
+    });
+    StateReport::SetField("miles_total", [] {
+        VehicleManager* vehicles = VehicleManager::Instance.Get();
+        return vehicles ? Json(vehicles->TotalDriveDistance) : Json();
+    });
+    StateReport::SetField("camera_angle", [] {
+        CameraManager* camera = CameraManager::Instance.Get();
+        if (!camera) return Json();
+        const int angle = camera->CameraAngle;
+        return angle >= 0 && angle < CameraManager::kAngleCount
+                   ? Json(std::string(CameraManager::Angles()[static_cast<std::size_t>(angle)].name))
+                   : Json(angle);
+    });
 }
 
 }  // namespace
@@ -61,6 +115,7 @@ void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageK
 
     if (world.camera) world.camera->AddComponent<CameraManager>();
     AddHudLabels(kit, hud);
+    AddRidingReportFields();
 }
 
 }  // namespace tr

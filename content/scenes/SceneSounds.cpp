@@ -60,6 +60,7 @@ void AddSceneSounds(Scene& scene) {
         AudioSource& source = holder.AddComponent<AudioSource>();
         source.SetClip(bank.Get(*clip));
         source.SetSpatialBlend(0.0f);
+        source.SetMusic(sound == SoundList::MenuMusic);
         manager.SourceList.emplace_back(&source);
     }
     object.SetActive(true);

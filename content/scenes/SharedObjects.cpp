@@ -3,16 +3,22 @@
 #include <memory>
 
 #include "ads/AdMob_Manager.h"
+#include "content/pages/PageKit.h"
 #include "core/SaveDataManager.h"
 #include "crosspromo/IAS_Manager.h"
 #include "crosspromo/IasDeviceInfo.h"
 #include "crosspromo/IasReporter.h"
 #include "crosspromo/ServicesIasDeviceInfo.h"
 #include "crosspromo/ServicesIasReporter.h"
+#include "input/InputManager.h"
+#include "menus/GameOptions.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/LocalAdsOverlay.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/UiRoot.h"
 #include "services/ServiceScene.h"
 
 namespace tr {
@@ -26,6 +32,25 @@ void AddPersistent(Scene& scene, const char* name, Setup&& setup) {
     object.SetPersistent(true);
     object.SetActive(false);
     setup(object.AddComponent<T>());
+    object.SetActive(true);
+}
+
+/// The options keeper with the fps counter in the top-right corner, on a UI root of its own that
+/// survives scene loads.
+void AddOptionsKeeper(Scene& scene) {
+    SceneObject& object = scene.Create("Options");
+    object.SetPersistent(true);
+    object.SetActive(false);
+    UiRoot& root = object.AddComponent<UiRoot>();
+    PageKit kit(scene, root);
+    // note: a plain panel rather than a named page, so the counter is not one of the report's pages.
+    Panel& layer = scene.Create("Fps Counter", &root.GetTransform()).AddComponent<Panel>();
+    PageKit::Apply(layer, root, Place::Fill(), 2000);
+    Label& fps = kit.Text(layer, "Fps", "", kit.Style().smallSize,
+                          Place::Corner(Pivot::TopRight, 140.0f, 30.0f, -8.0f, -4.0f), kit.Style().accent);
+    fps.SetAlignment(TextAlignment::Right);
+    fps.GetObject().SetActive(false);
+    object.AddComponent<GameOptionsKeeper>().FpsLabel = &fps;
     object.SetActive(true);
 }
 
@@ -46,6 +71,8 @@ void AddSharedObjects(Scene& scene) {
         IasDeviceInfo::SetCurrent(std::make_shared<ServicesIasDeviceInfo>());
         AddPersistent<IAS_Manager>(scene, "IAS_Manager", [](IAS_Manager&) {});
     }
+    if (!InputManager::Instance) AddPersistent<InputManager>(scene, "InputManager", [](InputManager&) {});
+    if (!GameOptionsKeeper::Instance) AddOptionsKeeper(scene);
 }
 
 }  // namespace tr

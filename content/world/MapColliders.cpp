@@ -41,6 +41,7 @@ void MapColliders::AddTerrain(Scene& scene, const TerrainField& terrain, Transfo
             chunk.GetTransform().SetPosition(
                 {static_cast<float>(-kWorldHalfMap + i0 * TerrainField::kGridSpacing), 0.0f,
                  static_cast<float>(-kWorldHalfMap + j0 * TerrainField::kGridSpacing)});
+            chunk.SetTag("Grass");
             std::string error;
             if (!chunk.AddComponent<TerrainCollider>().SetHeights(std::move(data), &error))
                 Log::Errorf("Map terrain chunk {} refused: {}", chunk.Name(), error);
@@ -54,6 +55,8 @@ void MapColliders::AddRoadSurface(const RoadSurfaceMesh& mesh, const std::vector
         if (piece.RoadID < 0 || static_cast<std::size_t>(piece.RoadID) >= roadObjects.size()) continue;
         SceneObject& road = *roadObjects[static_cast<std::size_t>(piece.RoadID)];
         road.SetLayer(roadLayer);
+        // The bikes' surface table knows the asphalt by this tag.
+        road.SetTag("street");
         std::string error;
         if (!road.AddComponent<MeshCollider>().SetMesh(piece.Vertices, piece.Triangles, &error))
             Log::Errorf("Road surface of {} refused: {}", road.Name(), error);

@@ -38,8 +38,8 @@ MapBlueprint MapGenerator::Generate(int mapIndex, std::uint64_t seed) {
     for (const TerrainField::Lake& lake : lakes)
         map.WaterAreas.push_back(SceneryPlanner::WaterArea(lake));
 
-    // The spawn point: on the shoulder of the ordinary road nearest the layout's chosen spot,
-    // facing along its forward lanes.
+    // The spawn point: on the asphalt of the ordinary road nearest the layout's chosen spot, in the
+    // middle of its first lane that runs along the road, facing along it.
     float best = std::numeric_limits<float>::max();
     for (const RoadBlueprint& road : map.Roads) {
         if (road.IntersectionID >= 0 || road.Kind == RoadKind::Bend) continue;
@@ -48,13 +48,20 @@ MapBlueprint MapGenerator::Generate(int mapIndex, std::uint64_t seed) {
             {middle.x, 0.0f, middle.z},
             {static_cast<float>(layout.SpawnTarget.X), 0.0f, static_cast<float>(layout.SpawnTarget.Z)});
         if (gap >= best) continue;
-        best = gap;
         const Vector3 dir =
             Vector3{road.CentreEnd.x - road.CentreStart.x, 0.0f, road.CentreEnd.z - road.CentreStart.z}
                 .Normalized();
-        const Vector3 right{dir.z, 0.0f, -dir.x};
-        Vector3 spot = middle + right * (road.HalfWidth + 2.0f);
-        spot.y = static_cast<float>(terrain->TerrainHeight(spot.x, spot.z)) + 0.3f;
+        const LaneBlueprint* along = nullptr;
+        for (const LaneBlueprint& lane : road.Lanes) {
+            if (lane.ControlCount == 0 && Vector3::Dot(lane.End - lane.Start, dir) > 0.0f) {
+                along = &lane;
+                break;
+            }
+        }
+        if (!along) continue;
+        best = gap;
+        Vector3 spot = (along->Start + along->End) * 0.5f;
+        spot.y = static_cast<float>(terrain->RoadSurfaceHeight(spot.x, spot.z)) + 0.6f;
         map.SpawnPosition = spot;
         map.SpawnHeadingDegrees = std::atan2(dir.x, dir.z) * Mathf::kRad2Deg;
     }

@@ -12,7 +12,16 @@ constexpr int kPitchIndex = 1;
 
 AudioMixer::AudioMixer()
     : parameters_{{"MasterVolume", 0.0f, 0.0f, kSilenceDecibels, kMaxDecibels},
-                  {"MasterPitch", 1.0f, 1.0f, 0.0f, kMaxMasterPitch}} {}
+                  {"MasterPitch", 1.0f, 1.0f, 0.0f, kMaxMasterPitch},
+                  {"PlayerVolume", 0.0f, 0.0f, kSilenceDecibels, kMaxDecibels},
+                  {"MusicVolume", 0.0f, 0.0f, kSilenceDecibels, kMaxDecibels},
+                  {"EffectsVolume", 0.0f, 0.0f, kSilenceDecibels, kMaxDecibels}} {}
+
+float AudioMixer::GroupGain(bool music) const {
+    const Parameter* player = Find("PlayerVolume");
+    const Parameter* group = Find(music ? "MusicVolume" : "EffectsVolume");
+    return DecibelsToGain(player->value) * DecibelsToGain(group->value);
+}
 
 const AudioMixer::Parameter* AudioMixer::Find(std::string_view name) const {
     for (const auto& parameter : parameters_) {

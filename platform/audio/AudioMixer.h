@@ -9,6 +9,8 @@ namespace tr {
 /// The mix bus every source plays through, with named exposed parameters that game code sets:
 ///  - "MasterVolume": decibels, −80…+20; −80 (or less) is silence, 0 is full level.
 ///  - "MasterPitch": a factor on every source's pitch, 0…10; 0 holds every sound where it is.
+///  - "PlayerVolume", "MusicVolume", "EffectsVolume": decibels like "MasterVolume"; the player's own
+///    levels from the settings page: all sound, and the music and effects groups of the sources.
 class AudioMixer {
 public:
     static constexpr float kSilenceDecibels = -80.0f;
@@ -27,6 +29,8 @@ public:
 
     /// Linear gain from "MasterVolume": 0 at −80 dB or less, 1 at 0 dB.
     float MasterGain() const;
+    /// Linear gain of a source group: its own parameter times "PlayerVolume".
+    float GroupGain(bool music) const;
     /// "MasterPitch", 0…10.
     float MasterPitch() const;
 

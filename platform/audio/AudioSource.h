@@ -60,6 +60,9 @@ public:
     /// Linear level, 0…1.
     float Volume() const { return volume_; }
     void SetVolume(float volume);
+    /// The source plays in the mixer's music group (else in the effects group).
+    bool IsMusic() const { return music_; }
+    void SetMusic(bool music) { music_ = music; }
     bool Mute() const { return mute_; }
     void SetMute(bool mute) { mute_ = mute; }
     /// 0 = 2D (no distance or direction), 1 = fully 3D; values between blend the two.
@@ -118,6 +121,7 @@ private:
     std::vector<Playback> oneShots_;
     bool paused_ = false;
     bool loop_ = false;
+    bool music_ = false;
     float pitch_ = 1.0f;
     float volume_ = 1.0f;
     bool mute_ = false;

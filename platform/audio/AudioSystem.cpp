@@ -78,7 +78,8 @@ void AudioSystem::Update(double realSeconds) {
                 AudioPlacement::Compute(source->GetTransform().Position(), listenerPosition, listenerRotation,
                                         source->SpatialBlend(), source->MinDistance(), source->MaxDistance());
         }
-        source->AppendVoices(requests_, placement.gain, placement.pan, masterPitch);
+        source->AppendVoices(requests_, placement.gain * mixer_.GroupGain(source->IsMusic()), placement.pan,
+                             masterPitch);
     }
     device_->SetMasterGain(mixer_.MasterGain());
     device_->Submit(requests_);

@@ -250,7 +250,13 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     body.shapeDirty_ = false;
     BodyShapeBuilder::Shape built = BodyShapeBuilder::Build(body);
     btRigidBody* rb = body.body_.get();
-    if (rb->isInWorld()) dynamics_->removeRigidBody(rb);
+    if (rb->isInWorld()) {
+        // why: the body keeps moving through a rebuild (a new centre of mass, a collider added);
+        // the velocities carried over are the simulated ones, not the last ones a caller set.
+        body.velocity_ = FromBt(rb->getLinearVelocity());
+        body.angularVelocity_ = FromBt(rb->getAngularVelocity());
+        dynamics_->removeRigidBody(rb);
+    }
     rb->setCollisionShape(built.shape);
     rb->setUserPointer(&body);
     rb->setUserIndex(kUserBody);

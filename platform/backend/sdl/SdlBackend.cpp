@@ -133,6 +133,9 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
 
 void SdlBackend::PollInput() {
     TR_PROFILE_SCOPE("PollInput");
+    if (const int request = Screen::TakeFullScreenRequest();
+        request >= 0 && (request == 1) != Screen::FullScreen())
+        SetFullScreen(request == 1);
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_->window, &ww, &wh);
     SDL_GL_GetDrawableSize(window_->window, &dw, &dh);

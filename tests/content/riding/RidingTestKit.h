@@ -12,9 +12,11 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/SceneObject.h"
 #include "riding/BikeControl.h"
+#include "riding/RiderLink.h"
 
 namespace tr::test {
 

@@ -127,7 +127,7 @@ TEST_P(GeneratedContent, MissionTriggersInTheSceneWithMarkersAndCourses) {
     world.Step();
 }
 
-TEST_P(GeneratedContent, OneSpawnPointBesideARoad) {
+TEST_P(GeneratedContent, OneSpawnPointOnTheAsphalt) {
     test::TestWorld world;
     const MapBlueprint& map = Map();
     const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), map);
@@ -135,8 +135,9 @@ TEST_P(GeneratedContent, OneSpawnPointBesideARoad) {
     EXPECT_EQ(built.SpawnPoint->GetTransform().Parent(), &built.Root->GetTransform());
     const Vector3 spawn = built.SpawnPoint->GetTransform().Position();
     EXPECT_EQ(spawn, map.SpawnPosition);
-    EXPECT_NEAR(spawn.y, map.Terrain->TerrainHeight(spawn.x, spawn.z) + 0.3, 0.01);
-    EXPECT_LT(map.Terrain->RoadClearance(spawn.x, spawn.z), 8.0) << "the spawn point is next to a road";
+    EXPECT_NEAR(spawn.y, map.Terrain->RoadSurfaceHeight(spawn.x, spawn.z) + 0.6, 0.01)
+        << "just above the road";
+    EXPECT_LT(map.Terrain->RoadClearance(spawn.x, spawn.z), 8.0) << "the spawn point is on a road";
     EXPECT_LE(std::fabs(spawn.x), 2248.0f);
     EXPECT_LE(std::fabs(spawn.z), 2248.0f);
 }
