@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/Ragdoll.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -106,8 +107,9 @@ void BikeAnimation::OnBikeCrash(bool TerrainCollision) {
 
 void BikeAnimation::DoCrash() {
     GameManager* game = GameManager::Instance.Get();
-    // note: a world without a game manager (a viewer, a test ride) has no level entry to wait for.
-    float sinceEnter = game ? game->TimeSinceLevelEnter : kLevelEnterGrace + 1.0f;
+    // note: a world without a game manager (a viewer, a test ride) has no level that has been
+    // entered long enough: its rider does not crash (a bike dropped in at its spawn would).
+    float sinceEnter = game ? game->TimeSinceLevelEnter : 0.0f;
     BikeControl* bike = BikeScript.Get();
     if (sinceEnter <= kLevelEnterGrace || (bike && bike->Crashed)) return;
     SceneObject* player = Player.Get();
@@ -120,6 +122,7 @@ void BikeAnimation::DoCrash() {
     if (bike) bike->Crashed = true;
     Timer = RestTime;
     IsEvaluatingCrash = false;
+    Log::Infof("Rider thrown off at {:.0f} mph", Speed);
     if (CameraRig* camera = CameraRig::Current(); camera && Pelvis)
         camera->SetFollowTarget(&Pelvis->GetTransform());
     // note: a short pulse, as for a button press; the desktop turns it into gamepad rumble.

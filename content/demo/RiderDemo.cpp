@@ -6,6 +6,7 @@
 #include "content/vehicles/PlayerVehicleCatalog.h"
 #include "content/vehicles/PlayerVehicleRiding.h"
 #include "content/vehicles/RiderRig.h"
+#include "core/GameManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -141,6 +142,12 @@ void RiderDemo::Build(Scene& scene) {
 
     Plain(scene);
     SceneObject& wall = Wall(scene);
+
+    // The level clock alone, long past the level-entry grace in which crashes are ignored.
+    SceneObject& game = scene.Create("GameManager");
+    game.SetActive(false);
+    GameManager::Instance = &game.AddComponent<GameManager>();
+    GameManager::Instance->TimeSinceLevelEnter = 1000.0f;
 
     static auto bank = std::make_shared<SoundBank>(8000);
     auto& director = scene.Create("Director").AddComponent<RiderDemoDirector>();

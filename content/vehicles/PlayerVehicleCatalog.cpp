@@ -6,7 +6,6 @@
 #include "content/vehicles/BikeRiderSetup.h"
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderRig.h"
-#include "rider/WaterCollisionHandler.h"
 #include "content/vehicles/SirenLightTiming.h"
 #include "content/vehicles/VehicleBuild.h"
 #include "content/vehicles/VehicleModel.h"
@@ -18,6 +17,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarDamage.h"
 #include "platform/vehicle/TireEffects.h"
+#include "rider/WaterCollisionHandler.h"
 
 namespace tr {
 namespace {

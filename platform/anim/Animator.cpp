@@ -103,8 +103,8 @@ void Animator::SetFloat(std::string_view name, float value) {
     Parameter* p = FindParameter(name);
     if (!p || p->isBool) return;
     if (!std::isfinite(value)) {
-        Log::Warningf("Animator on {}: \"{}\" keeps {} instead of a non-finite value", GetObject().Name(), name,
-                      p->value);
+        Log::Warningf("Animator on {}: \"{}\" keeps {} instead of a non-finite value", GetObject().Name(),
+                      name, p->value);
         return;
     }
     p->value = value;

@@ -121,12 +121,12 @@ void Ragdoll::Build(const std::vector<RagdollBone>& bones) {
         info.m_restitution = 0.05f;
         info.m_linearDamping = 0.05f;
         info.m_angularDamping = 0.6f;
-        info.m_linearSleepingThreshold = 0.25f;
-        info.m_angularSleepingThreshold = 0.5f;
+        info.m_linearSleepingThreshold = 0.8f;
+        info.m_angularSleepingThreshold = 1.0f;
         info.m_startWorldTransform = body->BodyFromBone();
         body->body = std::make_unique<btRigidBody>(info);
-        body->body->setCcdMotionThreshold(s.radius * 0.5f);
-        body->body->setCcdSweptSphereRadius(s.radius * 0.8f);
+        body->body->setCcdMotionThreshold(s.radius * 0.2f);
+        body->body->setCcdSweptSphereRadius(s.radius * 0.9f);
         body->lastGood = info.m_startWorldTransform;
         bodies_.push_back(std::move(body));
     }

@@ -42,7 +42,12 @@ struct RiderRide {
     SceneObject* root = nullptr;
 
     explicit RiderRide(float sinceLevelEnter = 60.0f, std::string_view key = "Bike_StreetHornet") {
-        MakeFlatRoad(world, 4000.0f);
+        // note: a box, not the riding kit's two-triangle road: Bullet's contacts on triangles
+        // kilometres long let a light limb slip through.
+        SceneObject& road = world.Create("Ground");
+        road.SetTag("street");
+        road.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+        road.AddComponent<BoxCollider>().SetSize({400.0f, 1.0f, 4000.0f});
         SceneObject& manager = world.Create("GameManager");
         manager.SetActive(false);
         game = &manager.AddComponent<GameManager>();
