@@ -3,7 +3,6 @@
 #include "camera/CameraManager.h"
 #include "content/pages/GamePages.h"
 #include "content/pages/PageKit.h"
-#include "content/report/RiderReport.h"
 #include "content/scenes/GameWorld.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
@@ -21,7 +20,6 @@ constexpr Color kUnderwaterTint{0.05f, 0.25f, 0.45f, 0.55f};
 }  // namespace
 
 void AddRiderWorld(PageKit& kit, const GameWorld& world, const IngamePage& hud) {
-    AddRiderReportFields();
     SceneObject* camera = world.camera;
     if (!camera) return;
     // note: a weightless body frozen on every axis follows the camera's transform; a kinematic

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "RiderTestKit.h"
+#include "content/report/RiderReport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Finite.h"
+#include "platform/scene/StateReport.h"
 
 namespace tr::test {
 namespace {
@@ -269,6 +271,23 @@ TEST(RiderCrash, TwoHundredCrashesLoseNoBodyAndStayFinite) {
     EXPECT_EQ(crashes, 200);
     EXPECT_EQ(respawns, 200);
     EXPECT_EQ(ride.RiderRagdoll().Recoveries(), 0);
+}
+
+}  // namespace
+}  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+TEST(RiderReport, CountsCrashesAndNamesNoRiderWithoutAVehicle) {
+    RiderRide ride;
+    AddRiderReportFields();
+    int before = BikeAnimation::CrashCount();
+    ride.Hold(40.0f, 10);
+    ride.rider->DoCrash();
+    StateReport::Json report = StateReport::Collect();
+    EXPECT_EQ(report["crashes"], before + 1);
+    EXPECT_TRUE(report["rider"].is_null()) << "no vehicle manager, so no active bike";
 }
 
 }  // namespace
