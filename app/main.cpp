@@ -74,10 +74,13 @@ int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
             tr::Settings::SetInt("ads.local.seed", static_cast<int>(options.seed & 0x7fffffff));
     }
     if (!options.inputScript.empty()) {
-        // note: the script drives the headless device; a windowed run reads the real devices.
-        if (backends.window)
+        // note: the script drives the headless device; a windowed run reads the real devices, and
+        // a screenshot run adds the script to them so that it can show a scripted moment.
+        if (backends.window && options.screenshot.empty())
             tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
         if (!tr::LoadInputScript(options.inputScript, backends.headless.Script())) return 2;
+        if (backends.window && !options.screenshot.empty())
+            backends.window->SetScriptedInput(&backends.headless.Script());
     }
     return 0;
 }

@@ -16,7 +16,7 @@ constexpr float kPedalWidth = 130.0f;
 constexpr float kGasHeight = 180.0f;
 constexpr float kBrakeHeight = 130.0f;
 constexpr float kControlLift = 44.0f;
-constexpr float kLeanHeight = 70.0f;
+constexpr float kLeanHeight = 64.0f;
 
 /// The joystick's base and knob, placed with its `corner` on the same corner of `parent`.
 void Joystick(PageKit& kit, Widget& parent, Pivot corner, float dx) {
@@ -58,13 +58,15 @@ void Pedals(PageKit& kit, Widget& parent, Pivot corner) {
           Color(0.20f, 0.62f, 0.32f, 0.75f), VehicleAccelButtonHandler::Type::Accelerator);
     Pedal(kit, parent, "BRAKE", corner, kBrakeHeight, outward * (style.margin * 2.0f + kPedalWidth + 24.0f),
           Color(0.72f, 0.24f, 0.20f, 0.75f), VehicleAccelButtonHandler::Type::Break);
-    // The lean pads sit above the pedals: lean back (a wheelie) over the gas, lean forward over the brake.
+    // The lean pads stand over the brake, clear of the buttons at the screen's edge: lean forward
+    // nearer the thumb, lean back (a wheelie) above it.
     const Color lean(0.16f, 0.36f, 0.66f, 0.75f);
-    const float leanLift = kControlLift + kGasHeight + 18.0f;
-    Pedal(kit, parent, "WHEELIE", corner, kLeanHeight, outward * style.margin * 2.0f, lean,
-          VehicleAccelButtonHandler::Type::LeanBackward, leanLift);
-    Pedal(kit, parent, "LEAN", corner, kLeanHeight, outward * (style.margin * 2.0f + kPedalWidth + 24.0f),
-          lean, VehicleAccelButtonHandler::Type::LeanForward, kControlLift + kBrakeHeight + 18.0f);
+    const float inner = outward * (style.margin * 2.0f + kPedalWidth + 24.0f);
+    const float leanLift = kControlLift + kBrakeHeight + 12.0f;
+    Pedal(kit, parent, "LEAN", corner, kLeanHeight, inner, lean, VehicleAccelButtonHandler::Type::LeanForward,
+          leanLift);
+    Pedal(kit, parent, "WHEELIE", corner, kLeanHeight, inner, lean,
+          VehicleAccelButtonHandler::Type::LeanBackward, leanLift + kLeanHeight + 12.0f);
 }
 
 /// One control layout: a container over the screen with its right- and left-handed arrangements.

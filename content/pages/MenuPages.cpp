@@ -63,14 +63,16 @@ TitleMenuPage BuildTitleMenuPage(PageKit& kit) {
                    {{"Play", "[b]PLAY[/b]", style.confirm},
                     {"Get Money", "Get Money", style.primary},
                     {"Rate", "Rate Us", style.neutral},
-                    {"Settings", "Settings", style.neutral},
                     {"Quit", "Quit", style.neutral}},
                    Place::Centre(style.buttonWidth, style.buttonHeight, 0.0f, 50.0f));
     made.play = buttons[0];
     made.getMoney = buttons[1];
     made.rate = buttons[2];
-    made.settings = buttons[3];
-    made.quit = buttons[4];
+    made.quit = buttons[3];
+    // Settings sits in the bottom-left corner, below the square promotion picture.
+    made.settings = kit.Button(page, "Settings", "Settings",
+                               Place::Corner(Pivot::BottomLeft, 200.0f, 56.0f, style.margin, style.margin),
+                               style.neutral);
     // The promotion pictures stand at the sides: square left, tall right (inside a 4:3 screen).
     made.squarePromo =
         &kit.Picture(page, "Square Promo", Place::Corner(Pivot::Left, 200.0f, 200.0f, style.margin, -40.0f));

@@ -224,7 +224,7 @@ void BuildGameScene(Scene& scene) {
     MakePromoSlots(pages);
     HidePages(pages);
     AddSceneSounds(scene);
-    AddPlayerVehicles(scene, world, startMap, kit, pages.ingame);
+    AddPlayerVehicles(scene, world, startMap, kit, pages.ingame, pages.bikeSelect);
     AddRiderWorld(kit, world, pages.ingame);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);

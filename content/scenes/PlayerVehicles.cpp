@@ -17,6 +17,7 @@
 #include "riding/BikeControl.h"
 #include "riding/IngameMessageLabel.h"
 #include "riding/VehicleManager.h"
+#include "riding/VehicleSelectNotes.h"
 
 namespace tr {
 namespace {
@@ -93,7 +94,7 @@ void AddRidingReportFields() {
 }  // namespace
 
 void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit,
-                       const IngamePage& hud) {
+                       const IngamePage& hud, const BikeSelectPage& vehicleSelect) {
     auto bank = std::make_shared<SoundBank>();
     const Transform& spawn = world.maps[startMap == 1 ? 1 : 0].SpawnPoint->GetTransform();
     SceneObject& group = scene.Create("Player Vehicles");
@@ -115,6 +116,9 @@ void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageK
 
     if (world.camera) world.camera->AddComponent<CameraManager>();
     AddHudLabels(kit, hud);
+    auto& notes = vehicleSelect.page->GetObject().AddComponent<VehicleSelectNotes>();
+    for (std::size_t i = 0; i < notes.notes.size(); ++i)
+        notes.notes[i] = vehicleSelect.vehicleNotes[i];
     AddRidingReportFields();
 }
 

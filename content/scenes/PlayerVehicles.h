@@ -10,8 +10,9 @@ class Scene;
 
 /// Puts the player's vehicles into the game scene (all inactive, on the start map's spawn point),
 /// the vehicle manager over them with the HUD's speed and distance labels, the camera manager on
-/// the main camera, and the HUD's notice and clock labels.
+/// the main camera, the HUD's notice and clock labels, and the lock states on the vehicle-select
+/// page.
 void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageKit& kit,
-                       const IngamePage& hud);
+                       const IngamePage& hud, const BikeSelectPage& vehicleSelect);
 
 }  // namespace tr

@@ -346,8 +346,9 @@ void AddBikePhysicsWheel(Transform& root, bool front, const BikeFrame& frame) {
 void AddBikeCamerasAndSounds(Transform& root, const BikeFrame& frame, SoundBank& bank) {
     VehicleBuild::Child(root, std::string(PlayerVehicleCatalog::kCamera3rdPerson),
                         {0.0f, frame.seatY + 0.3f, 0.0f});
+    // The eye looks over the bars, ahead of the rider's own helmet.
     VehicleBuild::Child(root, std::string(PlayerVehicleCatalog::kCamera1stPerson),
-                        {0.0f, frame.seatY + 0.75f, 0.0f});
+                        {0.0f, frame.seatY + 0.8f, frame.half - 0.2f});
 
     SceneObject& sounds =
         VehicleBuild::Child(root, std::string(PlayerVehicleCatalog::kSounds), Vector3::Zero());

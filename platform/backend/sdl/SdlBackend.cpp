@@ -19,6 +19,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputFeed.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/PngFile.h"
 
 namespace tr {
@@ -171,6 +172,7 @@ void SdlBackend::PollInput() {
         for (const auto& [token, hook] : hooks)
             hook(event);
     }
+    if (script_) script_->Poll();
     InputFeed::FinishPoll();
     input_->ApplyRumble();
 }

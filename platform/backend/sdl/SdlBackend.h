@@ -10,6 +10,8 @@ union SDL_Event;
 
 namespace tr {
 
+class ScriptedInput;
+
 class GlRenderer;
 class SdlInput;
 
@@ -60,6 +62,9 @@ public:
     void RemoveEventHook(int token);
 
     void SetFullScreen(bool fullScreen);
+    /// A script whose events are fed after the window's own each poll (a screenshot of a scripted
+    /// moment); null for none. It must outlive the backend's polling.
+    void SetScriptedInput(ScriptedInput* script) { script_ = script; }
     long long FramesRendered() const { return framesRendered_; }
     GlRenderer& GetRenderer() { return *renderer_; }
     /// The GL version and renderer strings, for the start-up log line.
@@ -67,6 +72,7 @@ public:
 
 private:
     SdlBackend() = default;
+    ScriptedInput* script_ = nullptr;
     /// Reads the drawable size (every frame) and, with `withDpi`, the display density.
     void RefreshScreenSize(bool withDpi);
 

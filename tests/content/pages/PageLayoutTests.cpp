@@ -95,6 +95,9 @@ protected:
                 // note: the popup's confirm button shares the place of its yes/no pair; only one
                 // of them shows at a time.
                 if (a.GetObject().Name() == "Ok Button" || b.GetObject().Name() == "Ok Button") continue;
+                // note: the HUD's control layouts (joystick or tilt, right- or left-handed) share
+                // their places; one of them shows at a time, so a pedal meets its twin.
+                if (a.GetObject().Name() == b.GetObject().Name()) continue;
                 EXPECT_FALSE(Overlap(ra, rb)) << a.GetObject().Name() << " and " << b.GetObject().Name();
             }
         }

@@ -64,7 +64,7 @@ TEST(AudioMixer, ExposesMasterVolumeAndMasterPitchByName) {
     EXPECT_FLOAT_EQ(value, 1.0f);
     EXPECT_FLOAT_EQ(mixer.MasterGain(), 1.0f);
 
-    EXPECT_FALSE(mixer.SetFloat("MusicVolume", -10.0f));
+    EXPECT_FALSE(mixer.SetFloat("AmbienceVolume", -10.0f));
     EXPECT_FALSE(mixer.GetFloat("masterVolume", value)) << "names are exact";
     EXPECT_FALSE(mixer.SetFloat("MasterVolume", std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FLOAT_EQ(mixer.MasterGain(), 1.0f) << "a rejected value changes nothing";
@@ -83,6 +83,17 @@ TEST(AudioMixer, ExposesMasterVolumeAndMasterPitchByName) {
     EXPECT_FLOAT_EQ(mixer.MasterPitch(), 0.0f);
     ASSERT_TRUE(mixer.SetFloat("MasterPitch", 0.5f));
     EXPECT_FLOAT_EQ(mixer.MasterPitch(), 0.5f);
+}
+
+TEST(AudioMixer, TheMusicAndEffectsGroupsFollowTheirLevelAndThePlayersVolume) {
+    AudioMixer mixer;
+    EXPECT_FLOAT_EQ(mixer.GroupGain(true), 1.0f);
+    ASSERT_TRUE(mixer.SetFloat("MusicVolume", -20.0f));
+    EXPECT_NEAR(mixer.GroupGain(true), 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(mixer.GroupGain(false), 1.0f);  // the effects keep their level
+    ASSERT_TRUE(mixer.SetFloat("PlayerVolume", -80.0f));
+    EXPECT_EQ(mixer.GroupGain(false), 0.0f);    // the player's master silences both
+    EXPECT_FLOAT_EQ(mixer.MasterGain(), 1.0f);  // and leaves the mute's own parameter alone
 }
 
 TEST(LoopbackCapture, RendersExactlyTheFramesTimeCoversAndStopsAtItsCap) {
