@@ -64,8 +64,9 @@ TEST_F(VehicleManagerTest, SelectingMovesTheNewVehicleToTheOldOnesPlace) {
     EXPECT_FALSE(first.ActiveSelf());
     EXPECT_TRUE(third.ActiveSelf());
     EXPECT_EQ(third.GetTransform().Position(), Vector3(5.0f, 1.0f, 7.0f));
-    if (SaveDataManager* save = SaveDataManager::Instance.Get())
+    if (SaveDataManager* save = SaveDataManager::Instance.Get()) {
         EXPECT_EQ(save->PlayerAnalytics.LastSelectedVehicleID, 2);
+    }
 
     manager.OnVehicleChanged(9);
     EXPECT_EQ(manager.ActiveVehicleId, 2);
