@@ -39,10 +39,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             LogSeverity severity{};
             return ParseLogSeverity(value, severity) ? std::string() : "unknown log level '" + value + "'";
         });
-    cli.add_option(
-           "--demo", options.demo,
-           "Run a demo scene instead of the game: ui, ads, missions, traffic, traffic-hit (with --map)")
-        ->check(CLI::IsMember({"ui", "ads", "missions", "traffic", "traffic-hit"}));
+    cli.add_option("--demo", options.demo,
+                   "Run a demo scene instead of the game: ui, ads, missions, rider, traffic, traffic-hit "
+                   "(with --map)")
+        ->check(CLI::IsMember({"ui", "ads", "missions", "rider", "traffic", "traffic-hit"}));
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to this file, then exit")
         ->check([](const std::string& value) {
             return value.empty() || value.size() > 4096

@@ -12,6 +12,7 @@
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
 #include "content/demo/MissionShowcase.h"
+#include "content/demo/RiderDemo.h"
 #include "content/demo/TrafficDemo.h"
 #include "content/scenes/GameScenes.h"
 #include "content/world/WorldConstants.h"
@@ -114,6 +115,11 @@ void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::B
         engine.Scenes().RegisterScene(0, "Demo", [](tr::Scene& scene) {
             tr::AddServiceObjects(scene);
             tr::DemoScene::Build(scene);
+        });
+    } else if (options.demo == "rider") {
+        engine.Scenes().RegisterScene(0, "Rider Demo", [](tr::Scene& scene) {
+            tr::AddServiceObjects(scene);
+            tr::RiderDemo::Build(scene);
         });
     } else if (options.demo == "ads") {
         engine.Scenes().RegisterScene(0, "Ads Demo", [](tr::Scene& scene) {

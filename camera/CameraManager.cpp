@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Singleton.h"
+#include "rider/WaterDetectionHandler.h"
 #include "riding/IngameMessages.h"
 #include "riding/VehicleManager.h"
 
@@ -47,6 +48,8 @@ void CameraManager::Awake() {
     if (RegisterFirstInstance(Instance, this)) CameraRig::Register(*this, *this);
     if (!MainCamera) MainCamera = GetObject().GetComponent<Camera>();
     if (!MainCamera) MainCamera = Camera::Main();
+    if (!MainCameraWaterDetectionHandler && MainCamera)
+        MainCameraWaterDetectionHandler = MainCamera->GetObject().GetComponent<WaterDetectionHandler>();
     SetCameraMode(CameraMode::Menu);
 }
 
@@ -155,9 +158,9 @@ void CameraManager::LateUpdate() {
                 ChaseUpdate(*camera, Vector3::Zero(), 1.0f);
             break;
     }
-    // note: the underwater overlay follows the camera's water sensor once the rider's water
-    // detection sits on the main camera; without one the camera is never in water.
-    SetUnderwaterEffects(false);
+    // Without a water sensor the camera is never in water.
+    const WaterDetectionHandler* water = MainCameraWaterDetectionHandler.Get();
+    SetUnderwaterEffects(water && water->IsInWater);
 }
 
 Transform* CameraManager::EyePoint() const {

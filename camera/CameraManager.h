@@ -14,6 +14,7 @@ namespace tr {
 class Camera;
 class SceneObject;
 class Transform;
+class WaterDetectionHandler;
 
 /// The main camera: a slow drift in the menu, nothing during cut-scenes, and in game the chase of
 /// the active vehicle by one of five angles that the player cycles through (smoothed heading, a
@@ -40,6 +41,8 @@ public:
     Handle<Camera> MainCamera;
     /// Shown while the camera is under water; optional.
     Handle<SceneObject> UnderwaterUIOverlay;
+    /// The main camera's water sensor, found on the camera at creation; optional.
+    Handle<WaterDetectionHandler> MainCameraWaterDetectionHandler;
     int CameraAngle = 0;
     CameraMode CurrentCameraMode = CameraMode::Menu;
     Vector3 LastPosition;

@@ -3,6 +3,7 @@
 #include "ads/AdMob_Manager.h"
 #include "content/pages/PageName.h"
 #include "content/report/ButtonSurvey.h"
+#include "content/report/RiderReport.h"
 #include "core/GameManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
@@ -53,6 +54,7 @@ Json Ads() {
 }  // namespace
 
 void AddShellReportFields() {
+    AddRiderReportFields();
     StateReport::SetField("scene", [] { return Json(SceneManager::GetActiveSceneIndex()); });
     StateReport::SetField("screens", Screens);
     StateReport::SetField("pages", Pages);

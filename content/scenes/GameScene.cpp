@@ -14,6 +14,7 @@
 #include "content/scenes/MissionObjects.h"
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
+#include "content/scenes/RiderWorld.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
@@ -233,6 +234,7 @@ void BuildGameScene(Scene& scene) {
     HidePages(pages);
     AddSceneSounds(scene);
     AddPlayerVehicles(scene, world, startMap, kit, pages.ingame, pages.bikeSelect);
+    AddRiderWorld(kit, world, pages.ingame);
     AddScreenManager(scene, pages);
     AddMessagePanels(scene, pages);
     AddPersonalisationManager(scene, pages.adPersonalisation);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/vehicles/AudioSourceSoundSlot.h"
+#include "content/vehicles/BikeRiderSetup.h"
 #include "content/vehicles/ContactShadow.h"
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/RiderRig.h"
@@ -18,6 +19,7 @@
 #include "platform/vehicle/CarDamage.h"
 #include "platform/vehicle/TireEffects.h"
 #include "platform/vehicle/WheelVisual.h"
+#include "rider/WaterCollisionHandler.h"
 
 namespace tr {
 namespace {
@@ -191,13 +193,16 @@ struct BikeFrame {
 constexpr Vector3 kGripLeftOffset{-0.32f, 0.12f, 0.05f};
 constexpr Vector3 kGripRightOffset{0.32f, 0.12f, 0.05f};
 
+constexpr Vector3 kBikeShellCentre{0.0f, 0.25f, 0.0f};
+Vector3 BikeShellSize(const BikeSetting& setting) { return {0.4f, 0.55f, setting.wheelbase * 0.9f}; }
+
 /// Body shell for knocks against the world, clear of the ground, and the bike's body.
 void AddBikeShell(SceneObject& root, const BikeSetting& setting) {
     SceneObject& colliderObj = VehicleBuild::Child(
         root.GetTransform(), std::string(PlayerVehicleCatalog::kCollider), Vector3::Zero());
     auto& shell = colliderObj.AddComponent<BoxCollider>();
-    shell.SetSize({0.4f, 0.55f, setting.wheelbase * 0.9f});
-    shell.SetCenter({0.0f, 0.25f, 0.0f});
+    shell.SetSize(BikeShellSize(setting));
+    shell.SetCenter(kBikeShellCentre);
 
     auto& body = root.AddComponent<Rigidbody>();
     body.SetMass(setting.mass);
@@ -296,7 +301,23 @@ void AddBikeRider(Transform& mainBody, const BikeSetting& setting, const BikeFra
     pose.leftPeg = pegLeft;
     pose.rightPeg = pegRight;
     pose.helmet = setting.paint;
-    RiderRig::Build(mainBody, pose);
+    SceneObject& rider = RiderRig::Build(mainBody, pose);
+    // The grips and pegs are turned as the hands and feet are in the riding pose, so a hand
+    // pinned to its grip with full rotation weight keeps its pose and turns with the bars.
+    const std::pair<std::string_view, std::string_view> points[] = {
+        {RiderRig::kHandLeft, PlayerVehicleCatalog::kGripLeft},
+        {RiderRig::kHandRight, PlayerVehicleCatalog::kGripRight},
+        {RiderRig::kFootLeft, PlayerVehicleCatalog::kPegLeft},
+        {RiderRig::kFootRight, PlayerVehicleCatalog::kPegRight},
+    };
+    for (const auto& [boneName, pointName] : points) {
+        SceneObject* bone = RiderRig::FindBone(rider, boneName);
+        Transform* point = mainBody.Find(std::string(pointName));
+        if (!point)
+            point =
+                mainBody.Find(std::string(PlayerVehicleCatalog::kBikeSteer) + "/" + std::string(pointName));
+        if (bone && point) point->SetRotation(bone->GetTransform().Rotation());
+    }
 }
 
 /// One physics wheel directly under the root, named after its wheel node: the front one steers,
@@ -379,6 +400,7 @@ void BuildBike(SceneObject& root, const BikeSetting& setting, SoundBank& bank) {
     AddBikePhysicsWheel(rootT, true, frame);
     AddBikePhysicsWheel(rootT, false, frame);
     AddBikeCamerasAndSounds(rootT, frame, bank);
+    BikeRiderSetup::Add(root, bank, BikeShellSize(setting), kBikeShellCentre);
 
     SceneObject& siren =
         BuildLightBar(mainBody.GetTransform(), {0.0f, frame.seatY + 0.25f, -frame.half + 0.1f}, 0.3f, bank);
@@ -652,6 +674,8 @@ void BuildCar(SceneObject& root, const CarSetting& setting, SoundBank& bank) {
     AddPoliceLivery(root, shape, siren, setting.extraPoliceSlot);
     AddCarSounds(root, siren, bank);
     root.AddComponent<ContactShadow>().size = {setting.width + 0.9f, setting.length + 1.2f};
+    // A car that stays in water is written off.
+    root.AddComponent<WaterCollisionHandler>();
     VehicleBuild::AttachRenderers(root);
     VehicleBuild::AddLook(root);  // lamps only: the visible wheels follow the suspension
 }

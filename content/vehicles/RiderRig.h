@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "platform/anim/Ragdoll.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector3.h"
 #include "platform/scene/SceneObject.h"
@@ -23,7 +25,9 @@ struct RiderPose {
 };
 
 /// Builds the rider: a root object "Player" with the bones the animator drives, each bone an
-/// object with a RiderBodyPart and its low-poly shape.
+/// object with a RiderBodyPart and its low-poly shape; the root carries the Animator (riding
+/// controller, IK limbs ending in the hands and feet, whose origins are the wrists and ankles)
+/// and the Ragdoll built from the riding pose.
 class RiderRig {
 public:
     static constexpr std::string_view kRoot = "Player";
@@ -38,13 +42,20 @@ public:
     static constexpr std::string_view kLowerLegLeft = "LowerLegLeft";
     static constexpr std::string_view kUpperLegRight = "UpperLegRight";
     static constexpr std::string_view kLowerLegRight = "LowerLegRight";
+    static constexpr std::string_view kHandLeft = "HandLeft";
+    static constexpr std::string_view kHandRight = "HandRight";
+    static constexpr std::string_view kFootLeft = "FootLeft";
+    static constexpr std::string_view kFootRight = "FootRight";
     /// Every bone, parents before their children.
-    static constexpr std::array<std::string_view, 11> kBones = {
-        kPelvis,        kSpine,        kHead,         kUpperArmLeft,  kLowerArmLeft, kUpperArmRight,
-        kLowerArmRight, kUpperLegLeft, kLowerLegLeft, kUpperLegRight, kLowerLegRight};
+    static constexpr std::array<std::string_view, 15> kBones = {
+        kPelvis,       kSpine,         kHead,          kUpperArmLeft,  kLowerArmLeft,
+        kHandLeft,     kUpperArmRight, kLowerArmRight, kHandRight,     kUpperLegLeft,
+        kLowerLegLeft, kFootLeft,      kUpperLegRight, kLowerLegRight, kFootRight};
 
     /// Builds the rider under `parent` on its layer and returns the root.
     static SceneObject& Build(Transform& parent, const RiderPose& pose);
+    /// The ragdoll's bones and joints, from the RiderBodyPart values below `rider`.
+    static std::vector<RagdollBone> RagdollBones(const SceneObject& rider);
     /// The bone of that name anywhere below `rider`, or null.
     static SceneObject* FindBone(const SceneObject& rider, std::string_view bone);
 };

@@ -356,7 +356,7 @@ TEST(PlayerVehicles, BikesCarryTheRiderAndItsGripsAndPegs) {
         TestWorld world;
         SceneObject& root =
             Instantiate(entry.recipe, {10.0f, 2.0f, -5.0f}, Quaternion::Euler(0.0f, 30.0f, 0.0f));
-        world.Step(1);
+        // The rig as built, before the animator's first pass: the riding pose reaches the bike.
         SceneObject* mainBody = root.FindChild(PlayerVehicleCatalog::kMainBody);
         ASSERT_NE(mainBody, nullptr);
         SceneObject* rider = mainBody->FindChild(RiderRig::kRoot);
@@ -394,6 +394,7 @@ TEST(PlayerVehicles, BikesCarryTheRiderAndItsGripsAndPegs) {
             Vector3 end = t.Position() + t.Up() * bone->GetComponent<RiderBodyPart>()->length;
             EXPECT_LT((end - point->Position()).Magnitude(), 0.01f) << boneName << " to " << pointName;
         }
+        world.Step(1);
         // Grips sit left and right of the bike, pegs below them.
         Transform& bike = root.GetTransform();
         Vector3 gripLeft = bike.InverseTransformPoint(bike.Find("MainBody/BikeSteer/GripLeft")->Position());

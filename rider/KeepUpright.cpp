@@ -1,0 +1,9 @@
+#include "rider/KeepUpright.h"
+
+#include "platform/scene/Transform.h"
+
+namespace tr {
+
+void KeepUpright::LateUpdate() { GetTransform().SetRotation(WantedRot); }
+
+}  // namespace tr
