@@ -74,6 +74,9 @@ public:
     bool bannerIsReady = false, bannerIsLoading = false, bannerIsVisible = false, bannerWantedVisible = false;
     int bannerAttemptedRetries = 0;
 
+    /// An interstitial or rewarded advert covers the screen; it owns the back key meanwhile.
+    bool CoversScreen() const { return intIsVisible || rewardIsVisible; }
+
     bool isAdMobInitialized = false;
     int bannerOverlayDepth = 0;
     bool bannerPrevState = false;

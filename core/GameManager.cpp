@@ -127,7 +127,10 @@ void GameManager::Update() {
     TR_PROFILE_SCOPE("GameManager.Update");
     const bool ingame = IsScreenActive(ScreenType::Ingame);
     if (ingame) TimeSinceLevelEnter += Time::DeltaTime();
-    if (BackKeyPressedThisFrame()) HandleBackKey();
+    // A full-screen advert owns the back key (it closes the advert), as it does on a phone.
+    const AdMob_Manager* ads = Ads();
+    const bool advertCovers = ads && ads->CoversScreen();
+    if (BackKeyPressedThisFrame() && !advertCovers) HandleBackKey();
     if (PlayerInput::IsControllerActive() && IsScreenActive(ScreenType::Ingame)) HandleControllerButtons();
 }
 

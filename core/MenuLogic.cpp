@@ -59,7 +59,9 @@ void MenuLogic::OnDestroy() { UnregisterInstance(Instance, this); }
 
 void MenuLogic::Update() {
     TR_PROFILE_SCOPE("MenuLogic.Update");
-    if (Input::GetKeyDown(KeyCode::Escape)) ToggleBackScreen();
+    // A full-screen advert owns the back key (it closes the advert), as it does on a phone.
+    const AdMob_Manager* ads = AdMob_Manager::instance.Get();
+    if (Input::GetKeyDown(KeyCode::Escape) && !(ads && ads->CoversScreen())) ToggleBackScreen();
 }
 
 // --- map choice ----------------------------------------------------------------------------------

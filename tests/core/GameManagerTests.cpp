@@ -160,6 +160,22 @@ TEST_F(GameManagerTest, ResumingWithThePoliceVariantSelectedRestartsTheSiren) {
     EXPECT_EQ(vehicles->Count("ContinuePlaySiren"), 1);
 }
 
+TEST_F(GameManagerTest, TheBackKeyClosingAFullScreenAdvertLeavesThePagesAlone) {
+    Build();
+    world.Step();
+    screens->SetScreen(ScreenType::Ingame, true);
+    for (bool* visible : {&ads->intIsVisible, &ads->rewardIsVisible}) {
+        *visible = true;
+        PressEscape();
+        EXPECT_FALSE(game->IsPaused);
+        EXPECT_FALSE(game->IsBackscreenOpen);
+        EXPECT_EQ(screens->ActiveScreens.back(), ScreenType::Ingame);
+        *visible = false;
+    }
+    PressEscape();  // with the advert gone the ride pauses as usual
+    EXPECT_TRUE(game->IsPaused);
+}
+
 TEST_F(GameManagerTest, TheBackKeyOpensAndClosesTheBackscreenOrPausesTheRide) {
     struct Row {
         ScreenType screen;  // the page on show

@@ -207,6 +207,11 @@ TEST_F(MenuLogicTest, EscapeTogglesTheBackScreenAndTheBanner) {
     world.Step(2);
     EXPECT_FALSE(menu->backScreen->ActiveSelf());
     EXPECT_TRUE(ads->bannerWantedVisible);
+    // Escape that closes a full-screen advert is the advert's.
+    ads->intIsVisible = true;
+    world.Script().TapKey(KeyCode::Escape);
+    world.Step(2);
+    EXPECT_FALSE(menu->backScreen->ActiveSelf());
 }
 
 TEST_F(MenuLogicTest, ChoosingAMapStoresItAndLoadsTheGame) {
