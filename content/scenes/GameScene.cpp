@@ -15,6 +15,7 @@
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/RiderWorld.h"
+#include "content/scenes/SceneManagerObject.h"
 #include "content/scenes/SceneSounds.h"
 #include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
@@ -59,17 +60,6 @@ std::vector<Panel*> ScreenPages(const GamePageSet& pages) {
     put(ScreenType::MissionFail, pages.missionFail.page);
     put(ScreenType::MissionWin, pages.missionWin.page);
     return byScreen;
-}
-
-/// A component of type T on a new object, woken only after `setup` has given it its scene values.
-template <typename T, typename Setup>
-T& AddManager(Scene& scene, const char* name, Setup&& setup) {
-    SceneObject& object = scene.Create(name);
-    object.SetActive(false);
-    T& component = object.AddComponent<T>();
-    setup(component);
-    object.SetActive(true);
-    return component;
 }
 
 /// Every page starts hidden: the game manager opens the first one when the scene starts.

@@ -4,6 +4,7 @@
 #include "content/pages/GamePages.h"
 #include "content/report/MissionReport.h"
 #include "content/scenes/GameWorld.h"
+#include "content/scenes/SceneManagerObject.h"
 #include "menus/ButtonHandler.h"
 #include "missions/IngameLabelManager.h"
 #include "missions/IngameMessageManager.h"
@@ -19,17 +20,6 @@
 
 namespace tr {
 namespace {
-
-/// A component of type T on a new object, woken only after `setup` has given it its scene values.
-template <typename T, typename Setup>
-T& AddManager(Scene& scene, const char* name, Setup&& setup) {
-    SceneObject& object = scene.Create(name);
-    object.SetActive(false);
-    T& component = object.AddComponent<T>();
-    setup(component);
-    object.SetActive(true);
-    return component;
-}
 
 void Act(const PageButton& button, ButtonType action) {
     button.object->AddComponent<ButtonHandler>().ButtonActionType = action;
