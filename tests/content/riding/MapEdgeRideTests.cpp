@@ -99,7 +99,8 @@ protected:
             f.headingBefore = Mathf::Heading(t.Forward());
             world.Step(1);
             f.wrapped = Vector3::Distance(before, t.Position()) > 1000.0f;
-            if (f.wrapped) f.offsetMoved = Vector3::Distance(offsetBefore, camera->GetCameraPosition() - t.Position());
+            if (f.wrapped)
+                f.offsetMoved = Vector3::Distance(offsetBefore, camera->GetCameraPosition() - t.Position());
         }
         f.speedAfter = mph();
         f.headingAfter = Mathf::Heading(t.Forward());
@@ -107,10 +108,10 @@ protected:
     }
 
     void ExpectSeamless(const WrapFigures& f, const char* what) {
-        std::printf("[figures] map %d edge ride (%s): camera offset moved %.3f m, %.1f -> %.1f mph, heading "
-                    "%.1f -> %.1f deg\n",
-                    GetParam(), what, f.offsetMoved, f.speedBefore, f.speedAfter, f.headingBefore,
-                    f.headingAfter);
+        std::printf(
+            "[figures] map %d edge ride (%s): camera offset moved %.3f m, %.1f -> %.1f mph, heading "
+            "%.1f -> %.1f deg\n",
+            GetParam(), what, f.offsetMoved, f.speedBefore, f.speedAfter, f.headingBefore, f.headingAfter);
         ASSERT_TRUE(f.wrapped);
         EXPECT_GT(f.speedBefore, 40.0f) << "at speed when it crossed";
         EXPECT_NEAR(f.speedAfter, f.speedBefore, 2.0f);
@@ -134,7 +135,9 @@ TEST_P(MapEdgeRideTest, RidingARoadAcrossTheEdgeIsSeamless) {
     world.Step(20);
     bike.SelfRigidbody->SetVelocity(run->direction * (70.0f / kMphPerMetrePerSecond));
     SetControls(bike, 1.0f);
-    ExpectSeamless(RideAcross(bike.GetObject(), [&] { return bike.Speed; }, 8.0f), "bike");
+    ExpectSeamless(RideAcross(
+                       bike.GetObject(), [&] { return bike.Speed; }, 8.0f),
+                   "bike");
     EXPECT_GT(bike.GetTransform().Up().y, 0.9f) << "still upright on the road";
 }
 
@@ -168,7 +171,8 @@ TEST_P(MapEdgeCarRideTest, DrivingACarAcrossTheEdgeIsSeamless) {
     world.Step(20);
     parts.SelfRigidbody->SetVelocity(run->direction * (70.0f / kMphPerMetrePerSecond));
     input.InputOverride = RidingInputs{1.0f};
-    ExpectSeamless(RideAcross(car, [&] { return controller.ForwardSpeed() * kMphPerMetrePerSecond; }, 8.0f),
+    ExpectSeamless(RideAcross(
+                       car, [&] { return controller.ForwardSpeed() * kMphPerMetrePerSecond; }, 8.0f),
                    "car");
     EXPECT_GT(car.GetTransform().Up().y, 0.9f) << "still on its wheels";
 }
