@@ -425,8 +425,6 @@ struct CarSetting {
     float wheelRadius;
     float halfTrack;
     float halfBase;
-    float topSpeed;
-    float torqueScale;
     Color paint;
     Color accent;
 };
@@ -444,8 +442,6 @@ constexpr CarSetting kCars[] = {
      0.33f,
      0.78f,
      1.3f,
-     55.0f,
-     1.0f,
      {0.75f, 0.1f, 0.12f},
      {0.1f, 0.1f, 0.1f}},
     {"Vortex Hyper",
@@ -460,8 +456,6 @@ constexpr CarSetting kCars[] = {
      0.35f,
      0.85f,
      1.35f,
-     85.0f,
-     1.9f,
      {0.05f, 0.2f, 0.55f},
      {0.03f, 0.03f, 0.04f}},
 };
@@ -594,14 +588,11 @@ void AddCarBodyParts(VehicleModel& shape, const CarSetting& setting, const CarFr
     }
 }
 
-/// The car kit's controller with the setting's top speed and torque, and four suspension wheels
+/// The car kit's controller (the riding side tunes its engine and gearbox), and four suspension wheels
 /// (front ones steer, rear ones drive and hold the handbrake), each with its visible wheel.
 void AddCarDrive(SceneObject& root, const CarSetting& setting, const CarFrame& frame) {
     Transform& rootT = root.GetTransform();
     auto& controller = root.AddComponent<CarController>();
-    controller.topSpeed = setting.topSpeed;
-    for (float& torque : controller.engine.torqueCurve)
-        torque *= setting.torqueScale;
     const char* wheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
     for (int i = 0; i < 4; ++i) {
         bool front = i < 2;

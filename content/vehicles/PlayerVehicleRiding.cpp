@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/vehicle/CarController.h"
 #include "riding/BikeControl.h"
 #include "riding/CarDrivingInput.h"
 #include "riding/VehicleHandler.h"
@@ -92,6 +93,70 @@ const BikeTune* FindTune(std::string_view key) {
     return nullptr;
 }
 
+/// One car model's engine, gearbox, brakes and handling.
+struct CarTune {
+    std::string_view key;
+    /// Torque, N·m, at even steps from 0 to maxRpm.
+    std::vector<float> torqueCurve;
+    float maxRpm;
+    std::vector<float> ratios;
+    float finalDrive;
+    float shiftUpRpm;
+    float shiftDownRpm;
+    /// No drive above this, m/s.
+    float topSpeed;
+    /// Per wheel at full brake, N·m.
+    float maxBrakeTorque;
+    float maxSteerAngle;
+    float highSpeedSteerFactor;
+    /// Linear drag of the body, 1/s.
+    float drag;
+    /// Traction control and anti-lock slip limits.
+    float tractionSlip;
+    float antiLockSlip;
+    /// Grip of the tyres (both directions), times the kit's curves.
+    float tyreGrip;
+};
+
+const std::vector<CarTune>& CarTunes() {
+    // Metro Coupe is an everyday sedan: a soft, flat torque curve, tall ratios for cruising, a
+    // wide steering lock and gentle brakes. Vortex Hyper is a sports car: a strong curve that
+    // peaks high and revs on, close ratios, firm brakes and a quick, narrower lock.
+    static const std::vector<CarTune> tunes = {
+        {"Car_MetroCoupe",
+         {150.0f, 190.0f, 215.0f, 230.0f, 235.0f, 228.0f, 210.0f, 180.0f},
+         6200.0f,
+         {3.5f, 2.1f, 1.4f, 1.05f, 0.82f},
+         3.9f,
+         5400.0f,
+         2200.0f,
+         53.0f,
+         1100.0f,
+         36.0f,
+         0.3f,
+         0.02f,
+         0.25f,
+         0.35f,
+         1.0f},
+        {"Car_VortexHyper",
+         {320.0f, 420.0f, 500.0f, 560.0f, 590.0f, 600.0f, 585.0f, 540.0f, 470.0f},
+         7800.0f,
+         {3.2f, 2.2f, 1.65f, 1.3f, 1.05f, 0.86f},
+         3.6f,
+         7200.0f,
+         3200.0f,
+         68.0f,
+         1300.0f,
+         30.0f,
+         0.25f,
+         0.012f,
+         0.3f,
+         0.35f,
+         1.25f},
+    };
+    return tunes;
+}
+
 /// The first object named `name` below `root`, depth first.
 SceneObject* FindBelow(SceneObject& root, std::string_view name) {
     for (Transform* child : root.GetTransform().Children()) {
@@ -170,7 +235,9 @@ void AttachBike(SceneObject& root, const PlayerVehicleEntry& entry, SoundBank& b
     data.BikeScript = &bike;
 }
 
-void AttachCar(SceneObject& root, VehicleData& data) {
+void AttachCar(SceneObject& root, const PlayerVehicleEntry& entry, VehicleData& data) {
+    if (CarController* controller = root.GetComponent<CarController>())
+        PlayerVehicleRiding::TuneCar(entry.key, *controller, root.GetComponent<Rigidbody>());
     auto& handler = root.AddComponent<VehicleHandler>();
     root.AddComponent<CarDrivingInput>();
     root.AddComponent<VehicleNitro>();
@@ -210,13 +277,35 @@ float PlayerVehicleRiding::BikeDrag(std::string_view key) {
     return tune ? tune->drag : 0.0f;
 }
 
+void PlayerVehicleRiding::TuneCar(std::string_view key, CarController& car, Rigidbody* body) {
+    const CarTune* tune = nullptr;
+    for (const CarTune& candidate : CarTunes()) {
+        if (candidate.key == key) tune = &candidate;
+    }
+    if (!tune) return;
+    car.engine.torqueCurve = tune->torqueCurve;
+    car.engine.maxRpm = tune->maxRpm;
+    car.gearbox.ratios = tune->ratios;
+    car.gearbox.finalDrive = tune->finalDrive;
+    car.gearbox.shiftUpRpm = tune->shiftUpRpm;
+    car.gearbox.shiftDownRpm = tune->shiftDownRpm;
+    car.topSpeed = tune->topSpeed;
+    car.maxBrakeTorque = tune->maxBrakeTorque;
+    car.maxSteerAngle = tune->maxSteerAngle;
+    car.highSpeedSteerFactor = tune->highSpeedSteerFactor;
+    car.tractionSlip = tune->tractionSlip;
+    car.antiLockSlip = tune->antiLockSlip;
+    car.SetTyreGrip(tune->tyreGrip);
+    if (body) body->SetDrag(tune->drag);
+}
+
 VehicleData PlayerVehicleRiding::Attach(const PlayerVehicleEntry& entry, SceneObject& root, SoundBank& bank) {
     VehicleData data = PlayerVehicleCatalog::MakeVehicleData(entry, root);
     const bool wasActive = root.ActiveSelf();
     // why: the components wake when the object is next active, with their scene values set.
     root.SetActive(false);
     if (entry.isCar)
-        AttachCar(root, data);
+        AttachCar(root, entry, data);
     else
         AttachBike(root, entry, bank, data);
     root.SetActive(wasActive);

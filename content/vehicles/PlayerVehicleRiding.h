@@ -9,6 +9,8 @@
 
 namespace tr {
 
+class CarController;
+class Rigidbody;
 class SceneObject;
 
 /// The riding side of the player vehicles: each bike gets its BikeControl with the model's own
@@ -22,6 +24,10 @@ public:
     static WheelSetting BikeWheelTuning(std::string_view key);
     /// Linear drag of the model's body, 1/s (air and rolling resistance together).
     static float BikeDrag(std::string_view key);
+
+    /// Gives car model `key`'s kit its own engine, gearbox, brakes, steering and top speed, and
+    /// `body` its drag; an unknown key keeps the kit's defaults.
+    static void TuneCar(std::string_view key, CarController& car, Rigidbody* body);
 
     /// Attaches the riding components to the vehicle `root` built from `entry` (the object is
     /// woken again afterwards in the state it had) and returns its list record with the bike or

@@ -13,6 +13,14 @@ namespace tr {
 
 namespace {
 constexpr float kRadPerSecToRpm = 60.0f / (2.0f * Mathf::kPi);
+/// Road speed below which slip is measured against this speed instead, m/s (a standing car).
+constexpr float kSlipMinSpeed = 2.0f;
+/// How fast the slip controls follow the wheels, per second.
+constexpr float kSlipControlRate = 20.0f;
+
+/// The share a slip control lets through for a slip ratio `slip` against its limit `limit`: all
+/// of it up to the limit, none at twice the limit.
+float SlipShare(float slip, float limit) { return Mathf::Clamp01(2.0f - slip / limit); }
 }  // namespace
 
 float CarEngine::TorqueAt(float rpm) const {
@@ -34,6 +42,18 @@ void CarController::AddWheel(WheelCollider& wheel, bool steers, bool drives, boo
     wheels_.push_back(entry);
 }
 
+void CarController::SetTyreGrip(float stiffness) {
+    for (CarWheel& wheel : wheels_) {
+        WheelCollider* collider = wheel.collider.Get();
+        if (!collider) continue;
+        WheelFrictionCurve forward = collider->ForwardFriction();
+        forward.stiffness = stiffness;
+        collider->SetForwardFriction(forward);
+        wheel.baseSideways.stiffness = stiffness;
+        collider->SetSidewaysFriction(wheel.baseSideways);
+    }
+}
+
 void CarController::SetSteering(float steering) { steering_ = Mathf::Clamp(Finite(steering), -1.0f, 1.0f); }
 void CarController::SetThrottle(float throttle) { throttle_ = Mathf::Clamp(Finite(throttle), -1.0f, 1.0f); }
 void CarController::SetBrake(float brake) { brake_ = Mathf::Clamp01(Finite(brake)); }
@@ -51,7 +71,9 @@ void CarController::ResetState() {
     gear_ = 1;
     engineRpm_ = engine.idleRpm;
     lastShift_ = -1000.0f;
+    driveShare_ = 1.0f;
     for (CarWheel& wheel : wheels_) {
+        wheel.brakeShare = 1.0f;
         if (WheelCollider* collider = wheel.collider.Get()) {
             collider->ResetSpin();
             collider->SetMotorTorque(0.0f);
@@ -85,7 +107,30 @@ void CarController::FixedUpdate() {
         std::fabs(DrivenWheelOmega()) * GearRatio(gear_) * gearbox.finalDrive * kRadPerSecToRpm;
     const float target = std::max(engine.idleRpm, wheelRpm);
     engineRpm_ = Mathf::Lerp(engineRpm_, target, std::min(1.0f, Time::FixedDeltaTime() * 10.0f));
-    ApplyToWheels(DriveTorque(speed, wheelRpm), speed);
+    UpdateSlipControl(speed);
+    ApplyToWheels(DriveTorque(speed, wheelRpm) * driveShare_, speed);
+}
+
+void CarController::UpdateSlipControl(float speed) {
+    const float ease = std::min(1.0f, Time::FixedDeltaTime() * kSlipControlRate);
+    const float roadSpeed = std::max(std::fabs(speed), kSlipMinSpeed);
+    float driveTarget = 1.0f;
+    if (tractionSlip > 0.0f) {
+        const float spin = std::fabs(DrivenWheelOmega()) * DrivenWheelRadius() - std::fabs(speed);
+        driveTarget = SlipShare(spin / roadSpeed, tractionSlip);
+    }
+    // Both controls cut at once and give the torque back gradually, so the wheel settles near its
+    // limit instead of hunting around it.
+    driveShare_ = std::min(driveTarget, Mathf::Lerp(driveShare_, driveTarget, ease));
+    for (CarWheel& wheel : wheels_) {
+        WheelCollider* collider = wheel.collider.Get();
+        float brakeTarget = 1.0f;
+        if (antiLockSlip > 0.0f && collider) {
+            const float lag = std::fabs(speed) - std::fabs(collider->AngularSpeed()) * collider->Radius();
+            brakeTarget = SlipShare(lag / roadSpeed, antiLockSlip);
+        }
+        wheel.brakeShare = std::min(brakeTarget, Mathf::Lerp(wheel.brakeShare, brakeTarget, ease));
+    }
 }
 
 void CarController::ChooseDirection(float speed, float now) {
@@ -155,7 +200,7 @@ void CarController::ApplyToWheels(float driveTorque, float speed) {
         if (!collider) continue;
         collider->SetMotorTorque(wheel.drives && driven > 0 ? driveTorque / static_cast<float>(driven)
                                                             : 0.0f);
-        float brake = brake_ * maxBrakeTorque;
+        float brake = brake_ * maxBrakeTorque * wheel.brakeShare;
         WheelFrictionCurve sideways = wheel.baseSideways;
         if (wheel.handbrake) {
             brake = std::max(brake, handbrake_ * handbrakeTorque);

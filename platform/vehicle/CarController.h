@@ -45,6 +45,8 @@ struct CarWheel {
     /// Braked by the handbrake, which also takes away sideways grip.
     bool handbrake = false;
     WheelFrictionCurve baseSideways;
+    /// Share of the brake the anti-lock lets through, 0..1.
+    float brakeShare = 1.0f;
 };
 
 /// Drives a car body on its WheelColliders from four inputs: steering, throttle (negative to
@@ -55,6 +57,9 @@ public:
     /// Adds a wheel (its collider under the car's body).
     void AddWheel(WheelCollider& wheel, bool steers, bool drives, bool handbrake);
     const std::vector<CarWheel>& Wheels() const { return wheels_; }
+    /// Sets the stiffness of every wheel's forward and sideways friction (the handbrake's grip
+    /// loss then works from the new sideways value).
+    void SetTyreGrip(float stiffness);
 
     // --- inputs ---------------------------------------------------------------------------------
     /// -1 full left .. 1 full right.
@@ -103,6 +108,12 @@ public:
     float topReverseSpeed = 12.0f;
     /// Share of engine torque that reaches the wheels.
     float drivetrainEfficiency = 0.9f;
+    /// Traction control: the drive eases off while the driven wheels turn faster than the road by
+    /// more than this slip ratio (0 turns it off).
+    float tractionSlip = 0.0f;
+    /// Anti-lock brakes: a wheel's brake eases off while it turns slower than the road by more
+    /// than this slip ratio (0 turns it off).
+    float antiLockSlip = 0.0f;
 
     void Awake() override;
     void FixedUpdate() override;
@@ -120,6 +131,9 @@ private:
     /// Drive torque the driven wheels share, from throttle, engine curve and gear, N·m (negative
     /// in reverse).
     float DriveTorque(float speed, float wheelRpm) const;
+    /// Eases the traction control's and the anti-lock's shares towards what the wheels' slip
+    /// allows this step.
+    void UpdateSlipControl(float speed);
     /// Motor, brake, handbrake grip and steering of every wheel.
     void ApplyToWheels(float driveTorque, float speed);
 
@@ -133,6 +147,8 @@ private:
     float engineRpm_ = 800.0f;
     int gear_ = 1;
     float lastShift_ = -1000.0f;
+    /// Share of the drive the traction control lets through, 0..1.
+    float driveShare_ = 1.0f;
 };
 
 }  // namespace tr

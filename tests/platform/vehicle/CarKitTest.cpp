@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Mathf.h"
 #include "platform/vehicle/TestCar.h"
@@ -257,6 +258,72 @@ TEST(CarAudio, EnginePitchRisesWithRpmAndSlotsFollowTheTargets) {
     EXPECT_FALSE(stinger.playing);  // the game plays sirens, the kit never does
     track.car.object->SetActive(false);
     EXPECT_FALSE(engine.playing);
+}
+
+/// The largest slip ratio of the rear (driven) wheels against the road this step.
+float RearSlip(const TestCar& car) {
+    const float road = std::max(std::fabs(car.controller->ForwardSpeed()), 2.0f);
+    float worst = 0.0f;
+    for (const CarWheel& wheel : car.controller->Wheels()) {
+        if (!wheel.drives) continue;
+        const float surface = wheel.collider->AngularSpeed() * wheel.collider->Radius();
+        worst = std::max(worst, std::fabs(surface - car.controller->ForwardSpeed()) / road);
+    }
+    return worst;
+}
+
+// A strong engine spins the driven wheels off the line and a hard stop locks them; traction
+// control and anti-lock keep both near their slip limits, and the car gets going and stops
+// sooner for it.
+TEST(CarKit, TractionControlAndAntiLockKeepTheWheelsNearTheirSlipLimit) {
+    struct Row {
+        float limit;  // 0: both off
+        float maxLaunchSlip, maxBrakeSlip;
+    };
+    const Row rows[] = {
+        {0.0f, 100.0f, 100.0f},  // without: the reference run
+        {0.3f, 1.0f, 0.75f},     // with: above walking pace the slip stays near the limit
+    };
+    float offLaunch = 0.0f;
+    float offStop = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.limit);
+        Track track;
+        CarController& controller = *track.car.controller;
+        for (float& torque : controller.engine.torqueCurve)
+            torque *= 3.0f;
+        controller.tractionSlip = row.limit;
+        controller.antiLockSlip = row.limit;
+        controller.SetThrottle(1.0f);
+        float launchSlip = 0.0f;
+        for (int i = 0; i < 300; ++i) {
+            track.world.Step(1);
+            if (controller.ForwardSpeed() > 5.0f) launchSlip = std::max(launchSlip, RearSlip(track.car));
+        }
+        const float launched = controller.ForwardSpeed();
+        controller.SetThrottle(0.0f);
+        controller.SetBrake(1.0f);
+        const float start = track.car.Position().z;
+        float brakeSlip = 0.0f;
+        for (int i = 0; i < 800 && controller.ForwardSpeed() > 3.0f; ++i) {
+            track.world.Step(1);
+            if (controller.ForwardSpeed() > 5.0f) brakeSlip = std::max(brakeSlip, RearSlip(track.car));
+        }
+        const float stop = track.car.Position().z - start;
+        std::printf(
+            "[figures] slip limit %.2f: launch slip %.2f, brake slip %.2f, %.1f m/s after 3 s, "
+            "stop in %.1f m\n",
+            row.limit, launchSlip, brakeSlip, launched, stop);
+        EXPECT_LT(launchSlip, row.maxLaunchSlip);
+        EXPECT_LT(brakeSlip, row.maxBrakeSlip);
+        if (row.limit == 0.0f) {
+            offLaunch = launched;
+            offStop = stop;
+        } else {
+            EXPECT_GT(launched, offLaunch) << "quicker off the line";
+            EXPECT_LT(stop / (launched * launched), offStop / (offLaunch * offLaunch)) << "harder stop";
+        }
+    }
 }
 
 }  // namespace
