@@ -492,6 +492,13 @@ void BikeControl::GroundContact(std::size_t index, WheelComponent& wheel, WheelC
     axleY = wheel.StartPos.y - travel;
     const WheelCollider* front = Wheels[0].Collider.Get();
     const WheelCollider* rear = Wheels[1].Collider.Get();
+    // why: a crashed bike's physics wheels are off, so they never report ground; pushing it down
+    // then would drive its shell through the road. It tumbles and lies on the road under gravity
+    // alone, with the centre of mass the crash gave it.
+    if (Crashed) {
+        body.SetAngularDrag(1.0f);
+        return;
+    }
     if (!(front && front->IsGrounded()) && !(rear && rear->IsGrounded())) {
         body.SetCenterOfMass({0.0f, 0.2f, 0.0f});
         body.SetAngularDrag(1.0f);
