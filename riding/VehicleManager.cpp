@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CameraRig.h"
+#include "core/FuelTank.h"
 #include "core/GameManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
@@ -176,7 +177,9 @@ void VehicleManager::Update() {
     if (distance != LastDriveDistance) UpdateDistanceLabel(distance);
     TotalDriveDistance += miles;
     TotalDriveDistanceSession += miles;
-    // note: the fuel gauge reads the miles from here once it is built (not on the TV build).
+    const GameManager* game = GameManager::Instance.Get();
+    if (game && game->IsAndroidTVBuild) return;  // the TV build rides on an endless tank
+    if (FuelTank* tank = FuelTank::Current()) tank->DrainFuel(miles);
 }
 
 void VehicleManager::UpdateChaseOverride(const VehicleData& vehicle) {
