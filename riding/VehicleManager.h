@@ -65,6 +65,9 @@ public:
     void NextSiren() override;
     bool HasActiveVehicleGotSiren() override;
     void ChangeSirenType(int sirenType) override;
+    int GetActiveVehicleSirenType() const override;
+    /// The active vehicle has a siren and it is playing a pattern.
+    bool IsActiveVehicleSirenOn();
     float GetTotalDriveDistance() const override { return TotalDriveDistance; }
     float GetTotalDriveDistanceSession() const override { return TotalDriveDistanceSession; }
 
