@@ -5,6 +5,7 @@
 
 #include "content/vehicles/PoliceLivery.h"
 #include "content/vehicles/SirenLightTiming.h"
+#include "missions/DriftScoreCounter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleEmitter.h"
@@ -175,6 +176,7 @@ void AttachBike(SceneObject& root, const PlayerVehicleEntry& entry, SoundBank& b
     bike.BikeParticles.BrakeParticlePrefab = WheelParticleRecipe();
     if (Rigidbody* body = root.GetComponent<Rigidbody>())
         body->SetDrag(PlayerVehicleRiding::BikeDrag(entry.key));
+    bike.DriftCounter = &root.AddComponent<DriftScoreCounter>();
     data.BikeScript = &bike;
 }
 
@@ -229,6 +231,7 @@ void AttachCar(SceneObject& root, VehicleData& data) {
     auto& handler = root.AddComponent<VehicleHandler>();
     root.AddComponent<CarDrivingInput>();
     root.AddComponent<VehicleNitro>();
+    root.AddComponent<DriftScoreCounter>();  // fed by the car kit's tyre effects beside it
     data.CarScript = &handler;
 }
 
