@@ -31,7 +31,8 @@ struct DriftRide {
         SetControls(*bike, throttle, 0.0f, handbrake);
         Transform& t = bike->GetTransform();
         for (int f = 0; f < frames; ++f) {
-            bike->GetObject().GetComponent<Rigidbody>()->SetVelocity(t.Forward() * forward + t.Right() * sideways);
+            bike->GetObject().GetComponent<Rigidbody>()->SetVelocity(t.Forward() * forward +
+                                                                     t.Right() * sideways);
             world.Step(1);
         }
     }
