@@ -30,6 +30,11 @@ void DriftScoreCounter::OnTireMark(const TireMarkSample& sample) {
     ReportSlide(sample.braking, sample.combinedSlip, IsKnownGround(sample.groundTag, sample.groundLayer));
 }
 
+void DriftScoreCounter::ReportBikeSlide(bool braking, float combinedSlip, const std::string& groundTag,
+                                        int groundLayer) {
+    ReportSlide(braking, combinedSlip, IsKnownGround(groundTag, groundLayer));
+}
+
 void DriftScoreCounter::ReportSlide(bool braking, float combinedSlip, bool knownGround) {
     if (!useForDriftScore || !braking || combinedSlip <= kDriftSlip || !knownGround) return;
     driftTime += 1.0f;

@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "riding/SlideListener.h"
 
 namespace tr {
 
@@ -16,7 +17,7 @@ struct TireMarkSample;
 /// the drift; once no wheel has slid like that for kDriftLinger seconds the drift ends and is
 /// banked. A car feeds it from its tyre effects (found on the same object when it is enabled);
 /// the bike hands in its slide through ReportSlide.
-class DriftScoreCounter : public Component {
+class DriftScoreCounter : public Component, public SlideListener {
 public:
     /// Sliding speed of the tyre above which a braked wheel drifts, m/s.
     static constexpr float kDriftSlip = 3.0f;
@@ -37,6 +38,9 @@ public:
     void ReportSlide(bool braking, float combinedSlip, bool knownGround);
     /// True when the tag and layer name ground whose material is known (roads, terrain, sand).
     static bool IsKnownGround(const std::string& tag, int layer);
+    /// The bike's rear-tyre slide of this frame.
+    void ReportBikeSlide(bool braking, float combinedSlip, const std::string& groundTag,
+                         int groundLayer) override;
 
     void OnEnable() override;
     void OnDisable() override;

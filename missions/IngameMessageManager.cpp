@@ -13,13 +13,18 @@
 namespace tr {
 
 void IngameMessageManager::Awake() {
-    if (!Instance) Instance = this;
+    if (!Instance) {
+        Instance = this;
+        IngameMessages::Register(*this, *this);
+    }
     SetBoxAlpha(0.0f);
     if (Label* label = MessageLabel.Get()) label->SetText("");
 }
 
 void IngameMessageManager::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    if (Instance.Get() != this) return;
+    Instance.Reset();
+    IngameMessages::Unregister(*this);
 }
 
 void IngameMessageManager::Show(const std::string& Message, float TimeUntilFade, float TimeOfFadeInOut,

@@ -5,6 +5,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "riding/IngameMessages.h"
 
 namespace tr {
 
@@ -22,8 +23,9 @@ struct QueuedIngameMessageStorage {
 
 /// Shows one short text at a time in the HUD's message box: it fades in, stays, fades out; texts
 /// that arrive meanwhile wait in a queue (a text already waiting is not queued twice). The timing
-/// runs only while the in-game screen shows, in game time. The first manager created registers.
-class IngameMessageManager : public Component {
+/// runs only while the in-game screen shows, in game time. The first manager created registers, and
+/// is the box the riding notices (unlocks, camera angles) go to.
+class IngameMessageManager : public Component, public IngameMessages {
 public:
     static inline Handle<IngameMessageManager> Instance;
 
@@ -44,7 +46,8 @@ public:
     std::deque<QueuedIngameMessageStorage> MessageQueue;
 
     /// Shows `Message` now (nothing visible, or `ForceShow`), else queues it.
-    void ShowMessage(const std::string& Message, float TimeUntilFade, float TimeOfFadeInOut, bool ForceShow);
+    void ShowMessage(const std::string& Message, float TimeUntilFade, float TimeOfFadeInOut,
+                     bool ForceShow) override;
     /// Shows the oldest waiting message, if any.
     void ShowNextQueuedMessage();
     /// ShowMessage on the registered manager; without one the text is only logged.

@@ -19,7 +19,9 @@
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/vehicle/TireEffects.h"
 #include "riding/RiderLink.h"
+#include "riding/SlideListener.h"
 #include "riding/WheelSkidmarks.h"
 
 namespace tr {
@@ -165,6 +167,17 @@ void BikeControl::Update() {
     if (BikeSettings.AutomaticGear) RunGearbox();
     RunReverse();
     UpdateEngineSound(dt);
+    ReportSlide();
+}
+
+void BikeControl::ReportSlide() {
+    auto* listener = dynamic_cast<SlideListener*>(DriftCounter.Get());
+    const WheelCollider* rear = Wheels.size() > 1 ? Wheels[1].Collider.Get() : nullptr;
+    WheelHit hit;
+    if (!listener || !rear || !rear->GetGroundHit(hit)) return;
+    const SceneObject* ground = hit.collider ? &hit.collider->GetObject() : nullptr;
+    listener->ReportBikeSlide(rear->BrakeTorque() > 0.0f, TireEffects::SlidingSpeed(*rear),
+                              ground ? ground->Tag() : std::string(), ground ? ground->Layer() : 0);
 }
 
 void BikeControl::CheckWorldWrap() {
@@ -492,6 +505,13 @@ void BikeControl::GroundContact(std::size_t index, WheelComponent& wheel, WheelC
     axleY = wheel.StartPos.y - travel;
     const WheelCollider* front = Wheels[0].Collider.Get();
     const WheelCollider* rear = Wheels[1].Collider.Get();
+    // why: a crashed bike's physics wheels are off, so they never report ground; pushing it down
+    // then would drive its shell through the road. It tumbles and lies on the road under gravity
+    // alone, with the centre of mass the crash gave it.
+    if (Crashed) {
+        body.SetAngularDrag(1.0f);
+        return;
+    }
     if (!(front && front->IsGrounded()) && !(rear && rear->IsGrounded())) {
         body.SetCenterOfMass({0.0f, 0.2f, 0.0f});
         body.SetAngularDrag(1.0f);

@@ -36,6 +36,8 @@ public:
 
     /// The rider (a component implementing RiderLink), linked by content; optional.
     Handle<Component> SelfBikeAnimation;
+    /// The drift scoring (a component implementing SlideListener), linked by content; optional.
+    Handle<Component> DriftCounter;
     /// Edge length of the square world, metres; 0 or less switches the wrap off.
     float MapSize = 4496.0f;
 
@@ -138,6 +140,7 @@ private:
     void RunGearbox();
     void RunReverse();
     void UpdateEngineSound(float dt);
+    void ReportSlide();
 
     // Physics-step steps.
     void UpdateCentreOfMass();

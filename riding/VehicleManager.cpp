@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <deque>
+#include <string>
 
 #include "core/CameraRig.h"
+#include "core/FuelTank.h"
 #include "core/GameManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
 #include "core/TrafficPopulation.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Prefs.h"
@@ -16,11 +20,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Singleton.h"
 #include "platform/ui/Label.h"
+#include "platform/vehicle/CarAudio.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarSoundSlot.h"
 #include "platform/vehicle/TireEffects.h"
 #include "riding/BikeControl.h"
 #include "riding/IngameMessages.h"
 #include "riding/RiderLink.h"
+#include "riding/SirenSwitch.h"
 #include "riding/VehicleHandler.h"
 
 namespace tr {
@@ -176,7 +183,9 @@ void VehicleManager::Update() {
     if (distance != LastDriveDistance) UpdateDistanceLabel(distance);
     TotalDriveDistance += miles;
     TotalDriveDistanceSession += miles;
-    // note: the fuel gauge reads the miles from here once it is built (not on the TV build).
+    const GameManager* game = GameManager::Instance.Get();
+    if (game && game->IsAndroidTVBuild) return;  // the TV build rides on an endless tank
+    if (FuelTank* tank = FuelTank::Current()) tank->DrainFuel(miles);
 }
 
 void VehicleManager::UpdateChaseOverride(const VehicleData& vehicle) {
@@ -273,19 +282,82 @@ void VehicleManager::ResetVehicle(int id) {
 }
 
 // --- sirens --------------------------------------------------------------------------------------
-// note: the siren sounds and lights are played by the vehicles' siren handlers; until those exist
-// the manager only keeps the chosen pattern.
 
-void VehicleManager::ContinuePlaySiren() {}
+namespace {
 
-void VehicleManager::NextSiren() { ChangeSirenType((static_cast<int>(activeSiren) + 1) % 4); }
+/// A bike's siren source seen as one of the car kit's sound slots, for the siren switch.
+class AudioSourceSiren final : public CarSoundSlot {
+public:
+    explicit AudioSourceSiren(AudioSource& source) : source_(source) {}
+    void Play() override { source_.Play(); }
+    void Stop() override { source_.Stop(); }
+    bool IsPlaying() const override { return source_.IsPlaying(); }
+    void SetVolume(float volume) override { source_.SetVolume(volume); }
+    void SetPitch(float pitch) override { source_.SetPitch(pitch); }
 
-bool VehicleManager::HasActiveVehicleGotSiren() { return false; }
+private:
+    AudioSource& source_;
+};
+
+/// The siren sources of one vehicle: a bike's from its sound record, a car's from its audio.
+/// Bike sources are wrapped in `wrappers`, which must outlive the returned record.
+SirenSources SirenSourcesOf(const VehicleData& vehicle, std::deque<AudioSourceSiren>& wrappers) {
+    SirenSources sources;
+    if (const BikeControl* bike = vehicle.BikeScript.Get()) {
+        auto wrap = [&wrappers](const Handle<AudioSource>& source) -> CarSoundSlot* {
+            if (AudioSource* s = source.Get()) return &wrappers.emplace_back(*s);
+            return nullptr;
+        };
+        sources.Stinger = wrap(bike->BikeSounds.StingerSiren);
+        sources.Wail = wrap(bike->BikeSounds.WailSiren);
+        sources.Yelp = wrap(bike->BikeSounds.YelpSiren);
+    } else if (const VehicleHandler* car = vehicle.CarScript.Get()) {
+        if (const CarAudio* audio = car->Audio()) {
+            sources.Stinger = audio->StingerSiren;
+            sources.Wail = audio->WailSiren;
+            sources.Yelp = audio->YelpSiren;
+        }
+    }
+    return sources;
+}
+
+}  // namespace
+
+void VehicleManager::ContinuePlaySiren() { ChangeSirenType(static_cast<int>(activeSiren)); }
+
+void VehicleManager::NextSiren() {
+    const VehicleData* vehicle = GetActiveVehicle();
+    if (!vehicle) return;
+    ChangeSirenType(static_cast<int>(SirenSwitch::Next(vehicle->ActiveSirenType)));
+}
+
+bool VehicleManager::HasActiveVehicleGotSiren() {
+    const VehicleData* vehicle = GetActiveVehicle();
+    if (!vehicle) return false;
+    std::deque<AudioSourceSiren> wrappers;
+    return SirenSourcesOf(*vehicle, wrappers).HasSiren();
+}
+
+bool VehicleManager::IsActiveVehicleSirenOn() {
+    const VehicleData* vehicle = GetActiveVehicle();
+    return vehicle && HasActiveVehicleGotSiren() && vehicle->ActiveSirenType != SirenTypes::None;
+}
+
+int VehicleManager::GetActiveVehicleSirenType() const {
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    return vehicle ? static_cast<int>(vehicle->ActiveSirenType) : 0;
+}
 
 void VehicleManager::ChangeSirenType(int sirenType) {
-    if (sirenType < 0 || sirenType > 3) return;
-    activeSiren = static_cast<SirenTypes>(sirenType);
-    if (VehicleData* vehicle = GetActiveVehicle()) vehicle->ActiveSirenType = activeSiren;
+    if (sirenType < 0 || sirenType > 3) {
+        Log::Warning("Unknown siren type " + std::to_string(sirenType));
+        return;
+    }
+    std::deque<AudioSourceSiren> wrappers;
+    auto sourcesOf = [&wrappers](const VehicleData& vehicle) { return SirenSourcesOf(vehicle, wrappers); };
+    // note: the in-game siren label follows GetActiveVehicleSirenType by itself.
+    activeSiren = SirenSwitch::ChangeSirenType(Vehicles, ActiveVehicleId, sourcesOf,
+                                               static_cast<SirenTypes>(sirenType));
 }
 
 }  // namespace tr

@@ -41,11 +41,11 @@ public:
 
     VehicleData* GetActiveVehicle();
     /// The player's speed, mph: a car's signed forward speed (negative reversing), a bike's speed.
-    float GetSpeed() const;
+    float GetSpeed() const override;
     /// Total miles still needed for vehicle `id` (negative once reached).
     float MilesNeededVehicle(int id) const;
     /// Marks every vehicle the player may now use as unlocked and announces each.
-    void CheckCarToUnlock();
+    void CheckCarToUnlock() override;
     /// Puts the active vehicle's last recorded velocities back on its body.
     void RestoreLastPlayerVelocities();
 
@@ -65,6 +65,9 @@ public:
     void NextSiren() override;
     bool HasActiveVehicleGotSiren() override;
     void ChangeSirenType(int sirenType) override;
+    int GetActiveVehicleSirenType() const override;
+    /// The active vehicle has a siren and it is playing a pattern.
+    bool IsActiveVehicleSirenOn();
     float GetTotalDriveDistance() const override { return TotalDriveDistance; }
     float GetTotalDriveDistanceSession() const override { return TotalDriveDistanceSession; }
 

@@ -15,7 +15,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "riding/BikeControl.h"
-#include "riding/IngameMessageLabel.h"
 #include "riding/VehicleManager.h"
 #include "riding/VehicleSelectNotes.h"
 
@@ -24,12 +23,7 @@ namespace {
 
 void AddHudLabels(PageKit& kit, const IngamePage& hud) {
     const PageStyle& style = kit.Style();
-    Label& notice =
-        kit.Text(*hud.page, "Ingame Message", "", style.bodySize + 8,
-                 Place::Corner(Pivot::Top, 700.0f, 90.0f, 0.0f, -(style.bannerRoom + 60.0f)), style.accent);
-    auto& messages = notice.GetObject().AddComponent<IngameMessageLabel>();
-    messages.label = &notice;
-    notice.SetAlpha(0.0f);
+    // note: the in-game notices go to the mission layer's message box.
     Label& clock =
         kit.Text(*hud.page, "Date Time", "", style.smallSize,
                  Place::Corner(Pivot::BottomLeft, 220.0f, 56.0f, style.margin, 24.0f), style.mutedText);

@@ -1,12 +1,21 @@
 #include "content/vehicles/PlayerVehicleRiding.h"
 
+#include <array>
+#include <string_view>
+
+#include "content/vehicles/PoliceLivery.h"
+#include "content/vehicles/SirenLightTiming.h"
+#include "missions/DriftScoreCounter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/vehicle/CarAudio.h"
 #include "platform/vehicle/CarController.h"
 #include "riding/BikeControl.h"
 #include "riding/CarDrivingInput.h"
+#include "riding/PoliceCheck.h"
+#include "riding/SirenHandler.h"
 #include "riding/VehicleHandler.h"
 #include "riding/VehicleNitro.h"
 
@@ -232,7 +241,55 @@ void AttachBike(SceneObject& root, const PlayerVehicleEntry& entry, SoundBank& b
     bike.BikeParticles.BrakeParticlePrefab = WheelParticleRecipe();
     if (Rigidbody* body = root.GetComponent<Rigidbody>())
         body->SetDrag(PlayerVehicleRiding::BikeDrag(entry.key));
+    bike.DriftCounter = &root.AddComponent<DriftScoreCounter>();
     data.BikeScript = &bike;
+}
+
+/// The light bar's flasher, and the check that turns the model into its police version when the
+/// player chose it. Only the police version has a siren: its sources are handed to the bike (or
+/// back to the car's audio) once the police paint is on.
+void AttachSiren(SceneObject& root, VehicleData& data) {
+    PoliceLivery* livery = root.GetComponentInChildren<PoliceLivery>(true);
+    SceneObject* bar = livery ? livery->siren.Get() : nullptr;
+    if (!bar) return;
+    auto& lights = bar->AddComponent<SirenHandler>();
+    for (SirenLightTiming* timing : bar->GetComponentsInChildren<SirenLightTiming>(true)) {
+        lights.SirenLights.emplace_back(&timing->GetObject());
+        lights.SirenTimingsStart.push_back(timing->start);
+        lights.SirenTimingsEnd.push_back(timing->end);
+        lights.SirenTimingsWait.push_back(timing->wait);
+    }
+    data.Siren = &lights;
+    CarAudio* audio = root.GetComponent<CarAudio>();
+    std::array<CarSoundSlot*, 3> carSirens{};
+    if (audio) {
+        carSirens = {audio->StingerSiren, audio->WailSiren, audio->YelpSiren};
+        audio->StingerSiren = audio->WailSiren = audio->YelpSiren = nullptr;
+    }
+    auto& check = root.AddComponent<PoliceCheck>();
+    check.siren = bar;
+    Handle<PoliceLivery> paint = livery;
+    Handle<BikeControl> bike = data.BikeScript;
+    Handle<CarAudio> car = audio;
+    Handle<SceneObject> sources = bar;
+    check.applyPoliceMaterials = [paint, bike, car, sources, carSirens] {
+        if (BikeControl* b = bike.Get(); b && sources) {
+            auto named = [&sources](std::string_view name) -> AudioSource* {
+                SceneObject* holder = sources->FindChild(name);
+                return holder ? holder->GetComponent<AudioSource>() : nullptr;
+            };
+            b->BikeSounds.StingerSiren = named("StingerSiren");
+            b->BikeSounds.WailSiren = named("WailSiren");
+            b->BikeSounds.YelpSiren = named("YelpSiren");
+        }
+        if (CarAudio* a = car.Get()) {
+            a->StingerSiren = carSirens[0];
+            a->WailSiren = carSirens[1];
+            a->YelpSiren = carSirens[2];
+        }
+        PoliceLivery* l = paint.Get();
+        return l && l->ApplyPolice();
+    };
 }
 
 void AttachCar(SceneObject& root, const PlayerVehicleEntry& entry, VehicleData& data) {
@@ -241,6 +298,7 @@ void AttachCar(SceneObject& root, const PlayerVehicleEntry& entry, VehicleData& 
     auto& handler = root.AddComponent<VehicleHandler>();
     root.AddComponent<CarDrivingInput>();
     root.AddComponent<VehicleNitro>();
+    root.AddComponent<DriftScoreCounter>();  // fed by the car kit's tyre effects beside it
     data.CarScript = &handler;
 }
 
@@ -308,6 +366,7 @@ VehicleData PlayerVehicleRiding::Attach(const PlayerVehicleEntry& entry, SceneOb
         AttachCar(root, entry, data);
     else
         AttachBike(root, entry, bank, data);
+    AttachSiren(root, data);
     root.SetActive(wasActive);
     return data;
 }

@@ -4,6 +4,8 @@
 #include "missions/IngameLabelManager.h"
 #include "missions/IngameMessageManager.h"
 #include "platform/ui/Sprite.h"
+#include "riding/IngameMessages.h"
+#include "riding/VehicleManager.h"
 
 namespace tr::test {
 namespace {
@@ -25,6 +27,31 @@ protected:
     Sprite* box = nullptr;
     Label* text = nullptr;
 };
+
+// The riding notices (the camera angle's name, a vehicle unlocked) go to this one message box; a
+// second manager does not take them over.
+TEST_F(IngameMessageTest, RidingNoticesReachTheFirstMessageBox) {
+    SceneObject& second = world.Create("More Messages");
+    second.SetActive(false);
+    auto& other = second.AddComponent<IngameMessageManager>();
+    other.MessageLabel = &Widget<Label>("Other Message");
+    second.SetActive(true);
+
+    IngameMessages::Show("Chase", 1.0f, 0.2f, true);
+    EXPECT_EQ(text->Text(), "Chase");
+    EXPECT_EQ(other.MessageLabel->Text(), "");
+
+    SceneObject& object = world.Create("VehicleManager");
+    object.SetActive(false);
+    auto& vehicles = object.AddComponent<VehicleManager>();
+    VehicleData cruiser;
+    cruiser.BikeName = "Cruiser";
+    cruiser.carID = "Cruiser_Key";
+    vehicles.Vehicles.push_back(cruiser);
+    object.SetActive(true);
+    vehicles.CheckCarToUnlock();  // free, so usable at once
+    EXPECT_EQ(text->Text(), "New car unlocked!\nCruiser");
+}
 
 TEST_F(IngameMessageTest, StartsTransparentAndQueuesAWaitingTextOnce) {
     EXPECT_FLOAT_EQ(box->Alpha(), 0.0f);

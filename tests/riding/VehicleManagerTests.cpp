@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
 #include "core/ScreenType.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Label.h"
 #include "riding/BikeControl.h"
+#include "riding/FuelManager.h"
 #include "riding/VehicleManager.h"
 
 namespace tr::test {
@@ -37,6 +39,19 @@ protected:
         }
         object.SetActive(true);
         return manager;
+    }
+
+    /// A screen manager showing the in-game page (the manager counts miles only there).
+    void MakeIngameScreens() {
+        SceneObject& screensObject = world.Create("ScreenManager");
+        screensObject.SetActive(false);
+        auto& screens = screensObject.AddComponent<ScreenManager>();
+        for (int i = 0; i < kScreenTypeCount; ++i) {
+            SceneObject& page = world.Create("Page " + std::to_string(i));
+            page.SetActive(i == static_cast<int>(ScreenType::Ingame));
+            screens.ScreenObj.emplace_back(&page);
+        }
+        screensObject.SetActive(true);
     }
 
     TestWorld world;
@@ -128,16 +143,7 @@ TEST_F(VehicleManagerTest, RestoringPutsTheLastVelocitiesBack) {
 // Riding at 60 mph for a minute with the in-game screen up adds one mile; the speed label shows
 // the rounded speed with its unit, the distance label two decimals.
 TEST_F(VehicleManagerTest, SixtyMphForAMinuteAddsOneMile) {
-    SceneObject& screensObject = world.Create("ScreenManager");
-    screensObject.SetActive(false);
-    auto& screens = screensObject.AddComponent<ScreenManager>();
-    for (int i = 0; i < kScreenTypeCount; ++i) {
-        SceneObject& page = world.Create("Page " + std::to_string(i));
-        page.SetActive(i == static_cast<int>(ScreenType::Ingame));
-        screens.ScreenObj.emplace_back(&page);
-    }
-    screensObject.SetActive(true);
-
+    MakeIngameScreens();
     VehicleManager& manager = MakeManager(1);
     SceneObject& labels = world.Create("Labels");
     auto& speed = world.Create("Speed", &labels.GetTransform()).AddComponent<Label>();
@@ -156,6 +162,36 @@ TEST_F(VehicleManagerTest, SixtyMphForAMinuteAddsOneMile) {
     EXPECT_NEAR(manager.TotalDriveDistanceSession, 1.0f, 0.002f);
     EXPECT_EQ(speed.Text(), "60 mph");
     EXPECT_EQ(distance.Text(), "1.00 miles");
+}
+
+// Riding burns fuel by the miles driven; the TV build counts the miles but never drains the tank.
+TEST_F(VehicleManagerTest, RidingDrainsTheTankExceptOnTheTvBuild) {
+    MakeIngameScreens();
+    SceneObject& gameObject = world.Create("GameManager");
+    gameObject.SetActive(false);  // only its build flag is read
+    auto& game = gameObject.AddComponent<GameManager>();
+    GameManager::Instance = &game;
+    auto& fuel = world.Create("Fuel").AddComponent<FuelManager>();
+    VehicleManager& manager = MakeManager(1);
+    auto& bike = manager.Vehicles[0].Container->AddComponent<BikeControl>();
+    manager.Vehicles[0].BikeScript = &bike;
+    world.Step(1);
+    struct Case {
+        bool tvBuild;
+        float drained;
+    };
+    for (const Case c : {Case{false, 0.5f}, Case{true, 0.0f}}) {
+        SCOPED_TRACE(c.tvBuild ? "TV build" : "phone build");
+        game.IsAndroidTVBuild = c.tvBuild;
+        const float before = fuel.RemainingFuel;
+        const float milesBefore = manager.TotalDriveDistance;
+        for (int i = 0; i < 30 * 60; ++i) {  // half a minute at 60 mph: half a mile
+            bike.Speed = 60.0f;
+            world.Step(1);
+        }
+        EXPECT_NEAR(manager.TotalDriveDistance - milesBefore, 0.5f, 0.002f);
+        EXPECT_NEAR(before - fuel.RemainingFuel, c.drained, 0.002f);
+    }
 }
 
 }  // namespace

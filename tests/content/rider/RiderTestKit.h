@@ -41,13 +41,20 @@ struct RiderRide {
     BikeAnimation* rider = nullptr;
     SceneObject* root = nullptr;
 
-    explicit RiderRide(float sinceLevelEnter = 60.0f, std::string_view key = "Bike_StreetHornet") {
+    /// With `meshRoad` the ground is the riding kit's two-triangle road (as in the game's plain)
+    /// instead of the box.
+    explicit RiderRide(float sinceLevelEnter = 60.0f, std::string_view key = "Bike_StreetHornet",
+                       bool meshRoad = false) {
         // note: a box, not the riding kit's two-triangle road: Bullet's contacts on triangles
         // kilometres long let a light limb slip through.
-        SceneObject& road = world.Create("Ground");
-        road.SetTag("street");
-        road.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-        road.AddComponent<BoxCollider>().SetSize({400.0f, 1.0f, 4000.0f});
+        if (meshRoad) {
+            MakeFlatRoad(world, 3000.0f);
+        } else {
+            SceneObject& road = world.Create("Ground");
+            road.SetTag("street");
+            road.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+            road.AddComponent<BoxCollider>().SetSize({400.0f, 1.0f, 4000.0f});
+        }
         SceneObject& manager = world.Create("GameManager");
         manager.SetActive(false);
         game = &manager.AddComponent<GameManager>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "RiderTestKit.h"
@@ -242,6 +243,26 @@ TEST(RiderCrash, IntoAWallAt80MphTheRiderComesToRestAndRespawnsUpright) {
     EXPECT_LT(level(euler.x), 5.0f);
     EXPECT_LT(level(euler.z), 5.0f);
     EXPECT_EQ(ride.camera->followed, "Pelvis") << "no vehicle manager: nothing to hand the camera back to";
+}
+
+// On the game's triangle road a crashed bike once kept its airborne push and fell through.
+TEST(RiderCrash, ACrashedBikeOnFlatGroundRestsOnTheRoad) {
+    RiderRide ride(60.0f, "Bike_StreetHornet", true);
+    ride.Hold(30.0f, 10);
+    ride.rider->DoCrash();
+    ASSERT_TRUE(ride.bike->Crashed);
+    SetControls(*ride.bike, 0.0f);
+    float lowest = ride.root->GetTransform().Position().y;
+    // Within the rest time (5 s), so the bike is still lying where it fell.
+    for (int f = 0; f < 240; ++f) {
+        ride.world.Step(1);
+        lowest = std::min(lowest, ride.root->GetTransform().Position().y);
+    }
+    ASSERT_TRUE(ride.bike->Crashed);
+    // The road's top is at y = 0; the shell's lowest corner may sink a few centimetres into it.
+    EXPECT_GT(lowest, -0.3f) << "the bike never sinks into the road";
+    EXPECT_LT(ride.Body().Velocity().Magnitude(), 1.0f) << "it comes to rest";
+    ::testing::Test::RecordProperty("crashed_bike_lowest_m", std::to_string(lowest));
 }
 
 TEST(RiderCrash, TwoHundredCrashesLoseNoBodyAndStayFinite) {
