@@ -1,9 +1,41 @@
-# tr_library(<target> [DEPS <tr targets>...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# tr_library(<target> [DEPS <tr targets>...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
+#            [COMPILE_OPTIONS <options of this target only>...] [HOT])
+#
+# HOT marks a library that nearly every test runs through many times a frame (the scene passes,
+# physics, the UI, the world generator): the unoptimised builds compile it with light optimisation
+# (-O1), so that tests which load a game scene and run it for a while do not spend most of their
+# time there. Debugging steps through such a library less exactly.
 #
 # Builds the folder that calls it into one library target. Each target sees only its own folder
 # and the folders of the targets it depends on: its headers are exposed through a directory in the
 # build tree that links to this one folder alone, so an include that points the wrong way up the
 # layers is "file not found" at compile time rather than a review comment.
+
+# Precompiled headers: the standard headers nearly every file includes (and, for the tests, the
+# test framework's) are parsed once per build instead of once per file; in the unoptimised builds
+# reading them was about half of a typical file's compile time. One library target compiles the
+# libraries' header and one the tests'; every other target reuses them, which works because all
+# targets of a build share their code-generation flags. A target compiled with other flags
+# (tr_library's COMPILE_OPTIONS, such as tr_content's -O1) compiles a header of its own.
+set(TR_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <string>
+    <string_view> <utility> <vector>)
+set(TR_LIB_PCH_HEADERS ${TR_PCH_HEADERS})
+set(TR_TEST_PCH_HEADERS ${TR_PCH_HEADERS} <filesystem> <fstream> <gtest/gtest.h> <gmock/gmock.h>)
+
+# Makes `target` the one that compiles the header set named by `kind` ("LIB" or "TEST"), or
+# reuses the header of the target that already does.
+function(tr_precompile target kind)
+  if(NOT TR_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY TR_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    set_property(GLOBAL PROPERTY TR_PCH_OWNER_${kind} ${target})
+    target_precompile_headers(${target} PRIVATE ${TR_${kind}_PCH_HEADERS})
+  endif()
+endfunction()
 
 function(tr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
@@ -95,7 +127,10 @@ function(tr_stage_folder source stage excluded)
 endfunction()
 
 function(tr_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "HOT" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;COMPILE_OPTIONS" ${ARGN})
+  if(ARG_HOT AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    list(APPEND ARG_COMPILE_OPTIONS -O1)
+  endif()
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
@@ -112,6 +147,14 @@ function(tr_library target)
     target_include_directories(${target} PUBLIC "${stage}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     tr_warnings(${target})
+    if(ARG_COMPILE_OPTIONS)
+      target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
+      if(TR_PCH)
+        target_precompile_headers(${target} PRIVATE ${TR_LIB_PCH_HEADERS})
+      endif()
+    else()
+      tr_precompile(${target} LIB)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${stage}")
@@ -130,6 +173,7 @@ function(tr_test_folder dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} tr_test_fixtures GTest::gmock GTest::gtest_main)
   tr_warnings(${name})
+  tr_precompile(${name} TEST)
   # Tests that fall back to the default data folder write into the build tree, never into the
   # player's own folder.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -129,11 +129,17 @@ echo "clang-tidy: checking ${#files[@]} files ($why) with $jobs parallel runs"
 
 # note: -Wno-error keeps clang's warnings warnings, so .clang-tidy decides which count (they are
 # errors when the build was configured with TR_WERROR=ON, and errors are always reported).
-export tidy build logs
+# The build's precompiled headers are GCC's; clang reads the headers themselves, so the forced
+# include of the precompiled header (and its validity warning) leave the commands it is given.
+mkdir -p "$logs/db"
+sed -e 's| -Winvalid-pch||g' -e 's| -include [^ ]*/cmake_pch\.hxx||g' \
+  "$build/compile_commands.json" >"$logs/db/compile_commands.json"
+db="$logs/db"
+export tidy db logs
 # shellcheck disable=SC2016  # the inner script expands its own variables
 printf '%s\n' "${files[@]}" | xargs -d '\n' -P "$jobs" -n 1 bash -c '
   log="$logs/${1//\//__}.log"
-  "$tidy" -p "$build" --quiet --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option "$1" \
+  "$tidy" -p "$db" --quiet --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option "$1" \
     >"$log" 2>&1 || echo "$1" >"$log.failed"' _ || true
 
 # A header's finding shows once per file that includes it; headers are named by their source path.
@@ -142,7 +148,7 @@ mapfile -t findings < <(cat "$logs"/*.log | grep -E '^[^ ].*:[0-9]+:[0-9]+: (war
 failed=("$logs"/*.failed)
 if ((${#findings[@]})); then
   printf '%s\n' "${findings[@]}"
-  echo "clang-tidy: ${#findings[@]} finding(s) in $SECONDS s; details: clang-tidy -p $build FILE" >&2
+  echo "clang-tidy: ${#findings[@]} finding(s) in $SECONDS s; details: scripts/clang-tidy.sh FILE" >&2
   exit 1
 fi
 if [[ -e "${failed[0]}" ]]; then

@@ -83,6 +83,9 @@ private:
     std::uint64_t syncedVersion_ = ~0ull;
     int layer_ = -1;
     int childIndex_ = -1;
+    // Places in the world's lists of standalone colliders and of those waiting to be built.
+    int standaloneSlot_ = -1;
+    int pendingSlot_ = -1;
 };
 
 }  // namespace tr

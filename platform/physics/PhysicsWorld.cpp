@@ -208,7 +208,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
         if (collider->IsActiveAndEnabled() && !collider->IsDestroying()) AttachCollider(*collider);
     }
     // Triggers that followed this body re-resolve too.
-    for (Collider* collider : std::vector<Collider*>(standalone_)) {
+    for (Collider* collider : standalone_.Snapshot()) {
         if (collider->body_ == &body) {
             DetachCollider(*collider);
             if (collider->IsActiveAndEnabled() && !collider->IsDestroying()) AttachCollider(*collider);
@@ -357,8 +357,8 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
         return;
     }
     collider.mode_ = Collider::Mode::Standalone;
-    standalone_.push_back(&collider);
-    pendingStandalone_.push_back(&collider);
+    standalone_.Add(collider);
+    pendingStandalone_.Add(collider);
     collider.syncedVersion_ = ~0ull;
 }
 
@@ -381,8 +381,8 @@ void PhysicsWorld::DetachCollider(Collider& collider) {
             dynamics_->removeCollisionObject(collider.object_.get());
         collider.object_.reset();
         collider.shape_.reset();
-        std::erase(standalone_, &collider);
-        std::erase(pendingStandalone_, &collider);
+        standalone_.Remove(collider);
+        pendingStandalone_.Remove(collider);
     }
     collider.mode_ = Collider::Mode::Detached;
     collider.body_ = nullptr;
@@ -467,9 +467,9 @@ void PhysicsWorld::RefreshFilters() {
         if (body->body_ && body->body_->isInWorld())
             ApplyFilter(*body->body_, body->GetObject().Layer(), body->detectCollisions_);
     }
-    for (Collider* collider : standalone_) {
-        if (collider->object_) ApplyFilter(*collider->object_, collider->GetObject().Layer(), true);
-    }
+    standalone_.ForEach([this](Collider& collider) {
+        if (collider.object_) ApplyFilter(*collider.object_, collider.GetObject().Layer(), true);
+    });
 }
 
 Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int childIndex) const {
@@ -545,10 +545,10 @@ void PhysicsWorld::SyncAll() {
         if (body->shapeDirty_ && body->inWorld_) RebuildBodyShape(*body);
     }
     dirtyBodies_.clear();
-    pendingStandalone_.clear();
+    pendingStandalone_.Clear();
     for (Rigidbody* body : bodies_)
         SyncBodyFromTransform(*body, Time::FixedDeltaTime());
-    for (Collider* collider : std::vector<Collider*>(standalone_))
+    for (Collider* collider : standalone_.Snapshot())
         SyncStandalone(*collider);
 }
 
@@ -762,7 +762,7 @@ void PhysicsWorld::EndPairsOf(Collider& collider) {
 void PhysicsWorld::EndPairsOfBody(Rigidbody& body) {
     for (Collider* collider : std::vector<Collider*>(body.colliders_))
         EndPairsOf(*collider);
-    for (Collider* collider : std::vector<Collider*>(standalone_)) {
+    for (Collider* collider : standalone_.Snapshot()) {
         if (collider->body_ == &body) EndPairsOf(*collider);
     }
 }
@@ -771,14 +771,14 @@ void PhysicsWorld::EndPairsOfBody(Rigidbody& body) {
 
 void PhysicsWorld::FlushPendingShapes() {
     // Colliders added or changed since the last step must be visible to rays cast now.
-    if (dirtyBodies_.empty() && pendingStandalone_.empty()) return;
+    if (dirtyBodies_.empty() && pendingStandalone_.Empty()) return;
     for (Rigidbody* body : std::vector<Rigidbody*>(dirtyBodies_)) {
         if (body->shapeDirty_ && body->inWorld_) RebuildBodyShape(*body);
     }
     dirtyBodies_.clear();
-    for (Collider* collider : std::vector<Collider*>(pendingStandalone_))
+    for (Collider* collider : pendingStandalone_.Snapshot())
         SyncStandalone(*collider);
-    pendingStandalone_.clear();
+    pendingStandalone_.Clear();
 }
 
 std::optional<RaycastHit> PhysicsWorld::RaycastClosest(const RayQuery& query) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/ColliderList.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Engine.h"
@@ -120,10 +122,10 @@ private:
     std::unique_ptr<Bullet> bullet_;
     btDiscreteDynamicsWorld* dynamics_ = nullptr;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> standalone_;
+    ColliderList<Collider, &Collider::standaloneSlot_> standalone_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Rigidbody*> dirtyBodies_;
-    std::vector<Collider*> pendingStandalone_;
+    ColliderList<Collider, &Collider::pendingSlot_> pendingStandalone_;
     Contacts contacts_;
     std::int64_t stepCount_ = 0;
     bool stepping_ = false;
