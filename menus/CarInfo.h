@@ -22,6 +22,8 @@ public:
 
     /// Stem of the stored advert counter (carName + "Ads").
     std::string carName;
+    /// The name the garage shows.
+    std::string displayName;
     /// Money to open the vehicle, and to buy its police version.
     int price = 0;
     int policePrice = 0;

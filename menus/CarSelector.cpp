@@ -164,6 +164,7 @@ void CarSelector::ShowLocked(const CarInfo& info) {
 void CarSelector::CheckCarOpen() {
     CarInfo* info = CurrentInfo();
     if (!info) return;
+    SetText(nameLabel, info->displayName);
     AnimateRatings(*info);
     SetActive(buyPoliceBtn, false);
     SetActive(selectPoliceBtn, false);

@@ -47,6 +47,8 @@ public:
     Handle<Label> policePriceLabel;
     /// Optional: the miles still to drive for a vehicle that opens by distance.
     Handle<Label> milesLabel;
+    /// Optional: the name of the vehicle on show.
+    Handle<Label> nameLabel;
 
     // --- state ---
     /// Index of the vehicle on show.
