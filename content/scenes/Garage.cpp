@@ -51,7 +51,7 @@ struct GarageListing {
 };
 
 constexpr GarageListing kListings[] = {
-    {"Bike_StreetHornet", 5000, 0.55f, 0.75f, 0.35f, 0}, {"Bike_DuneRunner", 8000, 0.50f, 0.60f, 0.95f, 3},
+    {"Bike_StreetHornet", 1000, 0.55f, 0.75f, 0.35f, 0}, {"Bike_DuneRunner", 8000, 0.50f, 0.60f, 0.95f, 3},
     {"Bike_TorusGT", 20000, 0.80f, 0.50f, 0.25f, 0},     {"Car_MetroCoupe", 12000, 0.60f, 0.55f, 0.20f, 5},
     {"Car_VortexHyper", 50000, 1.00f, 0.80f, 0.05f, 0},
 };
