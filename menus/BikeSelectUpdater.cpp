@@ -30,7 +30,7 @@ std::string BikeSelectUpdater::MilesLeftText(float milesLeft) {
 }
 
 std::string BikeSelectUpdater::UnlockMethodText(float milesLeft) {
-    return "Unlocks in " + FormatF2(milesLeft) + " miles";
+    return "Unlocks in\n" + FormatF2(milesLeft) + " miles";
 }
 
 void BikeSelectUpdater::Awake() { RegisterNewestInstance(Instance, this); }

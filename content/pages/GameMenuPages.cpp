@@ -112,7 +112,7 @@ BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4
                  style.accent);
         made.vehicleUnlockMethods[i] =
             &kit.Text(*lock.frame, "Unlock Method", "", style.smallSize,
-                      Place::Centre(190.0f, 34.0f, 0.0f, 10.0f).WithDepth(10), style.accent);
+                      Place::Centre(190.0f, 64.0f, 0.0f, 0.0f).WithDepth(10), style.accent);
         lock.object->SetActive(false);
         made.vehicleLocks[i] = lock.object;
         made.vehicles[i] = card;

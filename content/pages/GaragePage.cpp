@@ -61,26 +61,26 @@ void BuildLockPanel(PageKit& kit, Panel& page, GaragePage& made) {
     made.rewardLabel->SetFontSize(style.smallSize);
 }
 
-/// The buttons along the bottom and the arrows at the sides.
+/// The buttons along the bottom: back, the arrows either side of drive, the police button. They fit
+/// the 960 units of a 4:3 screen.
 void BuildControls(PageKit& kit, Panel& page, GaragePage& made) {
     const PageStyle& style = kit.Style();
-    // The arrows flank the drive button.
-    made.previous = kit.RoundButton(page, "Previous", "",
-                                    Place::Corner(Pivot::Bottom, 92.0f, 92.0f, -220.0f, 24.0f), "Arrow Left");
-    made.next = kit.RoundButton(page, "Next", "", Place::Corner(Pivot::Bottom, 92.0f, 92.0f, 220.0f, 24.0f),
-                                "Arrow Right");
+    const float bottom = 28.0f;
+    made.back =
+        kit.Button(page, "Back", "Back",
+                   Place::Corner(Pivot::BottomLeft, 180.0f, 76.0f, style.margin, bottom), style.neutral);
+    made.previous = kit.RoundButton(
+        page, "Previous", "", Place::Corner(Pivot::Bottom, 80.0f, 80.0f, -165.0f, bottom), "Arrow Left");
     made.drive = kit.Button(page, "Drive", "[b]DRIVE[/b]",
-                            Place::Corner(Pivot::Bottom, 300.0f, 84.0f, 0.0f, 28.0f), style.confirm);
-    made.buyPolice =
-        kit.Button(page, "Buy Police", "",
-                   Place::Corner(Pivot::BottomRight, 260.0f, 84.0f, -style.margin, 28.0f), style.primary);
+                            Place::Corner(Pivot::Bottom, 220.0f, 84.0f, 0.0f, bottom), style.confirm);
+    made.next = kit.RoundButton(page, "Next", "", Place::Corner(Pivot::Bottom, 80.0f, 80.0f, 165.0f, bottom),
+                                "Arrow Right");
+    // note: the upgrade and the police-look toggle share one place (and one name, like the HUD's
+    // twin layouts); only one of them shows at a time.
+    const Place police = Place::Corner(Pivot::BottomRight, 220.0f, 84.0f, -style.margin, bottom);
+    made.buyPolice = kit.Button(page, "Police", "", police, style.primary);
     made.buyPolice.caption->SetFontSize(style.smallSize);
-    made.selectPolice = kit.Button(page, "Select Police", "Police Look",
-                                   Place::Corner(Pivot::BottomRight, 260.0f, 84.0f, -style.margin, 28.0f),
-                                   Color(0.12f, 0.20f, 0.55f, 1.0f));
-    made.back = kit.Button(page, "Back", "Back",
-                           Place::Corner(Pivot::BottomLeft, 220.0f, style.buttonHeight, style.margin, 28.0f),
-                           style.neutral);
+    made.selectPolice = kit.Button(page, "Police", "Police Look", police, Color(0.12f, 0.20f, 0.55f, 1.0f));
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(VehicleListTest, OpeningTheScreenListsEachVehiclesState) {
     EXPECT_EQ(first.BottomLabel->Text(), "Unlocked! Tap to use this car!");
     EXPECT_FALSE(first.LockOverlay->ActiveSelf());
     EXPECT_EQ(second.BottomLabel->Text(), "Drive 10.04 more miles to unlock!");
-    EXPECT_EQ(second.UnlockMethodLabel->Text(), "Unlocks in 10.04 miles");
+    EXPECT_EQ(second.UnlockMethodLabel->Text(), "Unlocks in\n10.04 miles");
     EXPECT_TRUE(second.LockOverlay->ActiveSelf());
     EXPECT_EQ(third.BottomLabel->Text(), "Unlocked! Tap to use this car!");
 
