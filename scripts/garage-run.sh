@@ -32,8 +32,8 @@ PY
 tap() { printf '%d touch down 0 %d %d\n%d touch up 0 %d %d\n' "$1" "$2" "$3" $(($1 + 1)) "$2" "$3"; }
 {
   tap 40 640 344
-  tap 60 1142 70
-  tap 80 640 70
+  tap 60 1142 86
+  tap 80 640 86
   tap 100 425 350
   tap 600 1262 702
   tap 620 295 380

@@ -32,7 +32,7 @@ Sprite& RatingBar(PageKit& kit, Widget& box, const std::string& name, float from
 /// The ratings box in the lower left.
 void BuildRatings(PageKit& kit, Panel& page, GaragePage& made) {
     Sprite& box = kit.Box(page, "Ratings",
-                          Place::Corner(Pivot::BottomLeft, 340.0f, 220.0f, kit.Style().margin, 120.0f));
+                          Place::Corner(Pivot::BottomLeft, 340.0f, 220.0f, kit.Style().margin, 144.0f));
     made.ratingBars[0] = &RatingBar(kit, box, "Speed", -16.0f);
     made.ratingBars[1] = &RatingBar(kit, box, "Handling", -82.0f);
     made.ratingBars[2] = &RatingBar(kit, box, "Off-road", -148.0f);
@@ -65,7 +65,8 @@ void BuildLockPanel(PageKit& kit, Panel& page, GaragePage& made) {
 /// the 960 units of a 4:3 screen.
 void BuildControls(PageKit& kit, Panel& page, GaragePage& made) {
     const PageStyle& style = kit.Style();
-    const float bottom = 28.0f;
+    // note: clear of the banner advert, which the menu shows along the bottom edge.
+    const float bottom = 44.0f;
     made.back =
         kit.Button(page, "Back", "Back",
                    Place::Corner(Pivot::BottomLeft, 180.0f, 76.0f, style.margin, bottom), style.neutral);

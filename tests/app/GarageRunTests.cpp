@@ -63,10 +63,10 @@ TEST(GarageRun, AVehicleBoughtInTheGarageIsRiddenWithItsPoliceSirenOnTheFirstMap
 
     // Where the controls are in the 1280 × 720 window (the pages' layout).
     const std::string script = Tap(40, 640, 344)     // title menu: Garage
-                               + Tap(60, 805, 68)    // garage: next vehicle, the Dune Runner (locked)
+                               + Tap(60, 805, 84)    // garage: next vehicle, the Dune Runner (locked)
                                + Tap(80, 1072, 411)  // its price button on the lock panel
-                               + Tap(100, 1142, 70)  // the police upgrade
-                               + Tap(120, 640, 70)   // drive: the map choice
+                               + Tap(100, 1142, 86)  // the police upgrade
+                               + Tap(120, 640, 86)   // drive: the map choice
                                + Tap(140, 425, 350)  // the first map
                                // The level-entry interstitial's close control, once it shows.
                                + Tap(640, 1262, 702) +
