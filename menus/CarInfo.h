@@ -8,7 +8,7 @@
 
 namespace tr {
 
-class Material;
+struct Material;
 class MeshRenderer;
 class SceneObject;
 

@@ -118,7 +118,7 @@ BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4
         made.vehicles[i] = card;
     }
     made.milesDriven = &kit.Text(page, "Miles Driven", "", style.smallSize,
-                                 Place::Corner(Pivot::Top, 700.0f, 60.0f, 0.0f, -96.0f), style.text);
+                                 Place::Corner(Pivot::Top, 700.0f, 54.0f, 0.0f, -120.0f), style.text);
     kit.Text(page, "Hint", "Tap a vehicle to ride it", style.smallSize,
              Place::Corner(Pivot::Bottom, 700.0f, 34.0f, 0.0f, 186.0f), style.mutedText);
     return made;
