@@ -358,6 +358,11 @@ void VehicleManager::ChangeSirenType(int sirenType) {
     // note: the in-game siren label follows GetActiveVehicleSirenType by itself.
     activeSiren = SirenSwitch::ChangeSirenType(Vehicles, ActiveVehicleId, sourcesOf,
                                                static_cast<SirenTypes>(sirenType));
+    // Traffic makes way while a siren sounds (a pattern without its source plays nothing).
+    if (TrafficPopulation* traffic = TrafficPopulation::Current()) {
+        const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+        traffic->SetPlayerSiren(vehicle && sourcesOf(*vehicle).For(activeSiren) != nullptr);
+    }
 }
 
 }  // namespace tr
