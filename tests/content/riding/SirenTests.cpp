@@ -101,6 +101,8 @@ TEST(Sirens, PoliceVehiclesCycleTheirTonesAndFlashOthersHaveNone) {
         for (int t = 0; t < 3; ++t) {
             SCOPED_TRACE(tones[t]);
             manager.NextSiren();
+            // The tone before dies away over a few frames instead of being cut mid-swing.
+            ride.world.StepSeconds(VehicleManager::kSirenReleaseSeconds + 0.02f);
             EXPECT_EQ(manager.GetActiveVehicleSirenType(), t + 1);
             EXPECT_TRUE(manager.IsActiveVehicleSirenOn());
             EXPECT_TRUE(ride.traffic->Corridor.Sounding()) << "traffic makes way";
@@ -111,6 +113,7 @@ TEST(Sirens, PoliceVehiclesCycleTheirTonesAndFlashOthersHaveNone) {
             EXPECT_GE(ride.LightChanges(60), 4);
         }
         manager.NextSiren();  // from Yelp: off
+        ride.world.StepSeconds(VehicleManager::kSirenReleaseSeconds + 0.02f);
         EXPECT_EQ(manager.GetActiveVehicleSirenType(), 0);
         EXPECT_FALSE(manager.IsActiveVehicleSirenOn());
         EXPECT_FALSE(lights.SirenActive);
