@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 
@@ -106,29 +107,46 @@ struct Figures {
     float metres = 0.0f;
 };
 
-/// Notes each vehicle the first time it is within 30 m ahead of the bike near its path.
-void Meet(TrafficLaneManager& traffic, const Transform& bike, std::set<int>& met, Figures& figures) {
+/// What the run knows of one traffic vehicle it met ahead.
+struct Meeting {
+    bool madeWay = false;
+    bool settled = false;
+};
+
+/// Notes each vehicle once it is within 30 m ahead of the bike on its lane or a lane beside it
+/// (off the junctions), and whether it has moved over by the time the bike is alongside it (2 m
+/// ahead) or it leaves that stretch.
+void Meet(TrafficLaneManager& traffic, const Transform& bike, std::map<int, Meeting>& met, Figures& figures) {
     const Vector3 forward = Vector3{bike.Forward().x, 0.0f, bike.Forward().z}.Normalized();
     const Vector3 right = SirenCorridor::RightOf(forward);
     for (Road& road : traffic.ActiveMapTrafficData()->RoadData) {
-        if (road.IntersectionID >= 0) continue;
+        const bool junction = road.IntersectionID >= 0;
         for (Lane& lane : road.Lanes) {
             for (const AIVehicleLaneData& record : lane.ActiveAIVehicles) {
-                if (record.CalculationMode > 1 || met.count(record.VehicleID)) continue;
                 const CarData& car = traffic.CarObjects[static_cast<std::size_t>(record.VehicleID)];
                 const Vector3 offset = car.VehicleObj->GetTransform().Position() - bike.Position();
                 const float ahead = Vector3::Dot(offset, forward);
-                if (ahead < 0.0f || ahead > 30.0f || std::fabs(Vector3::Dot(offset, right)) > 5.25f) continue;
+                const float aside = Vector3::Dot(offset, right);
                 const Vector3 heading = car.VehicleObj->GetTransform().Forward();
-                if (std::fabs(Vector3::Dot(Vector3{heading.x, 0.0f, heading.z}.Normalized(), forward)) < 0.7f)
-                    continue;
-                met.insert(record.VehicleID);
-                ++figures.met;
+                const bool along =
+                    std::fabs(Vector3::Dot(Vector3{heading.x, 0.0f, heading.z}.Normalized(), forward)) >= 0.7f;
+                const bool inStretch = !junction && record.CalculationMode <= 1 && along && ahead >= 2.0f &&
+                                       ahead <= 30.0f && std::fabs(aside) <= 4.5f;
+                auto found = met.find(record.VehicleID);
+                if (found == met.end()) {
+                    if (!inStretch) continue;
+                    found = met.emplace(record.VehicleID, Meeting{}).first;
+                    ++figures.met;
+                }
+                Meeting& meeting = found->second;
+                if (meeting.settled) continue;
                 if (std::fabs(car.SirenShift) > 0.0f) {
+                    meeting.madeWay = meeting.settled = true;
                     ++figures.madeWay;
-                } else {
-                    std::printf("  did not make way: vehicle %d at %.0f m ahead, %.1f m aside, mode %d\n",
-                                record.VehicleID, ahead, Vector3::Dot(offset, right), record.CalculationMode);
+                } else if (!inStretch) {
+                    meeting.settled = true;
+                    std::printf("  did not make way: vehicle %d, left the stretch %.0f m ahead, %.1f m aside, mode %d%s\n",
+                                record.VehicleID, ahead, aside, record.CalculationMode, junction ? ", on a junction" : "");
                 }
             }
         }
@@ -151,7 +169,14 @@ int TouchingPairs(TrafficLaneManager& traffic) {
             const float along = std::fabs(Vector3::Dot(d, ta.Forward()));
             const float across = std::fabs(Vector3::Dot(d, ta.Right()));
             const float halfWidths = traffic.CarObjects[a].HalfWidth + traffic.CarObjects[b].HalfWidth;
-            if (across < halfWidths + 0.1f && along < 4.0f) ++pairs;
+            if (across < halfWidths + 0.1f && along < 4.0f) {
+                ++pairs;
+                const CarData& ca = traffic.CarObjects[a];
+                const CarData& cb = traffic.CarObjects[b];
+                std::printf("  touching: vehicles %zu and %zu, %.1f m along, %.1f m across, shifts %.2f / %.2f\n", a, b,
+                            static_cast<double>(along), static_cast<double>(across), static_cast<double>(ca.SirenShift),
+                            static_cast<double>(cb.SirenShift));
+            }
         }
     }
     return pairs;
@@ -252,7 +277,7 @@ int Run(float seconds, const char* picturePath) {
                 static_cast<double>(seconds));
 
     Figures figures;
-    std::set<int> met;
+    std::map<int, Meeting> met;
     std::set<int> knocked;
     Vector3 last = bikeObject.GetTransform().Position();
     bool wasCrashed = false;
