@@ -4,14 +4,15 @@
 // lane or a lane beside it, the run notes whether it had moved over by then; it also counts
 // vehicles knocked off the road, rider crashes and pairs of placed vehicles that touch.
 // Prints the figures and exits non-zero when a vehicle did not make way or anything collided.
-// `bench/siren_ride [seconds] [picture.png]` (default 120 s): with a picture path the ride is
+// `bench/siren_ride [seconds] [picture.png|-] [off]` (default 120 s; `off` rides with the siren
+// off, for comparison): with a picture path the ride is
 // drawn (under a display, e.g. Xvfb) from behind and above the bike, and the first frame in which
 // a vehicle 10 to 45 m ahead has moved over is written there.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -128,8 +129,8 @@ void Meet(TrafficLaneManager& traffic, const Transform& bike, std::map<int, Meet
                 const float ahead = Vector3::Dot(offset, forward);
                 const float aside = Vector3::Dot(offset, right);
                 const Vector3 heading = car.VehicleObj->GetTransform().Forward();
-                const bool along =
-                    std::fabs(Vector3::Dot(Vector3{heading.x, 0.0f, heading.z}.Normalized(), forward)) >= 0.7f;
+                const bool along = std::fabs(Vector3::Dot(Vector3{heading.x, 0.0f, heading.z}.Normalized(),
+                                                          forward)) >= 0.7f;
                 const bool inStretch = !junction && record.CalculationMode <= 1 && along && ahead >= 2.0f &&
                                        ahead <= 30.0f && std::fabs(aside) <= 4.5f;
                 auto found = met.find(record.VehicleID);
@@ -145,12 +146,35 @@ void Meet(TrafficLaneManager& traffic, const Transform& bike, std::map<int, Meet
                     ++figures.madeWay;
                 } else if (!inStretch) {
                     meeting.settled = true;
-                    std::printf("  did not make way: vehicle %d, left the stretch %.0f m ahead, %.1f m aside, mode %d%s\n",
-                                record.VehicleID, ahead, aside, record.CalculationMode, junction ? ", on a junction" : "");
+                    std::printf(
+                        "  did not make way: vehicle %d, left the stretch %.0f m ahead, %.1f m aside, mode "
+                        "%d%s\n",
+                        record.VehicleID, ahead, aside, record.CalculationMode,
+                        junction ? ", on a junction" : "");
                 }
             }
         }
     }
+}
+
+/// Where vehicle `id` is: its road (and whether a junction), lane, progress, speed and blockage.
+std::string Where(TrafficLaneManager& traffic, int id) {
+    const MapTrafficData& network = *traffic.ActiveMapTrafficData();
+    for (int r = 0; r < network.RoadCount; ++r) {
+        const Road& road = network.RoadData[static_cast<std::size_t>(r)];
+        for (int l = 0; l < road.LaneCount; ++l) {
+            for (const AIVehicleLaneData& u : road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
+                if (u.VehicleID != id) continue;
+                char text[160];
+                std::snprintf(text, sizeof text, "road %d%s lane %d at %.3f, speed %.2f, blocked %d, mode %d",
+                              r, road.IntersectionID >= 0 ? " (junction)" : "", l,
+                              static_cast<double>(u.VehicleProgress), static_cast<double>(u.VehicleSpeed),
+                              static_cast<int>(u.LastBlockageReason), u.CalculationMode);
+                return text;
+            }
+        }
+    }
+    return "nowhere";
 }
 
 /// Placed vehicles whose boxes (length along their heading) come within 0.1 m of each other.
@@ -173,9 +197,12 @@ int TouchingPairs(TrafficLaneManager& traffic) {
                 ++pairs;
                 const CarData& ca = traffic.CarObjects[a];
                 const CarData& cb = traffic.CarObjects[b];
-                std::printf("  touching: vehicles %zu and %zu, %.1f m along, %.1f m across, shifts %.2f / %.2f\n", a, b,
-                            static_cast<double>(along), static_cast<double>(across), static_cast<double>(ca.SirenShift),
-                            static_cast<double>(cb.SirenShift));
+                std::printf(
+                    "  touching: vehicles %zu and %zu, %.1f m along, %.1f m across, shifts %.2f / %.2f; %s / "
+                    "%s\n",
+                    a, b, static_cast<double>(along), static_cast<double>(across),
+                    static_cast<double>(ca.SirenShift), static_cast<double>(cb.SirenShift),
+                    Where(traffic, static_cast<int>(a)).c_str(), Where(traffic, static_cast<int>(b)).c_str());
             }
         }
     }
@@ -228,7 +255,7 @@ struct Picture {
     }
     void Follow(const Transform& bike) {
         const Vector3 forward = Vector3{bike.Forward().x, 0.0f, bike.Forward().z}.Normalized();
-        camera->SetPosition(bike.Position() - forward * 12.0f + Vector3{0.0f, 7.0f, 0.0f});
+        camera->SetPosition(bike.Position() - forward * 10.0f + Vector3{0.0f, 11.0f, 0.0f});
         camera->LookAt(bike.Position() + forward * 30.0f);
     }
     bool Write(const std::string& path) {
@@ -237,7 +264,7 @@ struct Picture {
     }
 };
 
-int Run(float seconds, const char* picturePath) {
+int Run(float seconds, const char* picturePath, bool siren) {
     MapTraffic scene(300, 1);
     scene.rider->SetEnabled(false);
     Scene& world = scene.engine.GetScene();
@@ -271,7 +298,7 @@ int Run(float seconds, const char* picturePath) {
     Picture picture;
     if (picturePath && !picture.Open(scene.engine, world)) return EXIT_FAILURE;
     scene.engine.Tick(1.0f / 60.0f);
-    vehicles.ChangeSirenType(1);  // Stinger
+    if (siren) vehicles.ChangeSirenType(1);  // Stinger
     std::printf("siren ride: map 1, %d traffic vehicles, %s, siren %d, %.0f s\n",
                 scene.traffic->TotalAIVehicles, data.BikeName.c_str(), vehicles.GetActiveVehicleSirenType(),
                 static_cast<double>(seconds));
@@ -312,8 +339,9 @@ int Run(float seconds, const char* picturePath) {
         "check every 10 frames) %d; rider crashes %d\n",
         static_cast<double>(figures.metres), figures.met, figures.madeWay, figures.knockedOff,
         figures.touchingPairs, figures.crashes);
-    const bool ok = figures.met > 0 && figures.madeWay == figures.met && figures.knockedOff == 0 &&
-                    figures.touchingPairs == 0 && figures.crashes == 0;
+    // note: without the siren nothing need make way; the run then counts collisions only.
+    const bool ok = (!siren || (figures.met > 0 && figures.madeWay == figures.met)) &&
+                    figures.knockedOff == 0 && figures.touchingPairs == 0 && figures.crashes == 0;
     std::printf("siren ride: %s\n", ok ? "PASS" : "FAIL");
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
@@ -324,5 +352,7 @@ int Run(float seconds, const char* picturePath) {
 int main(int argc, char** argv) {
     tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
     const float seconds = argc > 1 ? std::strtof(argv[1], nullptr) : 120.0f;
-    return tr::bench::Run(seconds > 0.0f ? seconds : 120.0f, argc > 2 ? argv[2] : nullptr);
+    const char* picture = argc > 2 && std::string(argv[2]) != "-" ? argv[2] : nullptr;
+    const bool siren = !(argc > 3 && std::string(argv[3]) == "off");
+    return tr::bench::Run(seconds > 0.0f ? seconds : 120.0f, picture, siren);
 }
