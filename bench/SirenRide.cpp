@@ -103,7 +103,9 @@ struct Figures {
     int met = 0;
     int madeWay = 0;
     int knockedOff = 0;
+    /// Within the 150 m of the near modes, where vehicles have collisions; and farther out.
     int touchingPairs = 0;
+    int farTouchingPairs = 0;
     int crashes = 0;
     float metres = 0.0f;
 };
@@ -177,9 +179,9 @@ std::string Where(TrafficLaneManager& traffic, int id) {
     return "nowhere";
 }
 
-/// Placed vehicles whose boxes (length along their heading) come within 0.1 m of each other.
-int TouchingPairs(TrafficLaneManager& traffic) {
-    int pairs = 0;
+/// Placed vehicles whose boxes (length along their heading) come within 0.1 m of each other,
+/// counted as near or far from `bike` by the near modes' 150 m.
+void TouchingPairs(TrafficLaneManager& traffic, const Vector3& bike, Figures& figures) {
     const std::size_t count = traffic.CarObjects.size();
     for (std::size_t a = 0; a < count; ++a) {
         const Transform& ta = traffic.CarObjects[a].VehicleObj->GetTransform();
@@ -194,7 +196,8 @@ int TouchingPairs(TrafficLaneManager& traffic) {
             const float across = std::fabs(Vector3::Dot(d, ta.Right()));
             const float halfWidths = traffic.CarObjects[a].HalfWidth + traffic.CarObjects[b].HalfWidth;
             if (across < halfWidths + 0.1f && along < 4.0f) {
-                ++pairs;
+                const bool near = (ta.Position() - bike).SqrMagnitude() < 150.0f * 150.0f;
+                ++(near ? figures.touchingPairs : figures.farTouchingPairs);
                 const CarData& ca = traffic.CarObjects[a];
                 const CarData& cb = traffic.CarObjects[b];
                 std::printf(
@@ -206,7 +209,6 @@ int TouchingPairs(TrafficLaneManager& traffic) {
             }
         }
     }
-    return pairs;
 }
 
 /// Vehicles placed near the bike, 10 to 45 m ahead of it, that have moved most of the way over.
@@ -325,7 +327,7 @@ int Run(float seconds, const char* picturePath, bool siren) {
         for (std::size_t i = 0; i < scene.traffic->CarObjects.size(); ++i)
             if (!scene.traffic->CarObjects[i].IsOnRoad && knocked.insert(static_cast<int>(i)).second)
                 ++figures.knockedOff;
-        figures.touchingPairs += f % 10 == 0 ? TouchingPairs(*scene.traffic) : 0;
+        if (f % 10 == 0) TouchingPairs(*scene.traffic, bikeObject.GetTransform().Position(), figures);
         const bool crashed = bike.Crashed;
         figures.crashes += crashed && !wasCrashed ? 1 : 0;
         wasCrashed = crashed;
@@ -336,10 +338,11 @@ int Run(float seconds, const char* picturePath, bool siren) {
     }
     std::printf(
         "siren ride: %.0f m ridden; vehicles met ahead %d, made way %d; knocked off %d; touching pairs (a "
-        "check every 10 frames) %d; rider crashes %d\n",
+        "check every 10 frames) within 150 m %d, farther %d; rider crashes %d\n",
         static_cast<double>(figures.metres), figures.met, figures.madeWay, figures.knockedOff,
-        figures.touchingPairs, figures.crashes);
-    // note: without the siren nothing need make way; the run then counts collisions only.
+        figures.touchingPairs, figures.farTouchingPairs, figures.crashes);
+    // note: without the siren nothing need make way; the run then counts collisions only. Far pairs
+    // (collisions off, out of the corridor's reach) are reported apart.
     const bool ok = (!siren || (figures.met > 0 && figures.madeWay == figures.met)) &&
                     figures.knockedOff == 0 && figures.touchingPairs == 0 && figures.crashes == 0;
     std::printf("siren ride: %s\n", ok ? "PASS" : "FAIL");
