@@ -201,9 +201,9 @@ void TouchingPairs(TrafficLaneManager& traffic, const Vector3& bike, Figures& fi
                 const CarData& ca = traffic.CarObjects[a];
                 const CarData& cb = traffic.CarObjects[b];
                 std::printf(
-                    "  touching: vehicles %zu and %zu, %.1f m along, %.1f m across, shifts %.2f / %.2f; %s / "
-                    "%s\n",
-                    a, b, static_cast<double>(along), static_cast<double>(across),
+                    "  touching (%s): vehicles %zu and %zu, %.1f m along, %.1f m across, shifts %.2f / %.2f; "
+                    "%s / %s\n",
+                    near ? "near" : "far", a, b, static_cast<double>(along), static_cast<double>(across),
                     static_cast<double>(ca.SirenShift), static_cast<double>(cb.SirenShift),
                     Where(traffic, static_cast<int>(a)).c_str(), Where(traffic, static_cast<int>(b)).c_str());
             }
