@@ -32,6 +32,14 @@ public:
     /// Reference name of the main controller ("" without one).
     virtual std::string MainControllerName() const = 0;
     virtual void ShowKeyboardControlHelpPopup() = 0;
+    /// Sets the cut-scene flag: while it is set the riding queries read 0, so the player's vehicle
+    /// stays put (a mission's 3-2-1-GO countdown).
+    virtual void SetCutscene(bool on) = 0;
+
+    /// Sets the cut-scene flag on the registered input manager, if any.
+    static void SetCutsceneFlag(bool on) {
+        if (PlayerInput* input = Current()) input->SetCutscene(on);
+    }
 
     /// True while the registered input manager says a controller drives the game; false without one.
     static bool IsControllerActive() {

@@ -24,6 +24,8 @@ public:
     virtual void DespawnAllTraffic() = 0;
     /// Number of traffic vehicles spawned.
     virtual int GetTotalAIVehicles() const = 0;
+    /// Whether the player's siren sounds; traffic ahead of the player makes way while it does.
+    virtual void SetPlayerSiren(bool sounding) = 0;
 
 protected:
     TrafficPopulation() = default;

@@ -229,6 +229,7 @@ bool InputManager::IsControllerInUse() {
 // --- riding queries -----------------------------------------------------------------------------
 
 float InputManager::GetAcceleration(MovementType type) {
+    if (cutscene) return 0.0f;
     if (type == MovementType::Rotation) return GetAxis(kVerticalExtra);
     const float pos =
         Clamp01(std::max({GetControllerInputValue(kRightTrigger), GetControllerInputValue(kBtnBottom),
@@ -243,6 +244,7 @@ float InputManager::GetAcceleration(MovementType type) {
 }
 
 float InputManager::GetHorizontalTurn(MovementType type) {
+    if (cutscene) return 0.0f;
     if (type == MovementType::Rotation) return GetAxis(kHorizontalExtra);
     float c = GetControllerInputValue(kLeftAnalogHorizontal);
     const float l = GetControllerInputValue(kDpadLeft);
@@ -261,12 +263,13 @@ float InputManager::GetHorizontalTurn(MovementType type) {
 }
 
 float InputManager::GetWheelie() {
+    if (cutscene) return 0.0f;
     const float lean = GetAxis(kLeanTouch);
     return lean != 0.0f ? lean : GetControllerInputValue(kLeftAnalogVertical);
 }
 
-float InputManager::GetHandbrake() { return GetControllerInputValue(kLeftBumper); }
-float InputManager::GetNitro() { return GetControllerInputValue(kRightBumper); }
+float InputManager::GetHandbrake() { return cutscene ? 0.0f : GetControllerInputValue(kLeftBumper); }
+float InputManager::GetNitro() { return cutscene ? 0.0f : GetControllerInputValue(kRightBumper); }
 
 // --- edge-detected buttons ----------------------------------------------------------------------
 

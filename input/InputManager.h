@@ -84,6 +84,8 @@ public:
     bool LastLeftBumperButton = false;
     bool LastRightBumperButton = false;
     bool LastVehicleKey = false;
+    /// A cut-scene holds the player: the riding queries read 0 while it is set.
+    bool cutscene = false;
 
     void Awake() override;
     void Update() override;
@@ -138,6 +140,7 @@ public:
     void SetControllerActiveState(bool active);
     void ShowKeyboardControlHelpPopup() override;
     bool IsControllerInputActive() const override { return IsControllerActive; }
+    void SetCutscene(bool on) override { cutscene = on; }
     std::string MainControllerName() const override { return MainController.RefName; }
 
     /// The device driving the game now.

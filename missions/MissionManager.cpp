@@ -9,6 +9,7 @@
 #include "core/FuelTank.h"
 #include "core/GameManager.h"
 #include "core/MoneyLabels.h"
+#include "core/PlayerInput.h"
 #include "core/RatePrompt.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
@@ -70,6 +71,9 @@ void MissionManager::Start() {
 
 void MissionManager::OnDestroy() {
     if (TweenAlpha* tween = fadeTween_.Get()) tween->onFinished.Remove(fadeToken_);
+    // why: the input manager outlives the game scene; a countdown cut short by the scene's end must
+    // not leave the player held for the rest of the run.
+    if (crtnStart) PlayerInput::SetCutsceneFlag(false);
     if (Instance.Get() == this) {
         Instance.Reset();
         MissionProgress::Unregister(*this);
@@ -186,6 +190,8 @@ void MissionManager::StartTimer() {
 Routine MissionManager::Timer() {
     crtnStart = true;
     state_ = MissionState::Countdown;
+    // The countdown is a cut-scene: the rider waits for "GO" (a car's drive flag is off as well).
+    PlayerInput::SetCutsceneFlag(true);
     for (const char* step : {"3", "2", "1", "GO"}) {
         SetLabel(counter, step);
         co_await WaitSeconds(1.0f);
@@ -197,6 +203,7 @@ Routine MissionManager::Timer() {
         inMission = true;
     }
     LetPlayerDrive();
+    PlayerInput::SetCutsceneFlag(false);
     crtnStart = false;
     coroutine = {};
     if (state_ == MissionState::Countdown) state_ = MissionState::Running;
@@ -400,8 +407,7 @@ void MissionManager::ExitFromMission() {
         crtnStart = false;
         SetLabel(counter, "");
         LetPlayerDrive();
-        // note: the input manager's cut-scene flag is cleared by the input manager itself once it
-        // offers one; nothing sets it yet.
+        PlayerInput::SetCutsceneFlag(false);
     }
     state_ = MissionState::Idle;
 }
@@ -414,6 +420,8 @@ void MissionManager::RestartMission() {
         StopRoutine(coroutine);
         coroutine = {};
         crtnStart = false;
+        // note: the countdown of the restarted mission sets the flag again.
+        PlayerInput::SetCutsceneFlag(false);
     }
     _timeMission = false;
     AcceptMission();

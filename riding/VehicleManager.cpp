@@ -1,6 +1,7 @@
 #include "riding/VehicleManager.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -170,6 +171,7 @@ float VehicleManager::MilesNeededVehicle(int id) const {
 
 void VehicleManager::Update() {
     TR_PROFILE_SCOPE("VehicleManager.Update");
+    StepSirenFades(Time::UnscaledDeltaTime());
     const ScreenManager* screens = ScreenManager::Instance.Get();
     if (!screens || !screens->IsIngame()) return;
     const float speed = GetSpeed();
@@ -288,43 +290,80 @@ void VehicleManager::ResetVehicle(int id) {
 
 namespace {
 
-/// A bike's siren source seen as one of the car kit's sound slots, for the siren switch.
-class AudioSourceSiren final : public CarSoundSlot {
+using SirenVoice = VehicleManager::SirenVoice;
+
+SirenVoice VoiceOf(const Handle<AudioSource>& handle) {
+    SirenVoice voice;
+    voice.identity = handle.Get();
+    voice.play = [handle] {
+        if (AudioSource* s = handle.Get()) s->Play();
+    };
+    voice.stop = [handle] {
+        if (AudioSource* s = handle.Get()) s->Stop();
+    };
+    voice.playing = [handle] {
+        const AudioSource* s = handle.Get();
+        return s && s->IsPlaying();
+    };
+    voice.volume = [handle](float v) {
+        if (AudioSource* s = handle.Get()) s->SetVolume(v);
+    };
+    return voice;
+}
+
+SirenVoice VoiceOf(CarSoundSlot* slot) {
+    // note: a car's slots live as long as the car, which outlives the manager's frames.
+    return {slot, [slot] { slot->Play(); }, [slot] { slot->Stop(); }, [slot] { return slot->IsPlaying(); },
+            [slot](float v) { slot->SetVolume(v); }};
+}
+
+}  // namespace
+
+/// A siren source as the siren switch sees it: a stop of a sounding tone becomes a short release
+/// that the manager steps down each frame (a cut mid-swing is a click).
+class VehicleManager::SirenSlot final : public CarSoundSlot {
 public:
-    explicit AudioSourceSiren(AudioSource& source) : source_(source) {}
-    void Play() override { source_.Play(); }
-    void Stop() override { source_.Stop(); }
-    bool IsPlaying() const override { return source_.IsPlaying(); }
-    void SetVolume(float volume) override { source_.SetVolume(volume); }
-    void SetPitch(float pitch) override { source_.SetPitch(pitch); }
+    SirenSlot(SirenVoice voice, VehicleManager& manager) : voice_(std::move(voice)), manager_(manager) {}
+    void Play() override {
+        manager_.CancelSirenRelease(voice_.identity);
+        voice_.play();
+    }
+    void Stop() override {
+        if (voice_.playing())
+            manager_.ReleaseSiren(voice_);
+        else
+            voice_.stop();
+    }
+    bool IsPlaying() const override { return voice_.playing(); }
+    void SetVolume(float volume) override { voice_.volume(volume); }
+    void SetPitch(float) override {}
+    const SirenVoice& Voice() const { return voice_; }
 
 private:
-    AudioSource& source_;
+    SirenVoice voice_;
+    VehicleManager& manager_;
 };
 
-/// The siren sources of one vehicle: a bike's from its sound record, a car's from its audio.
-/// Bike sources are wrapped in `wrappers`, which must outlive the returned record.
-SirenSources SirenSourcesOf(const VehicleData& vehicle, std::deque<AudioSourceSiren>& wrappers) {
+SirenSources VehicleManager::SirenSourcesOf(const VehicleData& vehicle, std::deque<SirenSlot>& slots) {
     SirenSources sources;
+    auto slot = [&](SirenVoice voice) -> CarSoundSlot* {
+        return &slots.emplace_back(std::move(voice), *this);
+    };
     if (const BikeControl* bike = vehicle.BikeScript.Get()) {
-        auto wrap = [&wrappers](const Handle<AudioSource>& source) -> CarSoundSlot* {
-            if (AudioSource* s = source.Get()) return &wrappers.emplace_back(*s);
-            return nullptr;
-        };
-        sources.Stinger = wrap(bike->BikeSounds.StingerSiren);
-        sources.Wail = wrap(bike->BikeSounds.WailSiren);
-        sources.Yelp = wrap(bike->BikeSounds.YelpSiren);
+        for (auto [field, source] : {std::pair{&sources.Stinger, &bike->BikeSounds.StingerSiren},
+                                     std::pair{&sources.Wail, &bike->BikeSounds.WailSiren},
+                                     std::pair{&sources.Yelp, &bike->BikeSounds.YelpSiren}})
+            *field = *source ? slot(VoiceOf(*source)) : nullptr;
     } else if (const VehicleHandler* car = vehicle.CarScript.Get()) {
         if (const CarAudio* audio = car->Audio()) {
-            sources.Stinger = audio->StingerSiren;
-            sources.Wail = audio->WailSiren;
-            sources.Yelp = audio->YelpSiren;
+            for (auto [field, source] :
+                 {std::pair{&sources.Stinger, audio->StingerSiren},
+                  std::pair{&sources.Wail, audio->WailSiren}, std::pair{&sources.Yelp, audio->YelpSiren}})
+                *field = source ? slot(VoiceOf(source)) : nullptr;
         }
     }
     return sources;
 }
-
-}  // namespace
 
 void VehicleManager::ContinuePlaySiren() { ChangeSirenType(static_cast<int>(activeSiren)); }
 
@@ -337,8 +376,8 @@ void VehicleManager::NextSiren() {
 bool VehicleManager::HasActiveVehicleGotSiren() {
     const VehicleData* vehicle = GetActiveVehicle();
     if (!vehicle) return false;
-    std::deque<AudioSourceSiren> wrappers;
-    return SirenSourcesOf(*vehicle, wrappers).HasSiren();
+    std::deque<SirenSlot> slots;
+    return SirenSourcesOf(*vehicle, slots).HasSiren();
 }
 
 bool VehicleManager::IsActiveVehicleSirenOn() {
@@ -356,11 +395,51 @@ void VehicleManager::ChangeSirenType(int sirenType) {
         Log::Warning("Unknown siren type " + std::to_string(sirenType));
         return;
     }
-    std::deque<AudioSourceSiren> wrappers;
-    auto sourcesOf = [&wrappers](const VehicleData& vehicle) { return SirenSourcesOf(vehicle, wrappers); };
+    std::deque<SirenSlot> slots;
+    auto sourcesOf = [this, &slots](const VehicleData& vehicle) { return SirenSourcesOf(vehicle, slots); };
     // note: the in-game siren label follows GetActiveVehicleSirenType by itself.
     activeSiren = SirenSwitch::ChangeSirenType(Vehicles, ActiveVehicleId, sourcesOf,
                                                static_cast<SirenTypes>(sirenType));
+    const VehicleData* vehicle = VehicleAt(ActiveVehicleId);
+    const bool sounding = vehicle && sourcesOf(*vehicle).For(activeSiren) != nullptr;
+    sirenAttacks_.clear();
+    if (sounding) {
+        // why: a tone that starts at full volume starts mid-swing; it comes up over a few frames.
+        std::deque<SirenSlot> probe;
+        CarSoundSlot* played = SirenSourcesOf(*vehicle, probe).For(activeSiren);
+        played->SetVolume(0.0f);
+        sirenAttacks_.push_back({static_cast<SirenSlot*>(played)->Voice(), 0.0f});
+    }
+    // Traffic makes way while a siren sounds (a pattern without its source plays nothing).
+    if (TrafficPopulation* traffic = TrafficPopulation::Current()) traffic->SetPlayerSiren(sounding);
+}
+
+void VehicleManager::ReleaseSiren(const SirenVoice& voice) {
+    CancelSirenRelease(voice.identity);
+    sirenReleases_.push_back({voice, 1.0f});
+}
+
+void VehicleManager::CancelSirenRelease(const void* identity) {
+    std::erase_if(sirenReleases_,
+                  [identity](const SirenFade& fade) { return fade.voice.identity == identity; });
+    std::erase_if(sirenAttacks_,
+                  [identity](const SirenFade& fade) { return fade.voice.identity == identity; });
+}
+
+void VehicleManager::StepSirenFades(float dt) {
+    for (SirenFade& fade : sirenAttacks_) {
+        fade.volume = std::min(1.0f, fade.volume + dt / kSirenAttackSeconds);
+        fade.voice.volume(fade.volume);
+    }
+    std::erase_if(sirenAttacks_, [](const SirenFade& fade) { return fade.volume >= 1.0f; });
+    for (SirenFade& fade : sirenReleases_) {
+        fade.volume = std::max(0.0f, fade.volume - dt / kSirenReleaseSeconds);
+        fade.voice.volume(fade.volume);
+        if (fade.volume > 0.0f) continue;
+        fade.voice.stop();
+        fade.voice.volume(1.0f);
+    }
+    std::erase_if(sirenReleases_, [](const SirenFade& fade) { return fade.volume <= 0.0f; });
 }
 
 }  // namespace tr

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/core/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "riding/SirenSwitch.h"
 #include "riding/SirenTypes.h"
 #include "riding/VehicleData.h"
 
@@ -80,11 +83,42 @@ public:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
+    /// How long a siren tone takes to come up to full volume after a switch, and to die away when
+    /// it is switched off or over, seconds (real time). note: a tone cut or started mid-swing is a
+    /// click; over five frames at 60 fps each volume step stays below the tone's own bends.
+    static constexpr float kSirenAttackSeconds = 0.05f;
+    static constexpr float kSirenReleaseSeconds = 0.08f;
+
+    /// One siren source of a vehicle, a bike's audio source or a car's sound slot.
+    struct SirenVoice {
+        const void* identity = nullptr;
+        std::function<void()> play;
+        std::function<void()> stop;
+        std::function<bool()> playing;
+        std::function<void(float)> volume;
+    };
+
 private:
+    class SirenSlot;
+    /// A siren source on its way up (attack) or down (release), at `volume` 0..1.
+    struct SirenFade {
+        SirenVoice voice;
+        float volume = 0.0f;
+    };
+
     const VehicleData* VehicleAt(int id) const;
+    /// The siren sources of `vehicle` as the siren switch drives them; `slots` keeps them alive.
+    SirenSources SirenSourcesOf(const VehicleData& vehicle, std::deque<SirenSlot>& slots);
+    /// Lets a sounding tone die away over kSirenReleaseSeconds, then stops it.
+    void ReleaseSiren(const SirenVoice& voice);
+    void CancelSirenRelease(const void* identity);
+    void StepSirenFades(float dt);
     void UpdateChaseOverride(const VehicleData& vehicle);
     void UpdateSpeedLabel(int value);
     void UpdateDistanceLabel(const std::string& text);
+
+    std::vector<SirenFade> sirenAttacks_;
+    std::vector<SirenFade> sirenReleases_;
 };
 
 }  // namespace tr

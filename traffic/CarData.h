@@ -37,6 +37,14 @@ struct CarData {
     Vector3 LastTargetPosition;
     /// True while the vehicle follows its lane; false while it is a free body after a hit.
     bool IsOnRoad = true;
+    /// Half the vehicle's width, metres (from its collider box; 1 m without one).
+    float HalfWidth = 1.0f;
+    /// How far the vehicle has moved over to make way for the player's siren, metres, + to the
+    /// right of its travel; 0 in the middle of its lane.
+    float SirenShift = 0.0f;
+    /// The side it moves to while making way (+1 right, −1 left), kept until it is back in the
+    /// middle so that a weaving player does not swing it from edge to edge; 0 when centred.
+    float SirenSide = 0.0f;
 
     CarData() = default;
     CarData(SceneObject* object, std::vector<Handle<SceneObject>> wheels, AudioSource* horn,

@@ -28,6 +28,14 @@ void WaitAtLaneEnd(AIVehicleLaneData& record) {
         record.TimeUntilNextProgressCheck = 0.5f;
 }
 
+/// The lane's flat travel direction at t (unit; zero without a curve).
+Vector3 LaneForward(const Lane& lane, float t) {
+    const LaneBezierHandler* curve = lane.Bezier.Get();
+    if (!curve) return Vector3::Zero();
+    const Vector3 forward = curve->GetDirection(t) * Vector3::Forward();
+    return Vector3{forward.x, 0.0f, forward.z}.Normalized();
+}
+
 void SetUp(Transform& transform, const Vector3& up) {
     transform.SetRotation(Quaternion::FromToRotation(transform.Up(), up) * transform.Rotation());
 }
@@ -35,6 +43,7 @@ void SetUp(Transform& transform, const Vector3& up) {
 }  // namespace
 
 void TrafficLaneManager::UpdateAIMovement(Road& CurRoad, float DeltaTime) {
+    const bool junction = CurRoad.IntersectionID >= 0;
     for (Lane& lane : CurRoad.Lanes) {
         const float length = LaneLength(lane);
         // Last to first, so that a record that moves on to another lane can be removed here.
@@ -43,7 +52,7 @@ void TrafficLaneManager::UpdateAIMovement(Road& CurRoad, float DeltaTime) {
             if (!CarObjects[static_cast<std::size_t>(record.VehicleID)].IsOnRoad) {
                 StepOffRoad(lane, record, DeltaTime);
             } else {
-                StepOnRoad(lane, i, length, DeltaTime);
+                StepOnRoad(lane, i, length, junction, DeltaTime);
             }
         }
     }
@@ -70,22 +79,33 @@ void TrafficLaneManager::StepOffRoad(Lane& lane, AIVehicleLaneData& record, floa
     }
 }
 
-void TrafficLaneManager::StepOnRoad(Lane& lane, std::size_t index, float length, float dt) {
+void TrafficLaneManager::StepOnRoad(Lane& lane, std::size_t index, float length, bool junction, float dt) {
     AIVehicleLaneData& record = lane.ActiveAIVehicles[index];
     CarData& car = CarObjects[static_cast<std::size_t>(record.VehicleID)];
     car.Speed = record.VehicleSpeed;
-    Vector3 pos;
-    if (record.CalculationMode < 3 || record.TimeUntilNextDistanceCheck <= 0.0f)
-        pos = LanePosition(lane, record.VehicleProgress, record.CalculationMode < 3);
+    const bool curve = record.CalculationMode < 3;
+    Vector3 lanePos;
+    if (curve || record.TimeUntilNextDistanceCheck <= 0.0f)
+        lanePos = LanePosition(lane, record.VehicleProgress, curve);
+    Vector3 pos =
+        curve && car.SirenShift != 0.0f ? Shifted(lane, record.VehicleProgress, lanePos, car) : lanePos;
     if (record.TimeUntilNextDistanceCheck <= 0.0f)
         record.TimeUntilNextDistanceCheck = UpdateAICalculationMode(record, lane, pos);
 
+    // The siren corridor: near vehicles off the junctions make way (vehicles on a junction clear it).
+    float side = 0.0f;
+    const bool yields = !junction && record.CalculationMode <= 1 && Corridor.Active() &&
+                        Corridor.Yields(lanePos, LaneForward(lane, record.VehicleProgress), &side);
+
     if (record.TimeUntilNextProgressCheck <= 0.0f) {
-        const BlockageType ahead =
-            IsVehicleInProgress(lane, record.VehicleProgress, record.CalculationMode, 1.0f);
+        BlockageType ahead = IsVehicleInProgress(lane, record.VehicleProgress, record.CalculationMode, 1.0f);
+        if (ahead == BlockageType::None && yields) ahead = BlockageType::PlayerSiren;
         if (ahead == BlockageType::None && record.VehicleProgress < 1.0f) {
             // why: capped at full speed; a step past 1 would let the vehicle run faster than 15 m/s.
             if (record.VehicleSpeed < 1.0f) record.VehicleSpeed = std::min(1.0f, record.VehicleSpeed + dt);
+        } else if (ahead == BlockageType::PlayerSiren && record.VehicleProgress < 1.0f) {
+            // Making way: down to the yield speed (or up to it from a stop), at the usual 1/s.
+            record.VehicleSpeed = Mathf::MoveTowards(record.VehicleSpeed, Corridor.Setting.YieldSpeed, dt);
         } else {
             if (record.CalculationMode <= 1 && ahead == BlockageType::Player &&
                 record.TimeUntilHornCanBeUsedAgain <= 0.0f)
@@ -100,7 +120,10 @@ void TrafficLaneManager::StepOnRoad(Lane& lane, std::size_t index, float length,
         record.LastBlockageReason = ahead;
     }
 
-    if (record.CalculationMode <= 2 && record.VehicleSpeed > 0.0f)
+    // note: a vehicle standing still is aligned only while it moves over or back.
+    const bool moved = curve && StepSirenShift(car, yields, side, dt);
+    if (moved) pos = Shifted(lane, record.VehicleProgress, lanePos, car);
+    if (record.CalculationMode <= 2 && (record.VehicleSpeed > 0.0f || moved))
         AlignToRoad(car, lane, record, pos, dt, false);
     if (length > 0.0f) record.VehicleProgress += record.VehicleSpeed / length * dt * kFullSpeed;
     if (record.VehicleProgress >= 1.0f) {
@@ -111,6 +134,21 @@ void TrafficLaneManager::StepOnRoad(Lane& lane, std::size_t index, float length,
     still.TimeUntilNextProgressCheck -= dt;
     still.TimeUntilNextDistanceCheck -= dt;
     still.TimeUntilHornCanBeUsedAgain -= dt;
+}
+
+bool TrafficLaneManager::StepSirenShift(CarData& car, bool yields, float side, float dt) const {
+    if (!yields && car.SirenShift == 0.0f) return false;
+    if (yields && car.SirenSide == 0.0f) car.SirenSide = side;
+    const float target = yields ? car.SirenSide * Corridor.EdgeShift(car.HalfWidth) : 0.0f;
+    const float before = car.SirenShift;
+    car.SirenShift = Mathf::MoveTowards(car.SirenShift, target, Corridor.Setting.ShiftSpeed * dt);
+    if (car.SirenShift == 0.0f) car.SirenSide = 0.0f;
+    return car.SirenShift != before;
+}
+
+Vector3 TrafficLaneManager::Shifted(const Lane& lane, float t, const Vector3& lanePosition,
+                                    const CarData& car) {
+    return lanePosition + SirenCorridor::RightOf(LaneForward(lane, t)) * car.SirenShift;
 }
 
 void TrafficLaneManager::Honk(CarData& car, AIVehicleLaneData& record) {
@@ -165,6 +203,10 @@ bool TrafficLaneManager::CanJoinLane(Lane& NewLane, const AIVehicleLaneData& rec
     // that a vehicle that entered the lane this frame, at progress 0, is seen; two junction paths
     // that end on one lane would otherwise let two vehicles in on top of each other.
     if (road.IntersectionID < 0) return IsVehicleInProgress(NewLane, -0.001f, 0, 1.0f) == BlockageType::None;
+    // A junction on the player's path holds its entries while the siren comes through.
+    if (Corridor.Active() &&
+        Corridor.HoldsJunctionEntry(LanePosition(NewLane, 0.0f, true), LaneForward(NewLane, 0.0f)))
+        return false;
     if (NewLane.WaitForClearIntersection) {
         for (const Lane& other : road.Lanes) {
             if (&other != &NewLane && !other.DontWaitForThisLane && !other.ActiveAIVehicles.empty())

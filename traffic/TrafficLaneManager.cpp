@@ -9,6 +9,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Singleton.h"
 #include "traffic/AICarHandler.h"
@@ -20,6 +21,14 @@ namespace tr {
 namespace {
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
+
+/// Half the width of a traffic vehicle from its collider box, metres; 1 m without one.
+float HalfWidthOf(const VehicleRefData* refs) {
+    const SceneObject* collider = refs ? refs->ColliderObj.Get() : nullptr;
+    const BoxCollider* box = collider ? collider->GetComponent<BoxCollider>() : nullptr;
+    if (!box) return 1.0f;
+    return box->Size().x * collider->GetTransform().LossyScale().x * 0.5f;
+}
 
 }  // namespace
 
@@ -83,11 +92,17 @@ Vector3 TrafficLaneManager::PlayerPosition() const {
     return vehicle ? vehicle->GetTransform().Position() : CachedPlayerPosition;
 }
 
+Vector3 TrafficLaneManager::PlayerForward() const {
+    const SceneObject* vehicle = CachedActiveVehicle.Get();
+    return vehicle ? Flat(vehicle->GetTransform().Forward()) : Vector3::Zero();
+}
+
 void TrafficLaneManager::Update() {
     TR_PROFILE_SCOPE("TrafficLaneManager.Update");
     if (!MayRun()) return;
     RaycastsThisFrame = 0;
     CachedPlayerPosition = PlayerPosition();
+    Corridor.Begin(CachedPlayerPosition, PlayerForward());
     MapTrafficData& network = *ActiveMapTrafficData();
     const float dt = Time::DeltaTime();
     for (int r = 0; r < network.RoadCount; ++r)
@@ -231,6 +246,7 @@ bool TrafficLaneManager::SpawnOnLane(Lane& lane) {
     car.LastTargetPosition = s;
     car.LastYPoint = s.y;
     car.RaycastYPoint = s.y;
+    car.HalfWidth = HalfWidthOf(refs);
     if (Rigidbody* body = car.VehicleRigidbody.Get()) body->SetDetectCollisions(false);
     handler->Setup(car.VehicleRigidbody.Get(), id, refs ? refs->HazardLightsOff.Get() : nullptr,
                    refs ? refs->HazardLightsOn.Get() : nullptr);
@@ -285,6 +301,9 @@ void TrafficLaneManager::SetBodyForMode(CarData& car, AIVehicleLaneData& record,
     record.CalculationMode = mode;
     Rigidbody* body = car.VehicleRigidbody.Get();
     if (mode == 3) {
+        // A parked vehicle comes back in the middle of its lane.
+        car.SirenShift = 0.0f;
+        car.SirenSide = 0.0f;
         if (body) {
             body->SetInterpolate(false);
             body->SetKinematic(true);

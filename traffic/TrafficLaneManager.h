@@ -20,6 +20,7 @@
 #include "traffic/CarData.h"
 #include "traffic/GraphicsTier.h"
 #include "traffic/MapTrafficData.h"
+#include "traffic/SirenCorridor.h"
 #include "traffic/SparkData.h"
 
 namespace tr {
@@ -82,6 +83,11 @@ public:
     /// Called when the player's vehicle knocks a traffic vehicle off its lane, so that the vehicle
     /// manager gives the player back the velocities of its last physics step; empty: nothing.
     std::function<void()> RestoreLastPlayerVelocities;
+    /// The way traffic makes for the player's siren: vehicles ahead of the player on its lane and
+    /// the lane either side move to their lane's edge and slow down (occupancy reports
+    /// `PlayerSiren`), junction entries on the player's path wait; only the near modes 0 and 1
+    /// take part.
+    SirenCorridor Corridor;
 
     // --- life -------------------------------------------------------------------------------
     /// Registers the first manager, reads the graphics tier, sets the physics timing from it and
@@ -104,6 +110,7 @@ public:
     void SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane) override;
     void DespawnAllTraffic() override;
     int GetTotalAIVehicles() const override { return TotalAIVehicles; }
+    void SetPlayerSiren(bool sounding) override { Corridor.SetSounding(sounding); }
 
     void CloseRoad(int RoadID);
     void CloseIntersection(int IntersectionID);
@@ -165,7 +172,14 @@ private:
     BlockageType PlayerBlockage(const Lane& lane, float a, float b) const;
     bool SpawnOnLane(Lane& lane);
     void StepOffRoad(Lane& lane, AIVehicleLaneData& record, float dt);
-    void StepOnRoad(Lane& lane, std::size_t index, float length, float dt);
+    void StepOnRoad(Lane& lane, std::size_t index, float length, bool junction, float dt);
+    /// Moves `car` over towards its lane's edge while it makes way for the siren, and back once it
+    /// need not; returns whether it moved this frame.
+    bool StepSirenShift(CarData& car, bool yields, float side, float dt) const;
+    /// `lanePosition` moved sideways by the car's siren shift along the lane's right at `t`.
+    static Vector3 Shifted(const Lane& lane, float t, const Vector3& lanePosition, const CarData& car);
+    /// The player's heading, flat (zero without a vehicle).
+    Vector3 PlayerForward() const;
     /// The lane's end: moves the record at `index` on to a joint lane, or makes it wait; true when
     /// it left `lane`.
     bool HandleLaneEnd(Lane& lane, std::size_t index);

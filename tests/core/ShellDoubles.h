@@ -122,6 +122,7 @@ public:
         Add("DespawnAllTraffic");
     }
     int GetTotalAIVehicles() const override { return total; }
+    void SetPlayerSiren(bool) override {}
 };
 
 class FakeFuel : public Component, public FuelTank {
@@ -152,6 +153,7 @@ public:
     void SetAxis(std::string_view name, float value) override { axes[std::string(name)] = value; }
     std::string MainControllerName() const override { return controllerName; }
     void ShowKeyboardControlHelpPopup() override { Add("ShowKeyboardControlHelpPopup"); }
+    void SetCutscene(bool on) override { Add(on ? "SetCutscene(true)" : "SetCutscene(false)"); }
 };
 
 class FakeJoystick : public Component, public OnScreenJoystick {

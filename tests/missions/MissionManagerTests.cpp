@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MissionTest.h"
+#include "input/InputManager.h"
 #include "missions/DriftScoreCounter.h"
 
 namespace tr::test {
@@ -280,6 +283,58 @@ TEST_F(MissionManagerTest, StartingStopsEveryVehicleDeadAndLeavingDuringTheCount
     EXPECT_EQ(missions->counter->Text(), "");
     world.StepSeconds(4.0f);
     EXPECT_EQ(missions->State(), MissionState::Idle) << "the stopped countdown never starts the mission";
+}
+
+// The 3-2-1-GO countdown holds the rider through the input manager's cut-scene flag; every way
+// out of it lets go, so that no path leaves the player unable to ride.
+TEST_F(MissionManagerTest, TheCountdownHoldsTheRiderAndEveryWayOutOfItLetsGo) {
+    InputManager& input = world.Create("InputManager").AddComponent<InputManager>();
+    // What the bike reads with the throttle pedal pressed (a mission start lets go of the pedals).
+    auto throttle = [&input] {
+        input.SetAxis(InputManager::kVerticalTouch, 1.0f);
+        return input.GetAcceleration(MovementType::Both);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        bool heldAfter;  // right after the way out
+    };
+    const Case cases[] = {
+        {"GO", [&] { world.StepSeconds(3.2f); }, false},
+        {"leaving the mission", [&] { missions->ExitFromMission(); }, false},
+        // The restarted mission counts down again, and holds again once its course is built.
+        {"restarting the mission",
+         [&] {
+             missions->RestartMission();
+             world.StepSeconds(1.0f);
+         },
+         true},
+        {"the scene ending",
+         [&] {
+             Destroy(&missions->GetObject());
+             world.Step();
+         },
+         false},
+    };
+    float east = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh mission point for each: a played one rests for 75 s.
+        east += 100.0f;
+        MissionTrigger& trigger = AddTrigger(3, {east, 1.0f, -200.0f});
+        RideThrough(trigger);
+        EXPECT_FLOAT_EQ(throttle(), 1.0f) << "free before the mission";
+        missions->AcceptMission();
+        world.StepSeconds(2.0f);  // fade, course, "2"
+        ASSERT_TRUE(missions->crtnStart);
+        EXPECT_TRUE(input.cutscene);
+        EXPECT_FLOAT_EQ(throttle(), 0.0f) << "held during the countdown";
+        c.leave();
+        EXPECT_EQ(input.cutscene, c.heldAfter);
+        EXPECT_FLOAT_EQ(throttle(), c.heldAfter ? 0.0f : 1.0f);
+        if (MissionManager::Instance) missions->ExitFromMission();
+        EXPECT_FALSE(input.cutscene);
+    }
 }
 
 TEST_F(MissionManagerTest, TheReturnButtonGoesToTheLastCheckpointOrTheStartBeforeTheFirst) {

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "riding/SirenHandler.h"
 #include "riding/VehicleManager.h"
+#include "traffic/TrafficLaneManager.h"
 
 namespace tr::test {
 namespace {
@@ -16,8 +17,10 @@ struct SirenRide {
     TestWorld world{RidingWorldOptions()};
     VehicleManager* manager = nullptr;
     SceneObject* root = nullptr;
+    TrafficLaneManager* traffic = nullptr;
 
     SirenRide(std::string_view key, bool police) {
+        traffic = &world.Create("TrafficLaneManager").AddComponent<TrafficLaneManager>();
         SaveDataManager& save = world.Create("Save").AddComponent<SaveDataManager>();
         save.PlayerAnalytics.selectedPoliceVersion = police;
         VehicleData data;
@@ -88,6 +91,7 @@ TEST(Sirens, PoliceVehiclesCycleTheirTonesAndFlashOthersHaveNone) {
             manager.NextSiren();
             EXPECT_EQ(manager.GetActiveVehicleSirenType(), 0) << "no siren ends at None";
             EXPECT_FALSE(manager.IsActiveVehicleSirenOn());
+            EXPECT_FALSE(ride.traffic->Corridor.Sounding()) << "traffic does not make way";
             for (const char* tone : tones)
                 EXPECT_FALSE(ride.Playing(tone)) << tone;
             continue;
@@ -97,8 +101,11 @@ TEST(Sirens, PoliceVehiclesCycleTheirTonesAndFlashOthersHaveNone) {
         for (int t = 0; t < 3; ++t) {
             SCOPED_TRACE(tones[t]);
             manager.NextSiren();
+            // The tone before dies away over a few frames instead of being cut mid-swing.
+            ride.world.StepSeconds(VehicleManager::kSirenReleaseSeconds + 0.02f);
             EXPECT_EQ(manager.GetActiveVehicleSirenType(), t + 1);
             EXPECT_TRUE(manager.IsActiveVehicleSirenOn());
+            EXPECT_TRUE(ride.traffic->Corridor.Sounding()) << "traffic makes way";
             for (int other = 0; other < 3; ++other)
                 EXPECT_EQ(ride.Playing(tones[other]), other == t) << tones[other];
             EXPECT_TRUE(lights.SirenActive);
@@ -106,9 +113,11 @@ TEST(Sirens, PoliceVehiclesCycleTheirTonesAndFlashOthersHaveNone) {
             EXPECT_GE(ride.LightChanges(60), 4);
         }
         manager.NextSiren();  // from Yelp: off
+        ride.world.StepSeconds(VehicleManager::kSirenReleaseSeconds + 0.02f);
         EXPECT_EQ(manager.GetActiveVehicleSirenType(), 0);
         EXPECT_FALSE(manager.IsActiveVehicleSirenOn());
         EXPECT_FALSE(lights.SirenActive);
+        EXPECT_FALSE(ride.traffic->Corridor.Sounding()) << "traffic goes back to its lanes";
         for (const char* tone : tones)
             EXPECT_FALSE(ride.Playing(tone)) << tone;
         EXPECT_EQ(ride.LightChanges(30), 0);

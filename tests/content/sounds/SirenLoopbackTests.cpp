@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "content/riding/RidingTestKit.h"
 #include "content/sounds/SoundBank.h"
+#include "core/SaveDataManager.h"
 #include "platform/audio/AudioMeasure.h"
 #include "platform/audio/AudioTestKit.h"
+#include "platform/physics/Rigidbody.h"
+#include "riding/VehicleManager.h"
 
 namespace tr::test {
 namespace {
@@ -113,6 +117,84 @@ TEST_P(SirenLoopback, EachToneLoopsWithoutAClickAtItsJoints) {
     }
     WriteWav(
         std::string("siren-loopback-") + (GetParam() == DeviceKind::OpenAl ? "openal" : "software") + ".wav",
+        recording, kRate);
+}
+
+// The player switches tones during a ride the way the HUD buttons and the pad do: Stinger, Wail,
+// Yelp, then off, on the police bike under the vehicle manager (only the siren sources are heard).
+// Around every switch the bend of the wave is compared with the bends of the tones themselves.
+TEST_P(SirenLoopback, SwitchingTonesDuringARideMakesNoClick) {
+    if (!Loopback()) GTEST_SKIP() << "not a loopback device";
+    SaveDataManager& save = world_.Create("Save").AddComponent<SaveDataManager>();
+    save.PlayerAnalytics.selectedPoliceVersion = true;
+    VehicleData data;
+    SceneObject& bike =
+        MakePlayerVehicle("Bike_StreetHornet", Vector3::Zero(), Quaternion::Identity(), &data);
+    bike.GetComponent<Rigidbody>()->SetKinematic(true);
+    const std::string sirens[] = {"StingerSiren", "WailSiren", "YelpSiren"};
+    for (AudioSource* source : bike.GetComponentsInChildren<AudioSource>(true)) {
+        const std::string& name = source->GetObject().Name();
+        if (std::find(std::begin(sirens), std::end(sirens), name) == std::end(sirens)) source->SetMute(true);
+        source->SetSpatialBlend(0.0f);  // heard as the rider hears it, whatever the listener
+    }
+    SceneObject& object = world_.Create("VehicleManager");
+    object.SetActive(false);
+    VehicleManager& manager = object.AddComponent<VehicleManager>();
+    manager.Vehicles.push_back(data);
+    object.SetActive(true);
+    world_.Step(2);
+    Capture();
+
+    struct Switch {
+        int tone;  // SirenTypes: 1 Stinger, 2 Wail, 3 Yelp, 0 off
+        float seconds;
+    };
+    const Switch plan[] = {{1, 1.3f}, {2, 2.1f}, {3, 1.7f}, {0, 0.5f}};
+    std::vector<float> recording;
+    std::vector<std::size_t> switchAt;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // each tone's own stretch
+    for (const Switch& step : plan) {
+        switchAt.push_back(recording.size());
+        manager.ChangeSirenType(step.tone);
+        world_.Step(static_cast<int>(std::lround(step.seconds * 60.0f)));
+        const std::vector<float> left = AudioMeasure::Channel(Capture(), 2, 0);
+        spans.emplace_back(recording.size(), recording.size() + left.size());
+        recording.insert(recording.end(), left.begin(), left.end());
+    }
+    const std::vector<float> steps = Steps(recording);
+    auto tonePercentile = [&](std::size_t span) {
+        // The middle of the tone's stretch, away from both switches.
+        const auto [from, to] = spans[span];
+        const std::size_t margin = kRate / 10;
+        return Percentile(std::vector<float>(steps.begin() + static_cast<std::ptrdiff_t>(from + margin),
+                                             steps.begin() + static_cast<std::ptrdiff_t>(to - margin)),
+                          0.99);
+    };
+    const char* names[] = {"stinger", "wail", "yelp", "off"};
+    for (std::size_t k = 1; k < switchAt.size(); ++k) {
+        // The switch lands within the first frame of the new stretch: look 20 ms either side of it.
+        const auto centre = static_cast<std::ptrdiff_t>(switchAt[k]);
+        float worst = 0.0f;
+        for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(centre - kRate / 50, 0);
+             i < std::min<std::ptrdiff_t>(centre + kRate / 25, static_cast<std::ptrdiff_t>(steps.size()));
+             ++i)
+            worst = std::max(worst, steps[static_cast<std::size_t>(i)]);
+        const float before = tonePercentile(k - 1);
+        const float after = plan[k].tone != 0 ? tonePercentile(k) : 0.0f;
+        const float typical = std::max(before, after);
+        std::printf(
+            "[ measure  ] %s -> %s: worst bend at the switch %.4f, tones' p99 %.4f / %.4f (ratio %.2f)\n",
+            names[k - 1], names[k], worst, before, after, worst / typical);
+        EXPECT_LE(worst, typical * 1.5f) << "no click switching " << names[k - 1] << " to " << names[k];
+    }
+    // Off dies away over the release, then is silent.
+    const std::size_t silentFrom =
+        switchAt.back() + static_cast<std::size_t>((VehicleManager::kSirenReleaseSeconds + 0.05f) * kRate);
+    const std::vector<float> tail(recording.begin() + static_cast<std::ptrdiff_t>(silentFrom),
+                                  recording.end());
+    EXPECT_LT(AudioMeasure::Rms(tail), 1e-4) << "off is silent";
+    WriteWav(
+        std::string("siren-switch-") + (GetParam() == DeviceKind::OpenAl ? "openal" : "software") + ".wav",
         recording, kRate);
 }
 
