@@ -100,7 +100,7 @@ ViewContext MakeContext(const Camera& camera, const CameraView& view, const Rend
     ViewContext context{
         camera,   Frustum::FromMatrix(view.projection * view.view), view.position, {}, 0.0f, 0.0f, 0.0f,
         &settings};
-    context.farDistance = camera.CullDistanceForLayer(-1);
+    context.farDistance = camera.CullDistanceForLayer(-1) * settings.drawDistanceScale;
     context.fogHidden = settings.FogHiddenDistance();
     const float height = static_cast<float>(std::max(view.viewportHeight, 1));
     if (camera.orthographic) {
@@ -133,7 +133,8 @@ constexpr float kMorphStart = 0.6f;
 /// next level exactly when it is swapped for it.
 LevelChoice ChooseLevel(const std::vector<LodLevel>& levels, float distance, bool fogged,
                         const ViewContext& context) {
-    const float budget = std::max(context.camera.lodErrorPixels, 0.01f);
+    const float budget = std::max(
+        context.camera.lodErrorPixels * (context.settings ? context.settings->lodErrorScale : 1.0f), 0.01f);
     const float visible = fogged && context.settings ? 1.0f - context.settings->FogFactor(distance) : 1.0f;
     auto pixels = [&](const LodLevel& level) {
         const float onScreen = context.camera.orthographic
@@ -159,8 +160,9 @@ LevelChoice ChooseLevel(const std::vector<LodLevel>& levels, float distance, boo
 /// dissolves: only a limit nearer than the far plane and the fog's end needs the dissolve.
 void DrawRange(const ViewContext& context, int layer, float limit, float& outEnd, float& outFadeStart,
                float& outFadeEnd) {
-    float end = context.camera.CullDistanceForLayer(layer);
-    if (limit > 0.0f) end = std::min(end, limit);
+    const float scale = context.settings ? context.settings->drawDistanceScale : 1.0f;
+    float end = context.camera.CullDistanceForLayer(layer) * scale;
+    if (limit > 0.0f) end = std::min(end, limit * scale);
     outEnd = end;
     outFadeStart = outFadeEnd = 0.0f;
     // why: the last eighth dissolves, long enough to hide the cut, short enough to keep the detail.
@@ -179,6 +181,7 @@ public:
     void Add(MeshRenderer& renderer) {
         const std::shared_ptr<Mesh>& mesh = renderer.GetMesh();
         if (!mesh || mesh->indices.empty() || !renderer.IsActiveAndEnabled()) return;
+        if (renderer.detail && !context_.settings->drawDetails) return;
         const SceneObject& object = renderer.GetObject();
         if (!OnMask(context_.camera.cullingMask, object.Layer())) return;
         float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
@@ -266,6 +269,7 @@ void AddInstancedRenderers(const ViewContext& context, CameraView& view) {
     for (InstancedRenderer* renderer : InstancedRenderer::All()) {
         const std::shared_ptr<Mesh>& mesh = renderer->GetMesh();
         if (!mesh || mesh->indices.empty() || renderer->InstanceCount() == 0) continue;
+        if (renderer->detail && !context.settings->drawDetails) continue;
         const int layer = renderer->GetObject().Layer();
         if (!OnMask(context.camera.cullingMask, layer)) continue;
         float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
@@ -353,7 +357,8 @@ void FillParticleMesh(const ParticleEmitter& emitter, Vector3 cameraPosition, co
 
 CameraView RenderCollector::BuildView(Camera& camera, int width, int height, const Options& options) {
     CameraView view = ViewOf(camera, width, height);
-    const ViewContext context = MakeContext(camera, view, RenderSettings::Current(), options);
+    const RenderSettings settings = RenderSettings::Current().Drawn();
+    const ViewContext context = MakeContext(camera, view, settings, options);
     view.viewDistance = std::min(context.farDistance, context.fogHidden);
     RendererBatcher batcher(context, view);
     for (MeshRenderer* renderer : MeshRenderer::All())
@@ -399,7 +404,7 @@ void RenderCollector::Collect(int width, int height, RenderFrame& out, const Opt
     out.width = width;
     out.height = height;
     out.views.clear();
-    out.settings = RenderSettings::Current();
+    out.settings = RenderSettings::Current().Drawn();
     // note: wrapped, so that single precision keeps the motion smooth in a long session.
     out.time = static_cast<float>(std::fmod(Time::GameTimePrecise(), 4096.0));
     if (DirectionalLight* light = DirectionalLight::Main()) {

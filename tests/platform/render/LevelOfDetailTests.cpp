@@ -134,6 +134,53 @@ TEST_F(LevelOfDetailTest, MorphingMeshesReachTheNextLevelAtTheSwap) {
     }
 }
 
+// The lowest graphics tier's settings: every distance (the fog's, a renderer's own limit, a
+// layer's) shrinks to the kept share, details are left out, and cheaper levels come sooner.
+TEST_F(LevelOfDetailTest, TheDrawnShareOfDistancesDetailsAndBudgetFollowTheSettings) {
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogMode = FogMode::Linear;
+    look.fogStartDistance = 100.0f;
+    look.fogEndDistance = 1000.0f;
+    auto coarse = Primitives::Box(Vector3::One());
+    struct Case {
+        float scale;
+        bool details;
+        float lodScale;
+        float distance;
+        float limit;
+        bool detail;
+        bool drawn;
+        bool coarseLevel;
+    };
+    const Case cases[] = {
+        {1.0f, true, 1.0f, 800.0f, 0.0f, false, true, true},      // everything drawn as set
+        {0.6f, true, 1.0f, 800.0f, 0.0f, false, false, false},    // past 60 % of the fog's end
+        {0.6f, true, 1.0f, 500.0f, 0.0f, false, true, true},      // within it
+        {0.6f, true, 1.0f, 250.0f, 350.0f, false, false, false},  // past 60 % of its own limit
+        {1.0f, true, 1.0f, 250.0f, 350.0f, false, true, true},    // within its full limit
+        {1.0f, false, 1.0f, 50.0f, 0.0f, true, false, false},     // a detail, details off
+        {1.0f, true, 1.0f, 50.0f, 0.0f, true, true, false},       // a detail, details on
+        {1.0f, true, 1.0f, 200.0f, 0.0f, false, true, false},     // 1 m shows as 2.8 px at 11 % fog
+        {1.0f, true, 2.0f, 200.0f, 0.0f, false, true, true},      // a doubled budget takes it
+    };
+    for (const Case& c : cases) {
+        look.drawDistanceScale = c.scale;
+        look.drawDetails = c.details;
+        look.lodErrorScale = c.lodScale;
+        MeshRenderer& renderer = Add({0.0f, 0.0f, c.distance + 0.5f});
+        renderer.maxDrawDistance = c.limit;
+        renderer.detail = c.detail;
+        renderer.lodLevels = {{coarse, 1.0f}};
+        const CameraView view = View();
+        ASSERT_EQ(view.opaque.size(), c.drawn ? 1u : 0u) << c.distance << " scale " << c.scale;
+        if (c.drawn) {
+            EXPECT_EQ(view.opaque[0].mesh.get() == coarse.get(), c.coarseLevel) << c.distance;
+        }
+        renderer.GetObject().SetActive(false);
+    }
+}
+
 TEST_F(LevelOfDetailTest, AnOwnDrawDistanceCutsAndDissolvesButTheFarPlaneAndFogDoNot) {
     MeshRenderer& limited = Add({0.0f, 0.0f, 100.0f});
     limited.maxDrawDistance = 150.0f;
