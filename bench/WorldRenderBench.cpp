@@ -27,17 +27,19 @@
 #include "content/world/MapGenerator.h"
 #include "content/world/RoadCentreLine.h"
 #include "content/world/WorldConstants.h"
+#include "core/GameManager.h"
+#include "core/MessagePopupManager.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/DataPaths.h"
 #include "platform/core/FrameTimeStats.h"
 #include "platform/core/Log.h"
-#include "core/GameManager.h"
-#include "platform/core/DataPaths.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Label.h"
 #include "riding/BikeControl.h"
 #include "riding/VehicleManager.h"
 #include "tools/viewer/MapViewer.h"
@@ -303,6 +305,13 @@ void RunGame(benchmark::State& state, const char* name, const PathSpec& spec) {
         } else {
             tr::BikeControl* bike = tr::VehicleManager::Instance->GetActiveVehicle()->BikeScript.Get();
             bike->InputOverride = tr::RidingInputs{0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+            // The level entry's notice (a vehicle unlocked, say) is answered, as a rider would.
+            if (tr::MessagePopupManager* popup = tr::MessagePopupManager::Instance.Get();
+                popup && popup->IsShown()) {
+                std::fprintf(stderr, "%s: answered the message \"%s\"\n", name,
+                             popup->TitleLabel ? popup->TitleLabel->Text().c_str() : "");
+                popup->OnYesClick();
+            }
             for (int i = 0; i < kWarmUpFrames; ++i)
                 step();
             Measure(state, name, renderer, step);
@@ -397,8 +406,8 @@ void RegisterPaths() {
             spec.tier = tier;
             names.push_back(std::string(path.name) + (tier == 0 ? "/low" : ""));
             const char* name = names.back().c_str();
-            benchmark::RegisterBenchmark(name,
-                                         [name, spec](benchmark::State& state) { RunPath(state, name, spec); })
+            benchmark::RegisterBenchmark(
+                name, [name, spec](benchmark::State& state) { RunPath(state, name, spec); })
                 ->Iterations(kPathFrames)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
