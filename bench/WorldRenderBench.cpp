@@ -2,31 +2,46 @@
 // fixed camera paths over both maps: street level, riding height, 150 m up, and across the map
 // edge. Needs a display; under Xvfb this measures Mesa's software rasteriser, e.g.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_world_render
-// Each run reports the frame time (mean, p95, max, fps) and what the GPU was sent per frame; a
-// build with TR_PROFILE=ON also prints the profile scopes of each run.
+// Each path runs at the default graphics tier and at the lowest ("/low"). The "game" paths ride
+// the real game scene (traffic, HUD, the rider, the chase camera) on each map, timed from the
+// first riding frame after the level entry, so that the load is not counted. Each run reports the
+// frame time (mean, p95, max, fps) and what the GPU was sent per frame; a build with TR_PROFILE=ON
+// also prints the profile scopes of each run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "content/scenes/GameScene.h"
 #include "content/world/MapGenerator.h"
 #include "content/world/RoadCentreLine.h"
 #include "content/world/WorldConstants.h"
+#include "core/GameManager.h"
+#include "core/MessagePopupManager.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/DataPaths.h"
 #include "platform/core/FrameTimeStats.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Label.h"
+#include "riding/BikeControl.h"
+#include "riding/VehicleManager.h"
 #include "tools/viewer/MapViewer.h"
 
 namespace {
@@ -38,14 +53,17 @@ constexpr int kWarmUpFrames = 20;
 /// Frames of each path (four seconds at 60 frames a second).
 constexpr int kPathFrames = 240;
 
-/// Where the camera goes: along a road at a height and pitch and speed, or straight across the map.
-enum class PathKind { Street, Riding, High, Edge };
+/// Where the camera goes: along a road at a height and pitch and speed, or straight across the map;
+/// or the game scene's chase camera behind the player's bike.
+enum class PathKind { Street, Riding, High, Edge, Game };
 
 struct PathSpec {
     int map = 0;
     PathKind kind = PathKind::Street;
     /// Road kinds the path may follow, in order of preference.
     std::vector<tr::RoadKind> roads;
+    /// The setting "graphics.tier" of the run (0 lowest).
+    int tier = 1;
 };
 
 /// Metres above the road surface, degrees of pitch down, metres per second.
@@ -61,6 +79,7 @@ Flight FlightFor(PathKind kind) {
             return {1.7f, 2.0f, 12.0f};
         case PathKind::Riding:
         case PathKind::Edge:
+        case PathKind::Game:
             return {3.0f, 6.0f, 25.0f};
         case PathKind::High:
             return {150.0f, 30.0f, 40.0f};
@@ -190,31 +209,8 @@ void PrintBreakdown(const char* name, const tr::RenderFrame& frame) {
                      sum.triangles);
 }
 
-void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
-    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
-    const tr::MapBlueprint map =
-        tr::MapGenerator::Generate(spec.map, tr::MapGenerator::DefaultSeed(spec.map));
-    std::vector<tr::ViewerCameraPose> poses;
-    if (spec.kind == PathKind::High) {
-        poses = HighPath(map);
-    } else {
-        const Flight flight = FlightFor(spec.kind);
-        const tr::RoadBlueprint* road = ChooseRoad(map, spec, flight.speed * kPathFrames * kFrameSeconds);
-        if (!road) {
-            state.SkipWithError("no road fits the path");
-            return;
-        }
-        poses = RoadPath(*road, spec.kind);
-    }
-
-    if (const char* print = std::getenv("TR_BENCH_POSES"); print && *print == '1') {
-        // The start and the middle of the path as --viewer-camera values, for screenshots.
-        for (const tr::ViewerCameraPose& pose :
-             {poses[kWarmUpFrames], poses[kWarmUpFrames + kPathFrames / 2]})
-            std::fprintf(stderr, "%s: --viewer-camera %.1f,%.1f,%.1f,%.1f,%.1f\n", name, pose.Position.x,
-                         pose.Position.y, pose.Position.z, pose.YawDegrees, pose.PitchDegrees);
-    }
-    tr::Engine engine;
+/// The window the runs draw in (null with the reason when there is no display).
+std::unique_ptr<tr::SdlBackend> MakeWindow(benchmark::State& state) {
     tr::SdlBackendOptions window;
     window.width = kWidth;
     window.height = kHeight;
@@ -222,27 +218,13 @@ void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
     window.resizable = false;
     std::string error;
     auto backend = tr::SdlBackend::Create(window, &error);
-    if (!backend) {
-        state.SkipWithError(("no display: " + error).c_str());
-        return;
-    }
-    engine.SetBackend(backend.get());
-    tr::GlRenderer& renderer = backend->GetRenderer();
-    renderer.CollectOptions().wrapMapSize = static_cast<float>(tr::kWorldMapSize);
-    tr::MapViewer::Setup setup;
-    setup.MapIndex = spec.map;
-    setup.CameraPose = poses.front();
-    tr::MapViewer& viewer = tr::MapViewer::Build(engine.GetScene(), setup);
+    if (!backend) state.SkipWithError(("no display: " + error).c_str());
+    return backend;
+}
 
-    std::size_t frame = 0;
-    auto step = [&] {
-        viewer.SetCameraPose(poses[std::min(frame, poses.size() - 1)]);
-        ++frame;
-        engine.Tick(kFrameSeconds);
-        renderer.WaitForGpu();
-    };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        step();
+/// Times kPathFrames frames of `step` (a frame and the wait for the GPU) and reports them.
+void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer,
+             const std::function<void()>& step) {
     tr::ProfileReset();
     const double cpuAtStart = ProcessCpuSeconds();
     tr::FrameTimeStats times;
@@ -275,6 +257,122 @@ void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
         PrintBreakdown(name, renderer.LastFrame());
     const std::string profile = tr::ProfileReport();
     if (!profile.empty()) std::fprintf(stderr, "--- profile of %s\n%s", name, profile.c_str());
+}
+
+/// The game scene on the path's map, ridden at a steady half throttle once the level entry is done.
+void RunGame(benchmark::State& state, const char* name, const PathSpec& spec) {
+    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+    tr::Settings::SetInt("graphics.tier", spec.tier);
+    // A data folder of its own: no consent page, the path's map, no stored quality.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("tr-bench-world-render-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    tr::DataPaths::SetDataDir(data);
+    tr::Prefs::Open(data);
+    tr::Prefs::SetInt("personalisation_granted", 1);
+    tr::Prefs::SetInt("Map", spec.map);
+    {
+        tr::Engine engine;
+        auto backend = MakeWindow(state);
+        if (!backend) return;
+        engine.SetBackend(backend.get());
+        tr::GlRenderer& renderer = backend->GetRenderer();
+        renderer.CollectOptions().wrapMapSize = static_cast<float>(tr::kWorldMapSize);
+        engine.Scenes().RegisterScene(0, "Game", [](tr::Scene& scene) {
+            tr::BuildGameScene(scene);
+            if (tr::GameManager* game = tr::GameManager::Instance.Get()) {
+                // note: no vehicle choice and no level-entry advert in the way of the ride.
+                game->AlwaysAskVehicleSelection = false;
+                game->IsAndroidTVBuild = true;
+            }
+        });
+        engine.Scenes().LoadScene(0);
+        auto step = [&] {
+            engine.Tick(kFrameSeconds);
+            renderer.WaitForGpu();
+        };
+        auto riding = [] {
+            const tr::GameManager* game = tr::GameManager::Instance.Get();
+            tr::VehicleManager* vehicles = tr::VehicleManager::Instance.Get();
+            const tr::VehicleData* active = vehicles ? vehicles->GetActiveVehicle() : nullptr;
+            return game && !game->IsPaused && !game->IsEnteringLevel() && game->TimeSinceLevelEnter > 1.0f &&
+                   active && active->BikeScript;
+        };
+        for (int frame = 0; frame < 1800 && !riding(); ++frame)
+            step();
+        if (!riding()) {
+            state.SkipWithError("the game scene never reached the ride");
+        } else {
+            tr::BikeControl* bike = tr::VehicleManager::Instance->GetActiveVehicle()->BikeScript.Get();
+            bike->InputOverride = tr::RidingInputs{0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+            // The level entry's notice (a vehicle unlocked, say) is answered, as a rider would.
+            if (tr::MessagePopupManager* popup = tr::MessagePopupManager::Instance.Get();
+                popup && popup->IsShown()) {
+                std::fprintf(stderr, "%s: answered the message \"%s\"\n", name,
+                             popup->TitleLabel ? popup->TitleLabel->Text().c_str() : "");
+                popup->OnYesClick();
+            }
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                step();
+            Measure(state, name, renderer, step);
+        }
+        engine.Shutdown();
+        engine.SetBackend(nullptr);
+    }
+    tr::Prefs::Close();
+    std::filesystem::remove_all(data);
+}
+
+void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
+    if (spec.kind == PathKind::Game) {
+        RunGame(state, name, spec);
+        return;
+    }
+    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+    tr::Settings::SetInt("graphics.tier", spec.tier);
+    const tr::MapBlueprint map =
+        tr::MapGenerator::Generate(spec.map, tr::MapGenerator::DefaultSeed(spec.map));
+    std::vector<tr::ViewerCameraPose> poses;
+    if (spec.kind == PathKind::High) {
+        poses = HighPath(map);
+    } else {
+        const Flight flight = FlightFor(spec.kind);
+        const tr::RoadBlueprint* road = ChooseRoad(map, spec, flight.speed * kPathFrames * kFrameSeconds);
+        if (!road) {
+            state.SkipWithError("no road fits the path");
+            return;
+        }
+        poses = RoadPath(*road, spec.kind);
+    }
+
+    if (const char* print = std::getenv("TR_BENCH_POSES"); print && *print == '1') {
+        // The start and the middle of the path as --viewer-camera values, for screenshots.
+        for (const tr::ViewerCameraPose& pose :
+             {poses[kWarmUpFrames], poses[kWarmUpFrames + kPathFrames / 2]})
+            std::fprintf(stderr, "%s: --viewer-camera %.1f,%.1f,%.1f,%.1f,%.1f\n", name, pose.Position.x,
+                         pose.Position.y, pose.Position.z, pose.YawDegrees, pose.PitchDegrees);
+    }
+    tr::Engine engine;
+    auto backend = MakeWindow(state);
+    if (!backend) return;
+    engine.SetBackend(backend.get());
+    tr::GlRenderer& renderer = backend->GetRenderer();
+    renderer.CollectOptions().wrapMapSize = static_cast<float>(tr::kWorldMapSize);
+    tr::MapViewer::Setup setup;
+    setup.MapIndex = spec.map;
+    setup.CameraPose = poses.front();
+    tr::MapViewer& viewer = tr::MapViewer::Build(engine.GetScene(), setup);
+
+    std::size_t frame = 0;
+    auto step = [&] {
+        viewer.SetCameraPose(poses[std::min(frame, poses.size() - 1)]);
+        ++frame;
+        engine.Tick(kFrameSeconds);
+        renderer.WaitForGpu();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        step();
+    Measure(state, name, renderer, step);
     engine.Shutdown();
     engine.SetBackend(nullptr);
 }
@@ -296,15 +394,24 @@ void RegisterPaths() {
         {"towns/mountain", {1, PathKind::Riding, {RoadKind::MountainRoad}}},
         {"towns/150m", {1, PathKind::High, {}}},
         {"towns/edge", {1, PathKind::Edge, {RoadKind::Highway, RoadKind::Avenue, RoadKind::Street}}},
+        {"city/game", {0, PathKind::Game, {}}},
+        {"towns/game", {1, PathKind::Game, {}}},
     };
-    for (const Named& path : paths) {
-        const PathSpec spec = path.spec;
-        const char* name = path.name;
-        benchmark::RegisterBenchmark(name,
-                                     [name, spec](benchmark::State& state) { RunPath(state, name, spec); })
-            ->Iterations(kPathFrames)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    // note: the names live as long as the program (the benchmarks run after this returns).
+    static std::vector<std::string> names;
+    names.reserve(std::size(paths) * 2);
+    for (int tier : {1, 0}) {
+        for (const Named& path : paths) {
+            PathSpec spec = path.spec;
+            spec.tier = tier;
+            names.push_back(std::string(path.name) + (tier == 0 ? "/low" : ""));
+            const char* name = names.back().c_str();
+            benchmark::RegisterBenchmark(
+                name, [name, spec](benchmark::State& state) { RunPath(state, name, spec); })
+                ->Iterations(kPathFrames)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 

@@ -54,7 +54,7 @@ void ContactShadow::Awake() {
     SceneObject& patch = CreateObject("Shadow", &GetTransform());
     patch.SetLayer(GetObject().Layer());
     patch.GetTransform().SetLocalPosition({0.0f, kLift, 0.0f});
-    patch.AddComponent<MeshRenderer>(quad, material_);
+    patch.AddComponent<MeshRenderer>(quad, material_).detail = true;
     patch_ = &patch;
 }
 

@@ -1,5 +1,8 @@
 #include "content/world/MapLook.h"
 
+#include <algorithm>
+
+#include "menus/GameOptions.h"
 #include "platform/render/RenderSettings.h"
 
 namespace tr {
@@ -25,6 +28,19 @@ void ApplyMapLook(int mapIndex) {
     look.fogColor = look.skyHorizonColor;
     look.skyBottomColor = look.skyHorizonColor;
     look.cloudCoverage = mapIndex == 1 ? 0.5f : 0.4f;
+    ApplyGraphicsTier(look, DrawnGraphicsTier());
+}
+
+void ApplyGraphicsTier(RenderSettings& look, GraphicsTier tier) {
+    const bool lowest = tier == GraphicsTier::Low;
+    look.drawDistanceScale = lowest ? 0.6f : 1.0f;
+    look.drawDetails = !lowest;
+    look.lodErrorScale = lowest ? 2.0f : 1.0f;
+}
+
+GraphicsTier DrawnGraphicsTier() {
+    const int device = static_cast<int>(ReadGraphicsTier());
+    return static_cast<GraphicsTier>(std::min(device, GameOptions::StoredGraphicsQuality()));
 }
 
 }  // namespace tr

@@ -95,6 +95,7 @@ void MapMeshes::AddProp(SceneObject& prop, PropKind kind) {
     Attach(prop, looks[static_cast<std::size_t>(kind)]);
     // note: a cone or a bin is a few pixels at this distance; it dissolves before it.
     prop.GetComponent<MeshRenderer>()->maxDrawDistance = kPropDrawDistance;
+    prop.GetComponent<MeshRenderer>()->detail = true;
 }
 
 void MapMeshes::AddRamp(SceneObject& ramp, const RampBlueprint& blueprint) {

@@ -143,6 +143,25 @@ float LevelError(const TileSamples& samples, int step) {
     return worst;
 }
 
+/// Height at sample (a, b) of the surface of the level with `step`: the quad round the sample
+/// split from corner (a0, b0) to (a1, b1), as the meshes are.
+float SurfaceHeight(const TileSamples& samples, int step, int a, int b) {
+    auto span = [step](int at, int cells, int& outLow, int& outHigh) {
+        outLow = std::min(at / step * step, cells);
+        if (outLow == cells) outLow = std::max(0, (cells - 1) / step * step);
+        outHigh = std::min(outLow + step, cells);
+    };
+    int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    span(a, samples.Wide(), a0, a1);
+    span(b, samples.Deep(), b0, b1);
+    const float u = a1 > a0 ? static_cast<float>(a - a0) / static_cast<float>(a1 - a0) : 0.0f;
+    const float v = b1 > b0 ? static_cast<float>(b - b0) / static_cast<float>(b1 - b0) : 0.0f;
+    const float h00 = samples.Height(a0, b0), h10 = samples.Height(a1, b0);
+    const float h01 = samples.Height(a0, b1), h11 = samples.Height(a1, b1);
+    // Above the diagonal (v > u) the triangle (00, 01, 11), below it (00, 11, 10).
+    return v > u ? h00 + (h11 - h01) * u + (h01 - h00) * v : h00 + (h10 - h00) * u + (h11 - h10) * v;
+}
+
 /// Adds the triangle a-b-c, turned so that it faces along `facing`.
 void AddFacing(Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, const Vector3& facing) {
     const Vector3 out =
@@ -151,8 +170,9 @@ void AddFacing(Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, co
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
-/// The grid of one level, then a skirt `skirtDepth` metres deep round its four edges.
-std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, float skirtDepth,
+/// The grid of one level, then a skirt `skirtDepth` metres deep round its four edges. Unless it
+/// is the coarsest, each vertex carries its morph height onto the next level's surface.
+std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, bool morphs, float skirtDepth,
                                 const std::string& name) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
@@ -164,6 +184,8 @@ std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, float skir
                 {static_cast<float>(a) * kSpacing, samples.Height(a, b), static_cast<float>(b) * kSpacing});
             mesh->normals.push_back(samples.Normal(a, b));
             mesh->colors.push_back(samples.Shade(a, b));
+            if (morphs)
+                mesh->morphHeights.push_back(SurfaceHeight(samples, step * 2, a, b) - samples.Height(a, b));
         }
     }
     for (std::uint32_t qz = 0; qz + 1 < zs.size(); ++qz) {
@@ -195,6 +217,7 @@ std::shared_ptr<Mesh> LevelMesh(const TileSamples& samples, int step, float skir
             mesh->positions.push_back(mesh->positions[v] - Vector3{0.0f, skirtDepth, 0.0f});
             mesh->normals.push_back(mesh->normals[v]);
             mesh->colors.push_back(mesh->colors[v]);
+            if (morphs) mesh->morphHeights.push_back(mesh->morphHeights[v]);
         }
         for (std::size_t k = 0; k + 1 < edge.vertices.size(); ++k) {
             AddFacing(*mesh, edge.vertices[k], lowered[k], lowered[k + 1], edge.outward);
@@ -253,8 +276,9 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
         const std::string name = "Tile " + std::to_string(tx) + "," + std::to_string(tz);
         for (int level = 0; level < kLevels; ++level) {
             const float error = errors[t][static_cast<std::size_t>(level)];
-            tile.Levels.push_back(
-                {LevelMesh(samples, 1 << level, coarsest[t] + neighbourError + 0.5f, name), error});
+            tile.Levels.push_back({LevelMesh(samples, 1 << level, level + 1 < kLevels,
+                                             coarsest[t] + neighbourError + 0.5f, name),
+                                   error});
         }
     }
     return tiles;

@@ -14,7 +14,8 @@ namespace tr {
 /// one, so that the renderer thins the ground out with distance without visible change. Every
 /// level hangs a skirt down from its edges, deep enough to close the gap to a neighbour drawn at
 /// any other level; tiles at the map edges meet the tiles of the opposite edge the same way, since
-/// the heightfield wraps.
+/// the heightfield wraps. Every level but the coarsest carries morph heights onto the next one,
+/// so that a tile slides into its next level before the renderer swaps them.
 class TerrainTiles {
 public:
     /// Heightfield cells along a tile side (the last tile of a row takes what is left).

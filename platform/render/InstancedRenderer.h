@@ -47,6 +47,9 @@ public:
 
     /// Drawn also at the world's shifted copies (static scenery of the wrapping map).
     bool repeatsAcrossWorldEdges = false;
+    /// A detail (a loose prop, a contact shadow) that the lowest graphics tier leaves out (see
+    /// RenderSettings::drawDetails).
+    bool detail = false;
     /// Cheaper meshes for distance (see LodLevel).
     std::vector<LodLevel> lodLevels;
     /// Not drawn farther than this from the camera, metres (0: no limit of its own); the last

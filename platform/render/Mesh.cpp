@@ -55,6 +55,9 @@ bool Mesh::Validate(std::string* outProblem) const {
     if (!colors.empty() && colors.size() != count)
         return fail("colour count differs from the position count");
     if (!uvs.empty() && uvs.size() != count) return fail("UV count differs from the position count");
+    if (!morphHeights.empty() && morphHeights.size() != count)
+        return fail("morph height count differs from the position count");
+    if (!morphHeights.empty() && !uvs.empty()) return fail("a morphing mesh has no UVs");
     if (indices.size() % 3 != 0) return fail("index count is not a multiple of three");
     for (std::uint32_t index : indices) {
         if (index >= count) return fail(fmt::format("index {} is past the {} vertices", index, count));

@@ -32,6 +32,10 @@ public:
     std::vector<Color> colors;
     /// Empty (zero), or one texture coordinate per position.
     std::vector<Vector2> uvs;
+    /// Empty, or per position the rise (metres, along y) that takes the vertex onto the surface of
+    /// the renderer's next cheaper level of detail: a renderer morphs a level into the next one
+    /// before it swaps them, so that the ground never pops. A morphing mesh has no UVs.
+    std::vector<float> morphHeights;
     /// Triangle list, three indices per triangle.
     std::vector<std::uint32_t> indices;
     /// Index ranges per material slot; empty means one slot spanning every index.

@@ -36,6 +36,9 @@ public:
 
     /// Drawn also at the world's shifted copies (static scenery of the wrapping map).
     bool repeatsAcrossWorldEdges = false;
+    /// A detail (a loose prop, a contact shadow) that the lowest graphics tier leaves out (see
+    /// RenderSettings::drawDetails).
+    bool detail = false;
     /// Cheaper meshes for distance (see LodLevel); empty: the mesh is drawn at every distance.
     /// Culling uses the mesh's bounds, so the levels must lie inside them.
     std::vector<LodLevel> lodLevels;

@@ -74,6 +74,8 @@ struct ViewContext {
     /// Pixels that one metre of error covers at one metre's distance (for a perspective view; an
     /// orthographic one sees it at the same size everywhere).
     float lodScale = 0.0f;
+    /// The scene's look (its fog thins out what a far surface's coarse level can show).
+    const RenderSettings* settings = nullptr;
 };
 
 /// Where renderers marked to repeat across the world's edges are drawn: the zero offset first,
@@ -96,8 +98,9 @@ std::vector<Vector3> WorldCopyOffsets(Vector3 cameraPosition, float viewDistance
 ViewContext MakeContext(const Camera& camera, const CameraView& view, const RenderSettings& settings,
                         const RenderCollector::Options& options) {
     ViewContext context{
-        camera, Frustum::FromMatrix(view.projection * view.view), view.position, {}, 0.0f, 0.0f, 0.0f};
-    context.farDistance = camera.CullDistanceForLayer(-1);
+        camera,   Frustum::FromMatrix(view.projection * view.view), view.position, {}, 0.0f, 0.0f, 0.0f,
+        &settings};
+    context.farDistance = camera.CullDistanceForLayer(-1) * settings.drawDistanceScale;
     context.fogHidden = settings.FogHiddenDistance();
     const float height = static_cast<float>(std::max(view.viewportHeight, 1));
     if (camera.orthographic) {
@@ -111,27 +114,55 @@ ViewContext MakeContext(const Camera& camera, const CameraView& view, const Rend
     return context;
 }
 
-/// Index of the mesh to draw at `distance`: 0 the full mesh, i the i-th cheaper level.
-int ChooseLevel(const std::vector<LodLevel>& levels, float distance, const ViewContext& context) {
-    const float budget = std::max(context.camera.lodErrorPixels, 0.01f);
-    int chosen = 0;
+/// Which mesh of a renderer to draw, and how far it has morphed towards the next cheaper one.
+struct LevelChoice {
+    /// 0 the full mesh, i the i-th cheaper level.
+    int level = 0;
+    /// 0..1: share of the way the drawn level's vertices have moved onto the next level's surface
+    /// (only meshes that carry morph heights use it).
+    float morph = 0.0f;
+};
+
+/// Share of the level switch distance from which a level starts morphing towards the next one.
+constexpr float kMorphStart = 0.6f;
+
+/// The coarsest level whose error, seen at `distance`, covers no more than the camera's budget. A
+/// fogged surface shows only the unfogged share of its error (the fog pulls every colour towards
+/// its own), so far levels get cheaper as the fog thickens. The morph rises from 0 at kMorphStart
+/// of the distance where the next level takes over to 1 there, so that a morphing mesh meets the
+/// next level exactly when it is swapped for it.
+LevelChoice ChooseLevel(const std::vector<LodLevel>& levels, float distance, bool fogged,
+                        const ViewContext& context) {
+    const float budget = std::max(
+        context.camera.lodErrorPixels * (context.settings ? context.settings->lodErrorScale : 1.0f), 0.01f);
+    const float visible = fogged && context.settings ? 1.0f - context.settings->FogFactor(distance) : 1.0f;
+    auto pixels = [&](const LodLevel& level) {
+        const float onScreen = context.camera.orthographic
+                                   ? level.geometricError * context.lodScale
+                                   : level.geometricError * context.lodScale / std::max(distance, 1e-3f);
+        return onScreen * visible;
+    };
+    LevelChoice choice;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         if (!levels[i].mesh || levels[i].mesh->indices.empty()) continue;
-        const float pixels = context.camera.orthographic
-                                 ? levels[i].geometricError * context.lodScale
-                                 : levels[i].geometricError * context.lodScale / std::max(distance, 1e-3f);
-        if (pixels > budget) break;
-        chosen = static_cast<int>(i) + 1;
+        const float shown = pixels(levels[i]);
+        if (shown > budget) {
+            const float share = budget / shown;
+            choice.morph = std::clamp((share - kMorphStart) / (1.0f - kMorphStart), 0.0f, 1.0f);
+            break;
+        }
+        choice.level = static_cast<int>(i) + 1;
     }
-    return chosen;
+    return choice;
 }
 
 /// How far a renderer on `layer` with its own `limit` (0: none) is drawn, and from where it
 /// dissolves: only a limit nearer than the far plane and the fog's end needs the dissolve.
 void DrawRange(const ViewContext& context, int layer, float limit, float& outEnd, float& outFadeStart,
                float& outFadeEnd) {
-    float end = context.camera.CullDistanceForLayer(layer);
-    if (limit > 0.0f) end = std::min(end, limit);
+    const float scale = context.settings ? context.settings->drawDistanceScale : 1.0f;
+    float end = context.camera.CullDistanceForLayer(layer) * scale;
+    if (limit > 0.0f) end = std::min(end, limit * scale);
     outEnd = end;
     outFadeStart = outFadeEnd = 0.0f;
     // why: the last eighth dissolves, long enough to hide the cut, short enough to keep the detail.
@@ -150,11 +181,13 @@ public:
     void Add(MeshRenderer& renderer) {
         const std::shared_ptr<Mesh>& mesh = renderer.GetMesh();
         if (!mesh || mesh->indices.empty() || !renderer.IsActiveAndEnabled()) return;
+        if (renderer.detail && !context_.settings->drawDetails) return;
         const SceneObject& object = renderer.GetObject();
         if (!OnMask(context_.camera.cullingMask, object.Layer())) return;
         float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
         DrawRange(context_, object.Layer(), renderer.maxDrawDistance, end, fadeStart, fadeEnd);
-        if (AllFogged(renderer, *mesh)) end = std::min(end, context_.fogHidden);
+        const bool fogged = AllFogged(renderer, *mesh);
+        if (fogged) end = std::min(end, context_.fogHidden);
         const Matrix4x4 model = object.GetTransform().LocalToWorldMatrix();
         const Bounds bounds = mesh->GetBounds().Transformed(model);
         const std::size_t copies = renderer.repeatsAcrossWorldEdges ? context_.offsets.size() : 1;
@@ -169,11 +202,13 @@ public:
             ++view_.drawnRenderers;
             if (c == 0 || view_.visible.empty() || view_.visible.back() != &renderer)
                 view_.visible.push_back(&renderer);
-            const int level = ChooseLevel(renderer.lodLevels, distance, context_);
+            const LevelChoice choice = ChooseLevel(renderer.lodLevels, distance, fogged, context_);
             const std::shared_ptr<Mesh>& drawn =
-                level == 0 ? mesh : renderer.lodLevels[static_cast<std::size_t>(level - 1)].mesh;
+                choice.level == 0 ? mesh
+                                  : renderer.lodLevels[static_cast<std::size_t>(choice.level - 1)].mesh;
             const Matrix4x4 placed = c == 0 ? model : Matrix4x4::Translate(context_.offsets[c]) * model;
-            AddSubmeshes(renderer, drawn, placed, shifted, distance, fadeStart, fadeEnd);
+            const float morph = drawn->morphHeights.empty() ? 0.0f : choice.morph;
+            AddSubmeshes(renderer, drawn, placed, shifted, distance, {fadeStart, fadeEnd, morph});
         }
     }
 
@@ -185,27 +220,35 @@ private:
         return true;
     }
 
+    /// What a batch's draw varies by besides its mesh and material.
+    struct Look {
+        float fadeStart = 0.0f;
+        float fadeEnd = 0.0f;
+        float morph = 0.0f;
+    };
+
     void AddSubmeshes(const MeshRenderer& renderer, const std::shared_ptr<Mesh>& mesh,
-                      const Matrix4x4& placed, const Bounds& shifted, float distance, float fadeStart,
-                      float fadeEnd) {
+                      const Matrix4x4& placed, const Bounds& shifted, float distance, const Look& look) {
         for (int s = 0; s < mesh->SubmeshCount(); ++s) {
             if (mesh->GetSubmesh(s).indexCount == 0) continue;
             std::shared_ptr<Material> material = renderer.MaterialForSlot(s);
             if (material->fogged && distance > context_.fogHidden) continue;
             if (material->transparent) {
                 DrawBatch batch{mesh, s, material, {placed}};
-                batch.fadeStart = fadeStart;
-                batch.fadeEnd = fadeEnd;
+                batch.fadeStart = look.fadeStart;
+                batch.fadeEnd = look.fadeEnd;
+                batch.morph = look.morph;
                 batch.distance = Vector3::Distance(shifted.center, view_.position);
                 view_.transparent.push_back(std::move(batch));
                 continue;
             }
-            auto key = std::make_tuple(mesh.get(), s, material.get(), fadeEnd);
+            auto key = std::make_tuple(mesh.get(), s, material.get(), look.fadeEnd, look.morph);
             auto [it, inserted] = batchIndex_.try_emplace(key, view_.opaque.size());
             if (inserted) {
                 DrawBatch batch{mesh, s, material};
-                batch.fadeStart = fadeStart;
-                batch.fadeEnd = fadeEnd;
+                batch.fadeStart = look.fadeStart;
+                batch.fadeEnd = look.fadeEnd;
+                batch.morph = look.morph;
                 batch.distance = distance;
                 view_.opaque.push_back(std::move(batch));
             }
@@ -217,7 +260,7 @@ private:
 
     const ViewContext& context_;
     CameraView& view_;
-    std::map<std::tuple<const Mesh*, int, const Material*, float>, std::size_t> batchIndex_;
+    std::map<std::tuple<const Mesh*, int, const Material*, float, float>, std::size_t> batchIndex_;
 };
 
 /// The instanced renderers the camera keeps, at each world copy: one batch per submesh, with the
@@ -226,6 +269,7 @@ void AddInstancedRenderers(const ViewContext& context, CameraView& view) {
     for (InstancedRenderer* renderer : InstancedRenderer::All()) {
         const std::shared_ptr<Mesh>& mesh = renderer->GetMesh();
         if (!mesh || mesh->indices.empty() || renderer->InstanceCount() == 0) continue;
+        if (renderer->detail && !context.settings->drawDetails) continue;
         const int layer = renderer->GetObject().Layer();
         if (!OnMask(context.camera.cullingMask, layer)) continue;
         float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
@@ -244,9 +288,10 @@ void AddInstancedRenderers(const ViewContext& context, CameraView& view) {
                 continue;
             }
             ++view.drawnRenderers;
-            const int level = ChooseLevel(renderer->lodLevels, distance, context);
+            const LevelChoice choice = ChooseLevel(renderer->lodLevels, distance, allFogged, context);
             const std::shared_ptr<Mesh>& drawn =
-                level == 0 ? mesh : renderer->lodLevels[static_cast<std::size_t>(level - 1)].mesh;
+                choice.level == 0 ? mesh
+                                  : renderer->lodLevels[static_cast<std::size_t>(choice.level - 1)].mesh;
             for (int s = 0; s < drawn->SubmeshCount(); ++s) {
                 if (drawn->GetSubmesh(s).indexCount == 0) continue;
                 std::shared_ptr<Material> material = renderer->MaterialForSlot(s);
@@ -256,6 +301,7 @@ void AddInstancedRenderers(const ViewContext& context, CameraView& view) {
                 batch.offset = context.offsets[c];
                 batch.fadeStart = fadeStart;
                 batch.fadeEnd = fadeEnd;
+                batch.morph = drawn->morphHeights.empty() ? 0.0f : choice.morph;
                 batch.distance = distance;
                 (material->transparent ? view.transparent : view.opaque).push_back(std::move(batch));
             }
@@ -311,7 +357,8 @@ void FillParticleMesh(const ParticleEmitter& emitter, Vector3 cameraPosition, co
 
 CameraView RenderCollector::BuildView(Camera& camera, int width, int height, const Options& options) {
     CameraView view = ViewOf(camera, width, height);
-    const ViewContext context = MakeContext(camera, view, RenderSettings::Current(), options);
+    const RenderSettings settings = RenderSettings::Current().Drawn();
+    const ViewContext context = MakeContext(camera, view, settings, options);
     view.viewDistance = std::min(context.farDistance, context.fogHidden);
     RendererBatcher batcher(context, view);
     for (MeshRenderer* renderer : MeshRenderer::All())
@@ -357,7 +404,7 @@ void RenderCollector::Collect(int width, int height, RenderFrame& out, const Opt
     out.width = width;
     out.height = height;
     out.views.clear();
-    out.settings = RenderSettings::Current();
+    out.settings = RenderSettings::Current().Drawn();
     // note: wrapped, so that single precision keeps the motion smooth in a long session.
     out.time = static_cast<float>(std::fmod(Time::GameTimePrecise(), 4096.0));
     if (DirectionalLight* light = DirectionalLight::Main()) {

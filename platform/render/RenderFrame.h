@@ -32,6 +32,9 @@ struct DrawBatch {
     /// distance); `fadeEnd` 0 means it never does.
     float fadeStart = 0.0f;
     float fadeEnd = 0.0f;
+    /// 0..1: how far a mesh with morph heights has moved its vertices onto its next cheaper
+    /// level's surface (see Mesh::morphHeights).
+    float morph = 0.0f;
     /// Distance from the camera, metres (transparent batches are drawn far to near).
     float distance = 0.0f;
 

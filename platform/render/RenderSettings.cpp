@@ -11,6 +11,17 @@ RenderSettings& RenderSettings::Current() {
     return settings;
 }
 
+RenderSettings RenderSettings::Drawn() const {
+    RenderSettings drawn = *this;
+    const float scale = std::isfinite(drawDistanceScale) ? std::clamp(drawDistanceScale, 0.05f, 1.0f) : 1.0f;
+    drawn.drawDistanceScale = scale;
+    drawn.lodErrorScale = std::isfinite(lodErrorScale) ? std::clamp(lodErrorScale, 0.1f, 10.0f) : 1.0f;
+    drawn.fogStartDistance *= scale;
+    drawn.fogEndDistance *= scale;
+    drawn.fogDensity /= scale;
+    return drawn;
+}
+
 float RenderSettings::FogFactor(float distance) const {
     if (!fog) return 0.0f;
     switch (fogMode) {

@@ -39,8 +39,19 @@ struct RenderSettings {
     /// How fast the clouds drift, metres per second at their height.
     float cloudSpeed = 8.0f;
 
+    /// The graphics tier's share of every draw distance (the fog, the far plane, the layers' and
+    /// the renderers' own limits), 0..1: the lowest tier sees less far.
+    float drawDistanceScale = 1.0f;
+    /// Renderers marked as details (loose props, contact shadows) are drawn.
+    bool drawDetails = true;
+    /// Factor on every camera's pixel budget for a cheaper level of detail (1: the camera's own).
+    float lodErrorScale = 1.0f;
+
     /// The current record (mutable: scenes and components change it).
     static RenderSettings& Current();
+    /// The look as drawn: the fog pulled in by `drawDistanceScale` (a scale outside 0.05..1 counts
+    /// as its nearest end).
+    RenderSettings Drawn() const;
     /// Fog amount 0..1 at a distance, as the shaders compute it.
     float FogFactor(float distance) const;
     /// Distance past which the fog hides a surface fully (it would show as pure fog colour, so

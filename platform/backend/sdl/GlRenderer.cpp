@@ -247,7 +247,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
             const Vector3& p = mesh->positions[i];
             const Vector3 n = mesh->normals.empty() ? Vector3::Up() : mesh->normals[i];
             const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
-            const Vector2 uv = mesh->uvs.empty() ? Vector2{} : mesh->uvs[i];
+            // note: a morphing mesh has no UVs; its vertices carry the morph height there instead.
+            const Vector2 uv = !mesh->morphHeights.empty() ? Vector2{mesh->morphHeights[i], 0.0f}
+                               : mesh->uvs.empty()         ? Vector2{}
+                                                           : mesh->uvs[i];
             v = MeshVertex{{p.x, p.y, p.z},
                            {PackSigned(n.x), PackSigned(n.y), PackSigned(n.z), 0},
                            {PackUnsigned(c.r), PackUnsigned(c.g), PackUnsigned(c.b), PackUnsigned(c.a)},
@@ -528,13 +531,16 @@ unsigned GlRenderer::SurfaceProgramFor(const DrawBatch& batch) {
     features.textured = m.texture != nullptr && !water;
     features.fades = batch.fadeEnd > 0.0f && !water;
     features.water = water;
+    features.morph = !batch.mesh->morphHeights.empty() && !water;
+    if (features.morph) features.textured = false;
     features.fog = !s.fog || !m.fogged                 ? 0
                    : s.fogMode == FogMode::Linear      ? 1
                    : s.fogMode == FogMode::Exponential ? 2
                                                        : 3;
     const std::uint32_t key = (features.lit ? 1u : 0u) | (features.gloss ? 2u : 0u) |
                               (features.textured ? 4u : 0u) | (features.fades ? 8u : 0u) |
-                              (water ? 16u : 0u) | (static_cast<std::uint32_t>(features.fog) << 5);
+                              (water ? 16u : 0u) | (static_cast<std::uint32_t>(features.fog) << 5) |
+                              (features.morph ? 128u : 0u);
     auto [it, inserted] = surfacePrograms_.try_emplace(key);
     SurfaceProgram& slot = it->second;
     if (inserted) {
@@ -567,6 +573,7 @@ bool GlRenderer::UseSurface(const DrawBatch& batch) {
     glUniform1f(Uniform(program, "uGloss"), std::clamp(m.gloss, 0.0f, 1.0f));
     glUniform3f(Uniform(program, "uOffset"), batch.offset.x, batch.offset.y, batch.offset.z);
     if (fades) glUniform2f(Uniform(program, "uFade"), batch.fadeStart, batch.fadeEnd);
+    if (!batch.mesh->morphHeights.empty()) glUniform1f(Uniform(program, "uMorph"), batch.morph);
     glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(m.texture.get(), m.tiled) : whiteTexture_);
     if (m.depthOffset != 0.0f) {
         glEnable(GL_POLYGON_OFFSET_FILL);

@@ -64,6 +64,9 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProjection;
 uniform vec3 uOffset;
+#ifdef MORPH
+uniform float uMorph;
+#endif
 out vec4 vColor;
 out vec2 vUv;
 #if defined(PER_PIXEL) || defined(FADE)
@@ -77,7 +80,11 @@ out float vFog;
 #endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+#ifdef MORPH
+    vec4 world = model * vec4(aPosition + vec3(0.0, aUv.x * uMorph, 0.0), 1.0);
+#else
     vec4 world = model * vec4(aPosition, 1.0);
+#endif
     world.xyz += uOffset;
     mat3 m = mat3(model);
     vec3 inverseSquares = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
@@ -372,6 +379,7 @@ std::string GlShaders::SurfaceDefines(const SurfaceFeatures& features) {
     if (features.gloss) defines += "#define GLOSS\n";
     if (features.textured) defines += "#define TEXTURED\n";
     if (features.fades) defines += "#define FADE\n";
+    if (features.morph) defines += "#define MORPH\n";
     static const char* const kFog[] = {"", "#define FOG_LINEAR\n", "#define FOG_EXP\n", "#define FOG_EXP2\n"};
     defines += kFog[std::clamp(features.fog, 0, 3)];
     return defines;
@@ -405,6 +413,8 @@ const std::vector<ShaderSource>& GlShaders::All() {
             made.push_back(SurfaceDefines({true, true, true, true, fog}));
         for (int fog = 0; fog <= 3; ++fog)
             made.push_back(SurfaceDefines({true, false, true, true, fog}));
+        for (int fog = 0; fog <= 3; ++fog)
+            made.push_back(SurfaceDefines({true, false, false, false, fog, false, true}));
         return made;
     }();
     static std::vector<std::string> waterDefines;

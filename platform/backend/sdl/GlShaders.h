@@ -31,6 +31,8 @@ struct SurfaceFeatures {
     int fog = 0;
     /// The water program's variant (lit every pixel).
     bool water = false;
+    /// Moves each vertex up by its morph height (carried in the UV) times the batch's morph.
+    bool morph = false;
 };
 
 class GlShaders {

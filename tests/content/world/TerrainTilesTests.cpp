@@ -142,6 +142,36 @@ TEST_P(TerrainTileLevels, EachLevelStaysWithinItsStatedError) {
     }
 }
 
+// Fully morphed, each level lies on the next one's surface, so that the swap shows no step; the
+// coarsest level has no next one to morph to.
+TEST_P(TerrainTileLevels, AFullyMorphedLevelLiesOnTheNextOne) {
+    const std::vector<TerrainTiles::Tile>& tiles = Tiles(GetParam());
+    for (std::size_t t = 0; t < tiles.size(); t += 37) {
+        const TerrainTiles::Tile& tile = tiles[t];
+        EXPECT_TRUE(tile.Levels.back().mesh->morphHeights.empty());
+        for (std::size_t l = 0; l + 1 < tile.Levels.size(); ++l) {
+            const Mesh& mesh = *tile.Levels[l].mesh;
+            const Mesh& next = *tile.Levels[l + 1].mesh;
+            ASSERT_EQ(mesh.morphHeights.size(), mesh.positions.size());
+            ASSERT_TRUE(mesh.Validate());
+            float moved = 0.0f;
+            for (std::size_t v = 0; v < mesh.positions.size(); v += 7) {
+                const Vector3& p = mesh.positions[v];
+                const float onNext = SurfaceAt(next, p.x, p.z);
+                ASSERT_GT(onNext, -1e8f);
+                const float morphed = p.y + mesh.morphHeights[v];
+                // A skirt vertex hangs below its edge by the same depth at both levels.
+                if (p.y < SurfaceAt(mesh, p.x, p.z) - 1e-3f) continue;
+                EXPECT_NEAR(morphed, onNext, 1e-3f) << "tile " << t << " level " << l << " vertex " << v;
+                moved = std::max(moved, std::fabs(mesh.morphHeights[v]));
+            }
+            if (tile.Levels[l + 1].geometricError > 0.5f) {
+                EXPECT_GT(moved, 0.0f) << "tile " << t;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothMaps, TerrainTileLevels, ::testing::Values(0, 1));
 
 }  // namespace

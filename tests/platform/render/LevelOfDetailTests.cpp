@@ -66,6 +66,121 @@ TEST_F(LevelOfDetailTest, TheCoarsestLevelWithinThePixelBudgetIsDrawn) {
     }
 }
 
+// Fog thins out what a far level's error can show: at half fog a level may stray twice as far.
+// Levels 0.1 m and 1 m switch at 24.9 m and 249 m without fog.
+TEST_F(LevelOfDetailTest, FogLetsFoggedSurfacesTakeCoarserLevels) {
+    auto full = Primitives::Box(Vector3::One());
+    auto middle = Primitives::Box(Vector3::One());
+    auto coarse = Primitives::Box(Vector3::One());
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogMode = FogMode::Linear;
+    look.fogStartDistance = 0.0f;
+    look.fogEndDistance = 400.0f;
+    auto unfogged = Material::Create("Glow", Color::White());
+    unfogged->fogged = false;
+    struct Case {
+        float distance;
+        bool fogged;
+        const Mesh* drawn;
+    };
+    const Case cases[] = {
+        {200.0f, false, middle.get()},  // no fog on it: the plain budget, short of 249 m
+        {200.0f, true, coarse.get()},   // half fogged: 1 m shows as 1.56 px
+        {24.0f, false, full.get()},     // no fog on it: 0.1 m shows as 2.60 px, past 2.5 px
+        {24.0f, true, middle.get()},    // 6 % fog: 2.44 px
+        {15.0f, true, full.get()},      // 3.75 % fog: 4.00 px
+    };
+    for (const Case& c : cases) {
+        MeshRenderer& renderer = Add({0.0f, 0.0f, c.distance + 0.5f}, full);
+        if (!c.fogged) renderer.SetMaterial(unfogged);
+        renderer.lodLevels = {{middle, 0.1f}, {coarse, 1.0f}};
+        const CameraView view = View();
+        ASSERT_EQ(view.opaque.size(), 1u) << c.distance;
+        EXPECT_EQ(view.opaque[0].mesh.get(), c.drawn) << c.distance << (c.fogged ? " fogged" : "");
+        renderer.GetObject().SetActive(false);
+    }
+}
+
+// A mesh that carries morph heights slides towards its next level over the last 40 % of the
+// distance before the swap (0 up to 0.6 of it, 1 at it); one without them never morphs. The 1 m
+// level takes over at 249.4 m.
+TEST_F(LevelOfDetailTest, MorphingMeshesReachTheNextLevelAtTheSwap) {
+    auto morphing = Primitives::Box(Vector3::One());
+    morphing->morphHeights.assign(morphing->positions.size(), 0.5f);
+    morphing->uvs.clear();
+    auto plain = Primitives::Box(Vector3::One());
+    auto coarse = Primitives::Box(Vector3::One());
+    const float swap = 623.54f / 2.5f;
+    struct Case {
+        float distance;
+        bool morphs;
+        float morph;
+    };
+    const Case cases[] = {
+        {0.5f * swap, true, 0.0f},     // well short of the swap: not yet
+        {0.75f * swap, true, 0.375f},  // (0.75 - 0.6) / 0.4
+        {0.99f * swap, true, 0.975f},  // nearly there
+        {0.99f * swap, false, 0.0f},   // a mesh without morph heights
+    };
+    for (const Case& c : cases) {
+        MeshRenderer& renderer = Add({0.0f, 0.0f, c.distance + 0.5f}, c.morphs ? morphing : plain);
+        renderer.lodLevels = {{coarse, 1.0f}};
+        const CameraView view = View();
+        ASSERT_EQ(view.opaque.size(), 1u) << c.distance;
+        EXPECT_NE(view.opaque[0].mesh.get(), coarse.get()) << c.distance;
+        EXPECT_NEAR(view.opaque[0].morph, c.morph, 0.01f) << c.distance;
+        renderer.GetObject().SetActive(false);
+    }
+}
+
+// The lowest graphics tier's settings: every distance (the fog's, a renderer's own limit, a
+// layer's) shrinks to the kept share, details are left out, and cheaper levels come sooner.
+TEST_F(LevelOfDetailTest, TheDrawnShareOfDistancesDetailsAndBudgetFollowTheSettings) {
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogMode = FogMode::Linear;
+    look.fogStartDistance = 100.0f;
+    look.fogEndDistance = 1000.0f;
+    auto coarse = Primitives::Box(Vector3::One());
+    struct Case {
+        float scale;
+        bool details;
+        float lodScale;
+        float distance;
+        float limit;
+        bool detail;
+        bool drawn;
+        bool coarseLevel;
+    };
+    const Case cases[] = {
+        {1.0f, true, 1.0f, 800.0f, 0.0f, false, true, true},      // everything drawn as set
+        {0.6f, true, 1.0f, 800.0f, 0.0f, false, false, false},    // past 60 % of the fog's end
+        {0.6f, true, 1.0f, 500.0f, 0.0f, false, true, true},      // within it
+        {0.6f, true, 1.0f, 250.0f, 350.0f, false, false, false},  // past 60 % of its own limit
+        {1.0f, true, 1.0f, 250.0f, 350.0f, false, true, true},    // within its full limit
+        {1.0f, false, 1.0f, 50.0f, 0.0f, true, false, false},     // a detail, details off
+        {1.0f, true, 1.0f, 50.0f, 0.0f, true, true, false},       // a detail, details on
+        {1.0f, true, 1.0f, 200.0f, 0.0f, false, true, false},     // 1 m shows as 2.8 px at 11 % fog
+        {1.0f, true, 2.0f, 200.0f, 0.0f, false, true, true},      // a doubled budget takes it
+    };
+    for (const Case& c : cases) {
+        look.drawDistanceScale = c.scale;
+        look.drawDetails = c.details;
+        look.lodErrorScale = c.lodScale;
+        MeshRenderer& renderer = Add({0.0f, 0.0f, c.distance + 0.5f});
+        renderer.maxDrawDistance = c.limit;
+        renderer.detail = c.detail;
+        renderer.lodLevels = {{coarse, 1.0f}};
+        const CameraView view = View();
+        ASSERT_EQ(view.opaque.size(), c.drawn ? 1u : 0u) << c.distance << " scale " << c.scale;
+        if (c.drawn) {
+            EXPECT_EQ(view.opaque[0].mesh.get() == coarse.get(), c.coarseLevel) << c.distance;
+        }
+        renderer.GetObject().SetActive(false);
+    }
+}
+
 TEST_F(LevelOfDetailTest, AnOwnDrawDistanceCutsAndDissolvesButTheFarPlaneAndFogDoNot) {
     MeshRenderer& limited = Add({0.0f, 0.0f, 100.0f});
     limited.maxDrawDistance = 150.0f;
