@@ -122,5 +122,14 @@ TEST_F(FocusPauseTest, LosingFocusPausesTheRideUnlessTurnedOff) {
     EXPECT_TRUE(screens->IsScreenTopmost(ScreenType::Pause));
 }
 
+TEST_F(FocusPauseTest, AFullScreenAdvertHoldsTheRideWithoutThePauseScreen) {
+    ASSERT_TRUE(screens->IsIngame());
+    world.GetEngine().SetApplicationPaused(true);
+    EXPECT_FALSE(game->IsPaused) << "the advert's pause lets go by itself when it closes";
+    EXPECT_FALSE(screens->IsScreenTopmost(ScreenType::Pause));
+    world.GetEngine().SetApplicationPaused(false);
+    EXPECT_TRUE(screens->IsIngame());
+}
+
 }  // namespace
 }  // namespace tr::test
