@@ -6,6 +6,7 @@
 
 #include "ads/AdMob_Manager.h"
 #include "ads/RewardAdMessage.h"
+#include "core/BackKeyOwners.h"
 #include "core/CameraRig.h"
 #include "core/DailyReward.h"
 #include "core/FuelTank.h"
@@ -132,7 +133,8 @@ void GameManager::Update() {
     // A full-screen advert owns the back key (it closes the advert), as it does on a phone.
     const AdMob_Manager* ads = Ads();
     const bool advertCovers = ads && ads->CoversScreen();
-    if (BackKeyPressedThisFrame() && !advertCovers) HandleBackKey();
+    // A page over the screens that answers the back key itself (the settings page) owns it too.
+    if (BackKeyPressedThisFrame() && !advertCovers && !BackKeyOwners::Taken()) HandleBackKey();
     if (PlayerInput::IsControllerActive() && IsScreenActive(ScreenType::Ingame)) HandleControllerButtons();
 }
 
