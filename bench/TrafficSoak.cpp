@@ -1,8 +1,8 @@
 // The traffic soak: map 1 with 300 vehicles for ten minutes of game time (or the seconds given as
 // the first argument) while the player's stand-in rides the lanes, checking as it goes that
 //   - the population stays 300 (vehicles, records and the manager's count agree),
-//   - no two moving vehicles on one lane near the player come closer than the gap they keep while
-//     moving (pairs far away, which pass junctions without a gap test, are counted apart),
+//   - no two moving vehicles on one lane, on roads and junctions alike, near the player or far from
+//     it, come closer than the gap they keep while moving,
 //   - no placed vehicle near the player sits below the road surface,
 // and at the end that no vehicle has been stuck for good, except at a dead end.
 // Prints the figures and exits non-zero when a check failed.
@@ -18,10 +18,10 @@
 namespace tr::bench {
 namespace {
 
-/// Two moving vehicles on one lane closer than this count as a fault, metres. The 15 m gap less
-/// the 7.5 m a vehicle covers while braking from full speed leaves 7.5 m behind a queue; a
-/// vehicle coming off a junction lane (no gap test there) may join closer, so the floor is 5 m.
-constexpr float kMinMovingGap = 5.0f;
+/// Two moving vehicles on one lane closer than this count as a fault, metres: the 15 m gap less
+/// the 7.5 m a vehicle covers while braking from full speed, less a frame of travel. Every lane,
+/// a junction's paths included, lets a vehicle in only with its first gap free.
+constexpr float kMinMovingGap = 7.0f;
 /// A vehicle that has not advanced for this long counts as stuck for good, seconds.
 constexpr float kStuckSeconds = 180.0f;
 
@@ -141,11 +141,10 @@ int main(int argc, char** argv) {
         "  faults: population %d, gap %d (%d near the player), below road %d; stuck %d (at dead ends %d)\n",
         figures.populationFaults, figures.gapFaults, figures.visibleGapFaults, figures.belowRoad,
         figures.stuck, figures.stuckAtDeadEnds);
-    // note: far from the player (mode 3) a vehicle looks only along its own lane, and junction
-    // paths take a vehicle with no gap test, so two parked vehicles may pass through a junction
-    // closer than the gap; that is counted and printed, but only pairs near the player fail.
-    const bool ok = figures.populationFaults == 0 && figures.visibleGapFaults == 0 &&
-                    figures.belowRoad == 0 && figures.stuck == 0;
+    if (figures.gapFaults == 0)
+        std::printf("  no two vehicles closer than the moving gap (%.1f m)\n", kMinMovingGap);
+    const bool ok = figures.populationFaults == 0 && figures.gapFaults == 0 && figures.belowRoad == 0 &&
+                    figures.stuck == 0;
     std::printf("traffic soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "ads/AdMob_Manager.h"
 #include "ads/RewardAdMessage.h"
+#include "core/BackKeyOwners.h"
 #include "core/CameraRig.h"
 #include "core/DailyReward.h"
 #include "core/FuelTank.h"
@@ -130,7 +133,8 @@ void GameManager::Update() {
     // A full-screen advert owns the back key (it closes the advert), as it does on a phone.
     const AdMob_Manager* ads = Ads();
     const bool advertCovers = ads && ads->CoversScreen();
-    if (BackKeyPressedThisFrame() && !advertCovers) HandleBackKey();
+    // A page over the screens that answers the back key itself (the settings page) owns it too.
+    if (BackKeyPressedThisFrame() && !advertCovers && !BackKeyOwners::Taken()) HandleBackKey();
     if (PlayerInput::IsControllerActive() && IsScreenActive(ScreenType::Ingame)) HandleControllerButtons();
 }
 
@@ -465,6 +469,14 @@ void GameManager::SeamlessTeleport(const Vector3& MovementAmount) {
         camera->SeamlessTeleport(camera->GetCameraPosition() + shift);
 }
 
+std::optional<Vector3> GameManager::GroundBelow(const Rigidbody& car, const Vector3& at) {
+    for (const RaycastHit& hit :
+         Physics::RaycastAll(at + Vector3::Up() * kTeleportProbeHeight, Vector3::Down())) {
+        if (hit.rigidbody != &car) return hit.point;
+    }
+    return std::nullopt;
+}
+
 Vector3 GameManager::TeleportCar(const PlayerVehicleParts& vehicle, const Vector3& shift) {
     Rigidbody& body = *vehicle.SelfRigidbody;
     const Vector3 velocity = body.Velocity();
@@ -473,11 +485,15 @@ Vector3 GameManager::TeleportCar(const PlayerVehicleParts& vehicle, const Vector
     const Vector3 current = vehicle.Car->GetTransform().Position();
     const Vector3 target = current + shift;
     Vector3 placed = target;
-    Vector3 applied = shift;
-    if (const auto hit = Physics::Raycast(target + Vector3::Up() * kTeleportProbeHeight, Vector3::Down())) {
-        placed = hit->point;
-        applied = hit->point - current;
+    // why: the car keeps its height above the ground across the edge (its ride height, or its
+    // height in the air mid-jump); put at the ground point itself it would stand with its wheels
+    // in the road for a frame and be thrown up by the suspension.
+    const std::optional<Vector3> groundHere = GroundBelow(body, current);
+    if (const std::optional<Vector3> groundThere = GroundBelow(body, target)) {
+        placed.y = groundHere ? groundThere->y + std::max(current.y - groundHere->y, 0.0f)
+                              : std::max(target.y, groundThere->y);
     }
+    const Vector3 applied = placed - current;
     body.SetPosition(placed);
     body.SetKinematic(false);
     body.SetVelocity(velocity);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace tr {
 
 class AudioMixer;
 class Label;
+class Rigidbody;
 class SceneObject;
 class ScreenManager;
 class Tween;
@@ -160,6 +162,8 @@ private:
     bool IsInTouchMode() const;
     void MoveActiveVehicleTo(const SceneObject& spawn);
     Vector3 TeleportCar(const PlayerVehicleParts& vehicle, const Vector3& shift);
+    /// The first ground point straight below `at` that is not part of `car`; none over a hole.
+    static std::optional<Vector3> GroundBelow(const Rigidbody& car, const Vector3& at);
     void ResetTouchInput();
 
     bool registered_ = false;

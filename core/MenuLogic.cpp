@@ -4,6 +4,7 @@
 
 #include "ads/AdMob_Manager.h"
 #include "ads/RewardAdMessage.h"
+#include "core/BackKeyOwners.h"
 #include "core/DailyReward.h"
 #include "core/SaveDataManager.h"
 #include "core/StoreLinks.h"
@@ -61,7 +62,9 @@ void MenuLogic::Update() {
     TR_PROFILE_SCOPE("MenuLogic.Update");
     // A full-screen advert owns the back key (it closes the advert), as it does on a phone.
     const AdMob_Manager* ads = AdMob_Manager::instance.Get();
-    if (Input::GetKeyDown(KeyCode::Escape) && !(ads && ads->CoversScreen())) ToggleBackScreen();
+    // So does a page over the menus that answers the back key itself (the settings page).
+    if (Input::GetKeyDown(KeyCode::Escape) && !(ads && ads->CoversScreen()) && !BackKeyOwners::Taken())
+        ToggleBackScreen();
 }
 
 // --- map choice ----------------------------------------------------------------------------------

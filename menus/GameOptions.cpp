@@ -112,7 +112,9 @@ void GameOptionsKeeper::LateUpdate() {
 }
 
 void GameOptionsKeeper::OnApplicationFocus(bool hasFocus) {
-    if (hasFocus || !pauseOnFocusLoss_) return;
+    // note: a full-screen advert holds the whole application paused and lets it go on by itself
+    // when it closes, as on a phone; the pause screen is for the window losing its focus.
+    if (hasFocus || !pauseOnFocusLoss_ || Time::ApplicationPaused()) return;
     GameManager* game = GameManager::Instance.Get();
     ScreenManager* screens = ScreenManager::Instance.Get();
     if (!game || !screens || game->IsPaused || !screens->IsIngame()) return;

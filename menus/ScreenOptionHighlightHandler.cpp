@@ -137,7 +137,10 @@ bool ScreenOptionHighlightHandler::IsActiveHandler() const {
 
 void ScreenOptionHighlightHandler::Update() {
     TR_PROFILE_SCOPE("ScreenOptionHighlightHandler.Update");
-    if (!IsActiveHandler() || HoldNavigation) return;
+    if (!IsActiveHandler() || HoldNavigation) {
+        tookOver_ = false;
+        return;
+    }
     if (!NavigationAvailable()) {
         if (IsSetup) RemoveHighlight();
         IsSetup = false;
@@ -146,11 +149,17 @@ void ScreenOptionHighlightHandler::Update() {
     InputManager* input = InputManager::Instance.Get();
     const float navigation = input->GetMenuNavigation();
     const bool confirm = input->GetMenuConfirm();
-    if (!IsSetup) {
+    if (!IsSetup || !tookOver_) {
         // note: the press that made navigation available (the keyboard's first key) only shows
         // the highlight; it neither moves it nor confirms.
-        SelectedID = StartingSelection;
-        if (!IsShowing(SelectedID)) Step(1);
+        // why: the arrows and Space also ride the bike; what is still held when this page takes
+        // the navigation (the throttle on Up as Escape opens the pause page, the handbrake on
+        // Space) was pressed for the ride, so it neither moves the highlight nor confirms either.
+        tookOver_ = true;
+        if (!IsSetup) {
+            SelectedID = StartingSelection;
+            if (!IsShowing(SelectedID)) Step(1);
+        }
         ChangeSelection();
         return;
     }

@@ -93,6 +93,9 @@ private:
     bool IsShowing(int index) const;
     void Step(int step);
     void Confirm();
+
+    /// The navigation and confirm held when this page took the navigation have been read.
+    bool tookOver_ = false;
 };
 
 }  // namespace tr

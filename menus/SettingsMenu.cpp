@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/BackKeyOwners.h"
 #include "input/InputManager.h"
 #include "menus/ScreenOptionHighlightHandler.h"
 #include "platform/core/Profile.h"
@@ -73,6 +74,7 @@ void SettingsMenu::Awake() {
 void SettingsMenu::OnDestroy() { UnregisterInstance(Instance, this); }
 
 void SettingsMenu::OnEnable() {
+    BackKeyOwners::Take(this);
     bindings_ = ControlBindings::Load();
     options_ = GameOptions::Load();
     message_.clear();
@@ -80,6 +82,7 @@ void SettingsMenu::OnEnable() {
 }
 
 void SettingsMenu::OnDisable() {
+    BackKeyOwners::Release(this);
     binding_.reset();
     if (ScreenOptionHighlightHandler* navigation = Navigation.Get()) navigation->HoldNavigation = false;
 }
@@ -106,7 +109,12 @@ void SettingsMenu::BeginBindPad(RideAction action) {
 
 void SettingsMenu::Update() {
     TR_PROFILE_SCOPE("SettingsMenu.Update");
-    if (binding_) ReadBindingInput();
+    if (binding_) {
+        ReadBindingInput();
+        return;
+    }
+    // The back key closes the page, and only the page (the screens underneath do not see it).
+    if (Input::GetKeyDown(KeyCode::Escape)) Close();
 }
 
 void SettingsMenu::ReadBindingInput() {

@@ -10,6 +10,13 @@ void UnfreezeManager::Awake() {
     PopulateList();
 }
 
+void UnfreezeManager::Start() {
+    // why: each prop hides itself when it is created and nothing else shows it again; by now every
+    // prop below has been created and frozen, so none is seen before it stands still.
+    PopulateList();
+    ShowAllPhysicalObjects();
+}
+
 void UnfreezeManager::OnDestroy() {
     if (Instance.Get() == this) Instance = nullptr;
 }

@@ -10,7 +10,8 @@ namespace tr {
 class UnfreezeOnCollision;
 
 /// Shows and hides every frozen prop below its object at once. One per scene: the first is kept
-/// as `Instance`.
+/// as `Instance`. When the scene starts it collects its props, which are frozen and hidden by then,
+/// and shows them.
 class UnfreezeManager : public Component {
 public:
     static inline Handle<UnfreezeManager> Instance;
@@ -23,6 +24,7 @@ public:
     void ShowAllPhysicalObjects();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 };
 

@@ -202,20 +202,27 @@ bool TrafficLaneManager::CanJoinLane(Lane& NewLane, const AIVehicleLaneData& rec
     // why: the stretch starts at the very start of the lane (the query adds 0.001 to its start), so
     // that a vehicle that entered the lane this frame, at progress 0, is seen; two junction paths
     // that end on one lane would otherwise let two vehicles in on top of each other.
-    if (road.IntersectionID < 0) return IsVehicleInProgress(NewLane, -0.001f, 0, 1.0f) == BlockageType::None;
+    const bool gapFree = IsVehicleInProgress(NewLane, -0.001f, 0, 1.0f) == BlockageType::None;
+    if (road.IntersectionID < 0) return gapFree;
     // A junction on the player's path holds its entries while the siren comes through.
     if (Corridor.Active() &&
         Corridor.HoldsJunctionEntry(LanePosition(NewLane, 0.0f, true), LaneForward(NewLane, 0.0f)))
         return false;
-    if (NewLane.WaitForClearIntersection) {
-        for (const Lane& other : road.Lanes) {
-            if (&other != &NewLane && !other.DontWaitForThisLane && !other.ActiveAIVehicles.empty())
+    // why: a junction path keeps the same gap as a road; without it a vehicle could turn in right
+    // behind one that had just entered, and the two would cross the junction nose to tail.
+    return gapFree && IntersectionAllows(road, NewLane);
+}
+
+bool TrafficLaneManager::IntersectionAllows(const Road& junction, const Lane& path) {
+    if (path.WaitForClearIntersection) {
+        for (const Lane& other : junction.Lanes) {
+            if (&other != &path && !other.DontWaitForThisLane && !other.ActiveAIVehicles.empty())
                 return false;
         }
         return true;
     }
-    if (NewLane.DontWaitForThisLane) return true;
-    for (const Lane& other : road.Lanes) {
+    if (path.DontWaitForThisLane) return true;
+    for (const Lane& other : junction.Lanes) {
         if (other.WaitForClearIntersection && !other.ActiveAIVehicles.empty()) return false;
     }
     return true;

@@ -184,6 +184,10 @@ private:
     /// it left `lane`.
     bool HandleLaneEnd(Lane& lane, std::size_t index);
     void Honk(CarData& car, AIVehicleLaneData& record);
+    /// The junction's rules for entering `path`, one of its lanes: a path that waits for a clear
+    /// junction needs every other waiting path empty; a free path is always open; any other path
+    /// waits while a path that waits for a clear junction holds a vehicle.
+    static bool IntersectionAllows(const Road& junction, const Lane& path);
 
     ModeLimits limits_;
     bool registered_ = false;

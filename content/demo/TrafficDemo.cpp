@@ -112,9 +112,10 @@ void BuildTrafficDemo(Scene& scene, int mapIndex, bool ram) {
     const Vector3 side = Vector3::Cross(Vector3::Up(), forward).Normalized();
     Transform& view = cameraObject.GetTransform();
     if (ram) {
-        // Close by, to see the knocked vehicle's hazard lights.
-        view.SetPosition(stand - forward * 42.0f + side * 7.0f + Vector3{0.0f, 6.0f, 0.0f});
-        view.LookAt(stand - forward * 14.0f);
+        // Beside the queue, a few metres from where the stand-in ends up among the knocked
+        // vehicles, to read their hazard lights.
+        view.SetPosition(stand - forward * 30.0f + side * 7.0f + Vector3{0.0f, 2.5f, 0.0f});
+        view.LookAt(stand - forward * 17.0f + Vector3{0.0f, 0.6f, 0.0f});
     } else {
         view.SetPosition(stand - forward * 45.0f + side * 18.0f + Vector3{0.0f, 26.0f, 0.0f});
         view.LookAt(stand + forward * 15.0f);

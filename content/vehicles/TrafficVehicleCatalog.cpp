@@ -83,7 +83,7 @@ std::vector<VehicleMaterial> TrafficMaterials(const TrafficSetting& setting) {
 }
 
 std::vector<VehicleMaterial> HazardMaterials(bool lit) {
-    return {{lit ? "HazardLit" : "HazardDark", lit ? Color{1.0f, 0.6f, 0.05f} : Color{0.45f, 0.3f, 0.08f},
+    return {{lit ? "HazardLit" : "HazardDark", lit ? Color{1.0f, 0.72f, 0.12f} : Color{0.40f, 0.26f, 0.07f},
              0.5f, lit}};
 }
 
@@ -223,13 +223,13 @@ void AddBodyParts(VehicleModel& model, const TrafficSetting& setting) {
     }
 }
 
-/// Four amber lamps at the corners, lit or dark.
+/// Four amber lamps at the corners, lit or dark; big enough to read blinking from a car length or two.
 void AddHazardLamps(SceneObject& set, const TrafficSetting& setting, bool lit) {
     VehicleModel& lamps = VehicleBuild::Model(set, HazardMaterials(lit));
     float y = setting.wheelRadius * 0.7f + 0.4f;
     for (int side = -1; side <= 1; side += 2) {
         for (int end = -1; end <= 1; end += 2) {
-            lamps.AddPart(VehicleBuild::Box({0.14f, 0.1f, 0.05f},
+            lamps.AddPart(VehicleBuild::Box({0.30f, 0.16f, 0.06f},
                                             {static_cast<float>(side) * setting.width * 0.45f, y,
                                              static_cast<float>(end) * (setting.length * 0.5f + 0.04f)},
                                             0));

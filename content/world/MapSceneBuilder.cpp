@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/world/BuildingLooks.h"
+#include "content/world/BurningWreck.h"
 #include "content/world/MapColliders.h"
 #include "content/world/MapGenerator.h"
 #include "content/world/MapMeshes.h"
@@ -16,6 +17,8 @@
 #include "platform/core/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Layers.h"
+#include "rider/UnfreezeManager.h"
+#include "rider/UnfreezeOnCollision.h"
 #include "traffic/LaneBezierHandler.h"
 #include "traffic/LaneNetworkValidator.h"
 
@@ -57,6 +60,39 @@ SceneObject& MakeProp(Scene& scene, const std::string& name, Transform* parent, 
     MapColliders::AddProp(object, prop.Kind, prop.Mass);
     MapMeshes::AddProp(object, prop.Kind);
     return object;
+}
+
+/// The index of the roadside prop nearest the spawn point but at least `clearance` metres from
+/// it, or -1 when the map has none.
+int PropNearSpawn(const MapBlueprint& map, float clearance) {
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (std::size_t i = 0; i < map.Props.size(); ++i) {
+        const float d = (map.Props[i].Position - map.SpawnPosition).Magnitude();
+        if (d < clearance || (best >= 0 && d >= bestDistance)) continue;
+        best = static_cast<int>(i);
+        bestDistance = d;
+    }
+    return best;
+}
+
+/// The roadside props: each frozen where it stands until the player's vehicle hits it, under the
+/// map's one manager, which shows them once they are frozen. The prop nearest the spawn point
+/// makes way for a burning wreck.
+void AddFrozenProps(Scene& scene, const MapBlueprint& map, Transform* root) {
+    SceneObject& props = scene.Create("Props", root);
+    const int wreck = PropNearSpawn(map, BurningWreck::kSpawnClearance);
+    for (std::size_t i = 0; i < map.Props.size(); ++i) {
+        const std::string name = "Prop " + std::to_string(i);
+        SceneObject& prop =
+            static_cast<int>(i) == wreck
+                ? BurningWreck::Make(scene, name, &props.GetTransform(), map.Props[i].Position,
+                                     Heading(map.Props[i].HeadingDegrees))
+                : MakeProp(scene, name, &props.GetTransform(), map.Props[i]);
+        // note: after the body and the renderer, which it finds when it is created.
+        prop.AddComponent<UnfreezeOnCollision>();
+    }
+    props.AddComponent<UnfreezeManager>();
 }
 
 }  // namespace
@@ -189,9 +225,7 @@ void AddAreasRampsAndProps(Scene& scene, const MapBlueprint& map, Transform* roo
     for (std::size_t i = 0; i < map.Ramps.size(); ++i)
         MakeRamp(scene, (map.Ramps[i].IsJump ? "Jump " : "Ramp ") + std::to_string(i), &ramps.GetTransform(),
                  map.Ramps[i]);
-    SceneObject& props = scene.Create("Props", root);
-    for (std::size_t i = 0; i < map.Props.size(); ++i)
-        MakeProp(scene, "Prop " + std::to_string(i), &props.GetTransform(), map.Props[i]);
+    AddFrozenProps(scene, map, root);
 }
 
 void AddBuildingsAndTrees(Scene& scene, const MapBlueprint& map, Transform* root) {

@@ -16,6 +16,7 @@ struct Clock {
     float maximumDeltaTime = 1.0f / 3.0f;
     std::int64_t frameCount = 0;
     bool inFixedStep = false;
+    bool applicationPaused = false;
 };
 
 Clock gClock;
@@ -36,12 +37,16 @@ void Time::SetMaximumDeltaTime(float seconds) { gClock.maximumDeltaTime = std::m
 std::int64_t Time::FrameCount() { return gClock.frameCount; }
 bool Time::InFixedStep() { return gClock.inFixedStep; }
 
+bool Time::ApplicationPaused() { return gClock.applicationPaused; }
+void Time::SetApplicationPaused(bool paused) { gClock.applicationPaused = paused; }
+
 void Time::Reset() { gClock = Clock{}; }
 
 void Time::BeginFrame(float unscaledDelta) {
     unscaledDelta = std::max(0.0f, unscaledDelta);
     gClock.unscaledDeltaTime = unscaledDelta;
-    gClock.deltaTime = std::min(unscaledDelta, gClock.maximumDeltaTime) * gClock.timeScale;
+    gClock.deltaTime =
+        gClock.applicationPaused ? 0.0f : std::min(unscaledDelta, gClock.maximumDeltaTime) * gClock.timeScale;
     gClock.realTime += unscaledDelta;
     gClock.gameTime += gClock.deltaTime;
     ++gClock.frameCount;

@@ -31,6 +31,11 @@ public:
     static float MaximumDeltaTime();
     static void SetMaximumDeltaTime(float seconds);
 
+    /// True while the platform holds the application paused (a full-screen advert covers it, as
+    /// another app would on a phone): game time stands still, whatever the time scale, and real
+    /// time goes on.
+    static bool ApplicationPaused();
+
     /// Frames started since start-up.
     static std::int64_t FrameCount();
     /// True while FixedUpdate and the physics step run.
@@ -40,8 +45,11 @@ public:
     /// Resets every clock to start-up values (a fresh engine or a test world).
     static void Reset();
     /// Starts a frame that lasted `unscaledDelta` real seconds: advances the clocks and the frame
-    /// count. The scaled delta is min(unscaledDelta, MaximumDeltaTime) × TimeScale.
+    /// count. The scaled delta is min(unscaledDelta, MaximumDeltaTime) × TimeScale, or 0 while the
+    /// application is paused.
     static void BeginFrame(float unscaledDelta);
+    /// Set by the engine (Engine::SetApplicationPaused); frames begun while set cover no game time.
+    static void SetApplicationPaused(bool paused);
     static void BeginFixedStep();
     static void EndFixedStep();
     /// The scene changed: TimeSinceLevelLoad starts again from 0.

@@ -128,6 +128,18 @@ void Engine::NotifyPause(bool paused) {
     Broadcast("OnApplicationPause", [&](Component& c) { c.OnApplicationPause(paused); });
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (Time::ApplicationPaused() == paused) return;
+    Time::SetApplicationPaused(paused);
+    if (paused) {
+        NotifyFocus(false);
+        NotifyPause(true);
+    } else {
+        NotifyPause(false);
+        NotifyFocus(true);
+    }
+}
+
 void Engine::NotifyLowMemory() {
     Broadcast("OnLowMemory", [](Component& c) { c.OnLowMemory(); });
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/AdsServices.h"
@@ -129,7 +130,20 @@ void LocalAdsOverlay::Update() {
     if (!sdk) return;
     sdk->Tick(Time::UnscaledDeltaTime());
     HandleInput(*sdk);
+    HoldApplication(sdk->CoversScreen());
     Sync(sdk->View(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
+}
+
+void LocalAdsOverlay::OnDisable() { HoldApplication(false); }
+
+void LocalAdsOverlay::HoldApplication(bool covered) {
+    // note: only the pause this overlay took is let go; the game's own pause (time scale 0) is
+    // another matter and stays as it is.
+    if (covered == holdsApplication_) return;
+    Engine* engine = Engine::Instance();
+    if (!engine) return;
+    holdsApplication_ = covered;
+    engine->SetApplicationPaused(covered);
 }
 
 void LocalAdsOverlay::Sync(const LocalAdsView& view) {

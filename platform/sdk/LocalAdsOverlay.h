@@ -22,6 +22,9 @@ class UiRoot;
 /// It also drives the SDK: the countdown runs in real time (so it runs while the game is paused),
 /// and the close control answers a mouse click or a touch on it, Escape, Return or Backspace, and
 /// the pad's B or A button. A click on a banner is the banner's "leaving the application" event.
+/// While a full-screen advert (or the test suite) covers the window it holds the application
+/// paused (Engine::SetApplicationPaused), as the advert's own activity does on a phone, so the ride
+/// does not go on beneath it; closing the advert lets it go.
 /// Does nothing when the installed ads SDK is not the desktop one.
 class LocalAdsOverlay : public Component {
 public:
@@ -30,6 +33,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
     /// The texts on screen now, for tests and tools: one line per banner, then the overlay's
     /// title, detail and countdown lines, then the test suite lines.
@@ -41,6 +45,8 @@ private:
         Label* label = nullptr;
     };
     void Sync(const LocalAdsView& view);
+    /// Holds or lets go of the application pause.
+    void HoldApplication(bool covered);
     void HandleInput(LocalAdsSdk& sdk);
     BannerSlot& Slot(std::size_t index);
     /// Places a widget over a pixel rectangle (top-left origin).
@@ -54,6 +60,7 @@ private:
     Label* overlayCountdown_ = nullptr;
     Sprite* close_ = nullptr;
     Label* closeHint_ = nullptr;
+    bool holdsApplication_ = false;
 };
 
 }  // namespace tr

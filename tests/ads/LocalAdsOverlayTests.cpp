@@ -17,6 +17,16 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
+/// Adds up the game time the frames cover and writes down the application notices it hears.
+class AppClock : public Component {
+public:
+    void Update() override { gameSeconds += Time::DeltaTime(); }
+    void OnApplicationFocus(bool hasFocus) override { notices.push_back(hasFocus ? "focus" : "focus lost"); }
+    void OnApplicationPause(bool paused) override { notices.push_back(paused ? "paused" : "resumed"); }
+    float gameSeconds = 0.0f;
+    std::vector<std::string> notices;
+};
+
 /// The advert manager on the desktop SDK, with the overlay drawing it.
 class LocalAdsOverlayTest : public AdsTest {
 protected:
@@ -127,6 +137,49 @@ TEST_F(LocalAdsOverlayTest, InterstitialCountsDownBeforeItsCloseControlWorks) {
     Frame();
     EXPECT_FALSE(manager.intIsVisible);
     EXPECT_TRUE(overlay->ShownTexts().empty());
+}
+
+// The desktop advert covers the window as the advert's activity covers the game on a phone: the
+// application is held paused (game time stands still, the components hear the focus loss and the
+// pause) until the advert closes, and the game's own time scale is left as it was.
+TEST_F(LocalAdsOverlayTest, AFullScreenAdvertHoldsTheGameStillUntilItCloses) {
+    AdMob_Manager& manager = AddManager();
+    for (int i = 0; i < 100 && !manager.isAdMobInitialized; ++i)
+        Frame();
+    Frame(3);
+    ASSERT_TRUE(manager.intIsReady);
+    auto& clock = world->Create("Clock").AddComponent<AppClock>();
+    Frame(30);
+    EXPECT_NEAR(clock.gameSeconds, 0.5f, 0.02f) << "the ride runs before the advert";
+
+    manager.ShowInterstitialAd(false);
+    Frame(3);
+    ASSERT_TRUE(manager.intIsVisible);
+    EXPECT_TRUE(Time::ApplicationPaused());
+    EXPECT_THAT(clock.notices, ElementsAre("focus lost", "paused"));
+    const float covered = clock.gameSeconds;
+    world->StepSeconds(5.1f);
+    Frame();
+    EXPECT_FLOAT_EQ(clock.gameSeconds, covered) << "no game time passes beneath the advert";
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+
+    InputFeed::KeyDown(KeyCode::Escape);
+    Frame();
+    InputFeed::KeyUp(KeyCode::Escape);
+    Frame(3);
+    ASSERT_FALSE(manager.intIsVisible);
+    EXPECT_FALSE(Time::ApplicationPaused());
+    EXPECT_THAT(clock.notices, ElementsAre("focus lost", "paused", "resumed", "focus"));
+    Frame(30);
+    EXPECT_GT(clock.gameSeconds, covered + 0.4f) << "the ride goes on once the advert closed";
+
+    // An overlay that goes away while its advert shows lets the game go.
+    manager.LoadInterstitialAd(true, false);
+    for (int i = 0; i < 10 && !Time::ApplicationPaused(); ++i)
+        Frame();
+    ASSERT_TRUE(Time::ApplicationPaused());
+    overlay->GetObject().SetActive(false);
+    EXPECT_FALSE(Time::ApplicationPaused());
 }
 
 }  // namespace

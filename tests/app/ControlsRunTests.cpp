@@ -87,16 +87,18 @@ protected:
 
 TEST_F(ControlsRun, TheKeyboardAloneGoesFromConsentToAMapAndRidesAway) {
     // Enter on the title menu shows the highlight on Play, the next Enter opens the map choice,
-    // the next starts the first map; in the game scene Enter agrees to the consent page.
+    // the next starts the first map; in the game scene Enter agrees to the consent page. The
+    // level-entry advert holds the game still until Enter closes it, once its countdown is over.
     const std::string script =
         "10 key tap Return\n20 key tap Return\n40 key tap Return\n80 key tap Return\n410 key tap Return\n"
-        "430 key down W\n";
-    const GameResult run = RunGame(folder, 560, script);
+        "520 key tap Return\n530 key down W\n";
+    const GameResult run = RunGame(folder, 660, script);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report["scene"], 1);
     EXPECT_EQ(run.report["input"], "keyboard");
     EXPECT_EQ(run.report["controller"], nullptr);
     EXPECT_EQ(run.report["consent"], 1);
+    EXPECT_EQ(run.report["ads"]["interstitial_visible"], false);
     // W held for 130 frames: the throttle the bike reads is full and the bike rides away.
     EXPECT_FLOAT_EQ(run.report["riding_input"]["acceleration"].get<float>(), 1.0f);
     EXPECT_EQ(run.report["vehicle"], "Street Hornet");

@@ -581,6 +581,44 @@ TEST_F(GameManagerTest, SeamlessTeleportMovesTheVehicleAndTheCameraByTheSameAmou
     EXPECT_EQ(camera->position, (Vector3{4496.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(GameManagerTest, ACarAcrossTheMapEdgeKeepsItsHeightAboveTheGround) {
+    Build();
+    world.Step();
+    // The far side's ground top is at 2 m; the car carries its own box collider, which the probe
+    // under it must pass over.
+    SceneObject& far = world.Create("Far ground");
+    far.GetTransform().SetPosition({-90.0f, 1.5f, 0.0f});
+    far.AddComponent<BoxCollider>().SetSize({20.0f, 1.0f, 20.0f});
+    SceneObject& near = world.Create("Near ground");
+    near.GetTransform().SetPosition({110.0f, -0.5f, 0.0f});
+    near.AddComponent<BoxCollider>().SetSize({20.0f, 1.0f, 20.0f});
+    SceneObject& car = *vehicles->vehicles[1].Car;
+    car.AddComponent<BoxCollider>().SetSize({1.8f, 1.0f, 4.0f});
+    auto& body = car.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    vehicles->vehicles[1].SelfRigidbody = &body;
+    vehicles->vehicles[1].Container->SetActive(true);
+    vehicles->active = 1;
+    struct Row {
+        const char* what;
+        float height;  // above the near ground, whose top is at 0
+    };
+    const Row rows[] = {
+        {"riding on its wheels", 0.6f},
+        {"in the air over a jump", 3.0f},
+    };
+    for (const Row& row : rows) {
+        body.SetPosition({110.0f, row.height, 0.0f});
+        camera->position = {100.0f, 3.0f, 0.0f};
+        Physics::SyncTransforms();
+        game->SeamlessTeleport({-200.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(car.GetTransform().Position().y, 2.0f + row.height, 1e-3f) << row.what;
+        EXPECT_NEAR(camera->position.y, 3.0f + 2.0f, 1e-3f)
+            << row.what << ": the camera follows the same shift";
+        body.SetPosition({110.0f, 0.0f, 0.0f});
+    }
+}
+
 // --- rewards, statistics, links, flash -----------------------------------------------------------
 
 TEST_F(GameManagerTest, RewardsShrinkDuringADayAndStartAgainTheNextDay) {

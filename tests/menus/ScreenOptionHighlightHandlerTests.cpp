@@ -171,6 +171,42 @@ TEST_F(HighlightTest, UnplugRemovesTheHighlightAndPlugBringsItBack) {
     EXPECT_EQ(handler->SelectedID, 0);  // the starting selection again
 }
 
+// What the rider still holds when a page takes the navigation (the throttle on the Up arrow as
+// Escape opens the pause page, the handbrake on Space) was pressed for the ride: it neither moves
+// the highlight nor confirms; the next press does.
+TEST_F(HighlightTest, InputHeldFromTheRideDoesNothingOnThePageThatOpens) {
+    struct Row {
+        const char* what;
+        KeyCode held;
+        int selected;  // after the page opened with the key held
+        int clicks;
+    };
+    const Row rows[] = {
+        {"Up, the throttle", KeyCode::UpArrow, 1, 0},
+        {"Space, the handbrake", KeyCode::Space, 1, 0},
+    };
+    for (const Row& row : rows) {
+        AddHandler({SpriteEntry(0), SpriteEntry(1), SpriteEntry(2)}, 1);
+        screens->SetScreen(ScreenType::Ingame, true);
+        world.Script().TapKey(KeyCode::W);  // the keyboard drives
+        world.Step(2);
+        world.Script().PressKey(row.held);
+        world.Step(5);
+        Show();
+        world.Step(5);
+        EXPECT_EQ(handler->SelectedID, row.selected) << row.what;
+        EXPECT_EQ(clicks[1], row.clicks) << row.what;
+        world.Script().ReleaseKey(row.held);
+        world.Step(2);
+        world.Script().TapKey(row.held);
+        world.Step(2);
+        EXPECT_TRUE(handler->SelectedID != row.selected || clicks[1] == 1)
+            << row.what << ": a fresh press counts";
+        Destroy(&handler->GetObject());
+        world.Step();
+    }
+}
+
 TEST_F(HighlightTest, ThePopupTakesTheNavigationFromThePageBehind) {
     AddHandler({SpriteEntry(0), SpriteEntry(1)});
     Plug();

@@ -122,5 +122,43 @@ TEST_F(FocusPauseTest, LosingFocusPausesTheRideUnlessTurnedOff) {
     EXPECT_TRUE(screens->IsScreenTopmost(ScreenType::Pause));
 }
 
+// The settings page answers Escape itself: one press closes it and nothing underneath, whether
+// it was opened from the ride's menu or over the pause screen.
+TEST_F(FocusPauseTest, EscapeOnTheSettingsPageOnlyClosesThePage) {
+    ASSERT_TRUE(screens->IsIngame());
+    SceneObject& page = world.Create("Settings");
+    page.SetActive(false);
+    auto& settings = page.AddComponent<SettingsMenu>();
+    auto escape = [&] {
+        world.Script().TapKey(KeyCode::Escape);
+        world.Step(2);
+    };
+    settings.Open();
+    world.Step();
+    escape();
+    EXPECT_FALSE(page.ActiveSelf());
+    EXPECT_FALSE(game->IsPaused) << "the ride underneath did not pause";
+    EXPECT_TRUE(screens->IsIngame());
+    escape();
+    EXPECT_TRUE(game->IsPaused) << "with the page gone, Escape pauses the ride";
+    ASSERT_TRUE(screens->IsScreenTopmost(ScreenType::Pause));
+
+    settings.Open();
+    world.Step();
+    escape();
+    EXPECT_FALSE(page.ActiveSelf());
+    EXPECT_TRUE(screens->IsScreenTopmost(ScreenType::Pause)) << "the backscreen did not open under it";
+    EXPECT_FALSE(game->IsBackscreenOpen);
+}
+
+TEST_F(FocusPauseTest, AFullScreenAdvertHoldsTheRideWithoutThePauseScreen) {
+    ASSERT_TRUE(screens->IsIngame());
+    world.GetEngine().SetApplicationPaused(true);
+    EXPECT_FALSE(game->IsPaused) << "the advert's pause lets go by itself when it closes";
+    EXPECT_FALSE(screens->IsScreenTopmost(ScreenType::Pause));
+    world.GetEngine().SetApplicationPaused(false);
+    EXPECT_TRUE(screens->IsIngame());
+}
+
 }  // namespace
 }  // namespace tr::test

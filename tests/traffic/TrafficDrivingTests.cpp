@@ -94,6 +94,14 @@ TEST(TrafficDriving, IntersectionRulesDecideWhoEnters) {
         {"a vehicle that entered this frame (progress 0) blocks the entry too", 2, 0, 0.0f, false, 2, 0,
          false},
         {"an empty ordinary road is entered", -1, -1, 0.0f, false, 2, 1, true},
+        {"a free turn with a vehicle on its own first gap is refused", 1, 0, 0.05f, false, 1, 0, false},
+        {"a path waiting for a clear junction keeps the gap to one on itself", 1, 1, 0.05f, false, 1, 1,
+         false},
+        {"a junction path entered this frame (progress 0) blocks the next vehicle", 1, 0, 0.0f, false, 1, 0,
+         false},
+        // A path shorter than the gap (the 14 m turn) takes one vehicle at a time.
+        {"a junction path is entered once its vehicle is a gap on (straight on is 20 m)", 1, 1, 0.9f, false,
+         1, 1, true},
     };
     for (const Case& c : cases) {
         TestWorld world;

@@ -11,7 +11,12 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Layers.h"
+#include "rider/ResetExplosion.h"
+#include "rider/UnfreezeManager.h"
+#include "rider/UnfreezeOnCollision.h"
 #include "traffic/LaneBezierHandler.h"
 
 namespace tr {
@@ -118,6 +123,96 @@ TEST_P(MapPhysics, VolumesAreTriggersRampsAndPropsAreSolid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, MapPhysics, ::testing::Values(0, 1));
+
+}  // namespace
+}  // namespace tr
+
+namespace tr {
+namespace {
+
+/// A box tagged as the player's vehicle, sent at `target` from 3 m before it at 8 m/s.
+Rigidbody& PlayerBoxAt(test::TestWorld& world, const Vector3& target) {
+    SceneObject& player = world.Create("Player Stand-in");
+    player.SetTag("Player");
+    player.GetTransform().SetPosition(target + Vector3{0.0f, 0.6f, -3.0f});
+    player.AddComponent<BoxCollider>().SetSize({1.0f, 1.0f, 1.0f});
+    auto& body = player.AddComponent<Rigidbody>();
+    body.SetMass(300.0f);
+    body.SetUseGravity(false);
+    body.SetVelocity({0.0f, 0.0f, 8.0f});
+    return body;
+}
+
+// The roadside props of a real map: shown by the map's manager once the scene starts and every
+// one of them frozen; a knock from the player's vehicle sets one loose, and re-enabling the map
+// puts it back. The burning wreck among them keeps its fire going and pointing up when knocked.
+TEST(FrozenMapProps, ShownFrozenKnockedLooseByThePlayerAndPutBackWhenTheMapComesBack) {
+    test::TestWorld world(test::TestWorld::Options{.frameDelta = 0.01f, .fixedDeltaTime = 0.01f});
+    const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), test::DefaultMap(0));
+    SceneObject* props = built.Root->FindChild("Props");
+    ASSERT_NE(props, nullptr);
+    auto* manager = props->GetComponent<UnfreezeManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(UnfreezeManager::Instance.Get(), manager);
+    world.Step(10);
+
+    ASSERT_EQ(manager->UnfreezeRigidbodies.size(),
+              static_cast<std::size_t>(props->GetTransform().ChildCount()));
+    std::vector<UnfreezeOnCollision*> frozen;
+    SceneObject* wreck = nullptr;
+    for (Transform* child : props->GetTransform().Children()) {
+        auto* prop = child->GetObject().GetComponent<UnfreezeOnCollision>();
+        ASSERT_NE(prop, nullptr) << child->GetObject().Name();
+        EXPECT_TRUE(prop->SelfRenderer->Enabled()) << child->GetObject().Name() << " is never seen";
+        EXPECT_FALSE(prop->HasTriggered);
+        EXPECT_TRUE(prop->SelfRigidbody->IsSleeping())
+            << child->GetObject().Name() << " costs nothing asleep";
+        if (child->GetObject().GetComponent<ResetExplosion>()) wreck = &child->GetObject();
+        frozen.push_back(prop);
+    }
+    ASSERT_NE(wreck, nullptr) << "a burning wreck stands among the props";
+    auto* fire = wreck->GetComponent<ResetExplosion>()->Explosion.Get();
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->IsPlaying());
+
+    // Traffic and the like leave a prop standing; the player's vehicle knocks it over.
+    UnfreezeOnCollision& cone = *frozen.front();
+    const Vector3 spawn = cone.GetTransform().Position();
+    Rigidbody& player = PlayerBoxAt(world, spawn);
+    world.Step(100);
+    EXPECT_TRUE(cone.HasTriggered);
+    EXPECT_GT(Vector3::Distance(cone.GetTransform().Position(), spawn), 0.5f) << "it flies off";
+    for (std::size_t i = 1; i < frozen.size(); ++i)
+        EXPECT_FALSE(frozen[i]->HasTriggered) << frozen[i]->GetObject().Name();
+    Destroy(&player.GetObject());
+
+    // The wreck, knocked onto its side, still burns upwards.
+    UnfreezeOnCollision& wreckProp = *wreck->GetComponent<UnfreezeOnCollision>();
+    Rigidbody& ram = PlayerBoxAt(world, wreck->GetTransform().Position());
+    ram.SetMass(5000.0f);
+    ram.SetVelocity({0.0f, 0.0f, 20.0f});
+    world.Step(20);
+    EXPECT_TRUE(wreckProp.HasTriggered);
+    Rigidbody& wreckBody = *wreckProp.SelfRigidbody;
+    wreckBody.SetUseGravity(false);
+    wreckBody.SetVelocity(Vector3::Zero());
+    wreckBody.SetAngularVelocity(Vector3::Zero());
+    wreckBody.SetRotation(Quaternion::Euler(0.0f, 30.0f, 80.0f));
+    world.Step(2);
+    ASSERT_LT(Vector3::Dot(wreck->GetTransform().Up(), Vector3::Up()), 0.5f) << "on its side";
+    EXPECT_GT(Vector3::Dot(fire->GetTransform().Forward(), Vector3::Up()), 0.99f);
+    Destroy(&ram.GetObject());
+    world.Step(1);
+
+    // Leaving the map and coming back puts every knocked prop back where it stood, frozen.
+    built.Root->SetActive(false);
+    built.Root->SetActive(true);
+    world.Step(30);
+    EXPECT_FALSE(cone.HasTriggered);
+    EXPECT_LT(Vector3::Distance(cone.GetTransform().Position(), spawn), 1e-3f);
+    EXPECT_TRUE(cone.SelfRenderer->Enabled());
+    EXPECT_FALSE(wreckProp.HasTriggered);
+}
 
 }  // namespace
 }  // namespace tr

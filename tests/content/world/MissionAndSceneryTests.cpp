@@ -8,6 +8,7 @@
 #include <string>
 
 #include "WorldTestKit.h"
+#include "content/world/BurningWreck.h"
 #include "content/world/MapSceneBuilder.h"
 #include "content/world/MissionPlanner.h"
 #include "content/world/PropInfo.h"
@@ -23,6 +24,7 @@
 #include "platform/render/InstancedRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Layers.h"
+#include "rider/ResetExplosion.h"
 
 namespace tr {
 namespace {
@@ -206,14 +208,22 @@ TEST_P(GeneratedContent, TaggedVolumesRampsAndFrozenProps) {
     SceneObject* props = built.Root->FindChild("Props");
     ASSERT_NE(props, nullptr);
     EXPECT_GT(props->GetTransform().ChildCount(), 50);
+    int wrecks = 0;
     for (Transform* child : props->GetTransform().Children()) {
+        const Vector3 at = child->Position();
+        EXPECT_NEAR(at.y, map.Terrain->TerrainHeight(at.x, at.z), 0.01);
+        // The one burning wreck takes the place of the prop nearest the spawn point.
+        if (child->GetObject().GetComponent<ResetExplosion>()) {
+            ++wrecks;
+            EXPECT_GE(FlatDistance(at, map.SpawnPosition), BurningWreck::kSpawnClearance);
+            continue;
+        }
         const auto* prop = child->GetObject().GetComponent<PropInfo>();
         ASSERT_NE(prop, nullptr);
         EXPECT_TRUE(prop->FrozenUntilHit);
         EXPECT_GT(prop->Mass, 0.0f);
-        const Vector3 at = child->Position();
-        EXPECT_NEAR(at.y, map.Terrain->TerrainHeight(at.x, at.z), 0.01);
     }
+    EXPECT_EQ(wrecks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, GeneratedContent, ::testing::Values(0, 1));
