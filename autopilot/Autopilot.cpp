@@ -17,6 +17,8 @@ constexpr long long kSurveyFrames = 12;
 constexpr long long kTapFrames = 30;
 /// Seconds a goal is ridden towards before another is chosen.
 constexpr float kGoalSeconds = 300.0f;
+/// Length of the straight run a speed check is ridden in from, metres.
+constexpr float kRunUp = 320.0f;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -187,7 +189,8 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
         if (sight.missionKind == kKinds[k]) kind = k;
     if (kind >= 0) lastMissionKind_ = kind;
     if (sight.missionState != lastMissionState_) {
-        if ((sight.missionState == "countdown" || sight.missionState == "speedcheck") && kind >= 0)
+        const bool wasIdle = lastMissionState_.empty() || lastMissionState_ == "idle";
+        if (wasIdle && !sight.missionState.empty() && sight.missionState != "idle" && kind >= 0)
             ++stats_.started[static_cast<std::size_t>(kind)];
         if (sight.missionState == "countdown") restartsLeft_ = std::max(restartsLeft_, 0);
         if (sight.missionState.empty() || sight.missionState == "idle") restartsLeft_ = 1;
@@ -323,7 +326,7 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     const bool newTarget = !routeTarget_ || roads_.FlatDistance(*routeTarget_, target) > 1.0f;
     if (newTarget || route_.empty()) {
         if (stats_.frames - routeFrame_ > 60 || newTarget) {
-            route_ = roads_.Plan(sight.position, sight.forward, target);
+            route_ = PlanTo(sight, target, speedRun);
             if (route_.empty()) route_ = {sight.position + roads_.Delta(sight.position, target)};
             routeTarget_ = target;
             routeFrame_ = stats_.frames;
@@ -378,9 +381,31 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         nitro = std::fabs(steer) < 0.25f;
     }
     wanted = std::min(wanted, TrafficLimit(sight, steer));
+    if (stats_.frames % 300 == 0)
+        Log::Infof("Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, {:.0f} m to go",
+                   sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
+                   Flat(route_[progress_] - position).Magnitude(), toGoal);
     const float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
     hands_.Hold(KeyCode::LeftShift, nitro);
     Steer(steer, throttle);
+}
+
+std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target, bool speedRun) {
+    if (!speedRun || roads_.FlatDistance(sight.position, target) < kRunUp * 0.8f)
+        return roads_.Plan(sight.position, sight.forward, target);
+    // A speed check wants a long straight run: come in from a point on the lane behind the marker.
+    const Vector3 behind = target - goalHeading_ * kRunUp;
+    int point = 0;
+    const int lane = roads_.NearestLane(behind, goalHeading_, point);
+    if (lane < 0) return roads_.Plan(sight.position, sight.forward, target);
+    const Vector3 start = roads_.Lanes()[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
+    if (roads_.FlatDistance(start, behind) > 40.0f) return roads_.Plan(sight.position, sight.forward, target);
+    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start);
+    std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target);
+    if (route.empty() || run.empty()) return roads_.Plan(sight.position, sight.forward, target);
+    for (const Vector3& waypoint : run)
+        route.push_back(route.back() + roads_.Delta(route.back(), waypoint));
+    return route;
 }
 
 float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const {

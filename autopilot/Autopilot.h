@@ -80,6 +80,7 @@ private:
     bool Recover(const AutopilotSight& sight);
     void ChooseGoal(const AutopilotSight& sight);
     void FollowRoute(const AutopilotSight& sight, const Vector3& target, bool speedRun, float speedWanted);
+    std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target, bool speedRun);
     float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
     void Steer(float steer, float throttle);
     void TrackMissions(const AutopilotSight& sight);
