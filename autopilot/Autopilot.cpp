@@ -382,9 +382,11 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     }
     wanted = std::min(wanted, TrafficLimit(sight, steer));
     if (stats_.frames % 300 == 0)
-        Log::Infof("Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, {:.0f} m to go",
-                   sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
-                   Flat(route_[progress_] - position).Magnitude(), toGoal);
+        Log::Infof(
+            "Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, "
+            "{:.0f} m to go",
+            sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
+            Flat(route_[progress_] - position).Magnitude(), toGoal);
     const float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
     hands_.Hold(KeyCode::LeftShift, nitro);
     Steer(steer, throttle);
@@ -398,7 +400,8 @@ std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector
     int point = 0;
     const int lane = roads_.NearestLane(behind, goalHeading_, point);
     if (lane < 0) return roads_.Plan(sight.position, sight.forward, target);
-    const Vector3 start = roads_.Lanes()[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
+    const Vector3 start =
+        roads_.Lanes()[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
     if (roads_.FlatDistance(start, behind) > 40.0f) return roads_.Plan(sight.position, sight.forward, target);
     std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start);
     std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target);
