@@ -110,6 +110,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     cli.add_option("--autopilot-map", options.autopilotMap,
                    "Map the autopilot rides (0 or 1; default: by seed)")
         ->check(CLI::Range(0, 1));
+    cli.add_flag(
+        "--autopilot-bursts", options.autopilotBursts,
+        "The autopilot mixes in bursts of random keys, pad, pointer, focus loss and pause (soak runs)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -58,6 +58,8 @@ struct AppOptions {
     bool autopilot = false;
     /// Map the autopilot rides (--autopilot-map); -1 lets the seed choose.
     int autopilotMap = -1;
+    /// The autopilot mixes in bursts of random input (--autopilot-bursts; soak runs).
+    bool autopilotBursts = false;
 };
 
 /// Reads "WIDTHxHEIGHT" (each 160 to 7680) into the two sizes; false, leaving them, otherwise.

@@ -14,6 +14,7 @@ std::unique_ptr<Autopilot> AttachAutopilot(const AppOptions& options, BackendCho
     settings.mapSize = static_cast<float>(kWorldMapSize);
     settings.frameDelta = options.frameDelta;
     settings.map = options.autopilotMap;
+    settings.bursts = options.autopilotBursts;
     auto autopilot = std::make_unique<Autopilot>(settings);
     Autopilot* driver = autopilot.get();
     // The autopilot is one more device of the scripted set: polled with it, fed through InputFeed.

@@ -41,7 +41,11 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 }  // namespace
 
 Autopilot::Autopilot(AutopilotSettings settings)
-    : settings_(settings), random_(settings.seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
+    : settings_(settings),
+      random_(settings.seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL),
+      garageMoney_(settings.garageMoney) {
+    if (settings_.bursts) bursts_.emplace([this] { return Draw(); }, settings_.frameDelta);
+}
 
 float Autopilot::Draw() {
     // splitmix64: the autopilot's own stream, so that it never draws from the game's.
@@ -70,6 +74,9 @@ nlohmann::json Autopilot::Report() const {
             {"flips", stats_.flips},
             {"refuels", stats_.refuels},
             {"purchases", stats_.purchases},
+            {"spent", stats_.spent},
+            {"garage_visits", stats_.garageVisits},
+            {"bursts", stats_.bursts},
             {"started", kinds(stats_.started)},
             {"won", kinds(stats_.won)}};
 }
@@ -77,6 +84,15 @@ nlohmann::json Autopilot::Report() const {
 void Autopilot::Poll() {
     const bool survey = WantsButtons();
     const AutopilotSight sight = eyes_.Look(survey);
+    // note: bursts only in the game scene; in the title menu a random tap may quit the game.
+    if (bursts_ && sight.scene == 1 && bursts_->Poll()) {
+        stats_.bursts = bursts_->Count();
+        ++stats_.frames;
+        hands_.ReleaseAll();
+        hands_.Feed();
+        steerAxis_.value = throttleAxis_.value = 0.0f;
+        return;
+    }
     if (survey) lastSurveyFrame_ = stats_.frames;
     Decide(sight);
     hands_.Feed();
@@ -119,8 +135,54 @@ bool Autopilot::TapButton(const AutopilotSight& sight, const SeenButton& button)
     return true;
 }
 
+bool Autopilot::GarageStep(const AutopilotSight& sight) {
+    if (unlockTapFrame_ >= 0 && stats_.frames - unlockTapFrame_ > 40) {
+        unlockTapFrame_ = -1;
+        if (sight.money < moneyAtUnlock_) {
+            ++stats_.purchases;
+            stats_.spent += moneyAtUnlock_ - sight.money;
+            Log::Infof("Autopilot: bought a vehicle for {}", moneyAtUnlock_ - sight.money);
+            garageVisit_ = false;
+            garageMoney_ = sight.money + settings_.garageMoney;
+        }
+    }
+    if (!garageVisit_) {
+        if (const SeenButton* drive =
+                sight.HasPage("garageScreen") ? sight.Button("MenuLogic.OpenMapSelector") : nullptr)
+            TapButton(sight, *drive);
+        return sight.HasPage("garageScreen");
+    }
+    if (const SeenButton* enough = sight.Button("Page.Hide(moneyScreen)")) {
+        // Too dear: look at the next one.
+        TapButton(sight, *enough);
+        return true;
+    }
+    if (const SeenButton* open = sight.Button("Page.Show(garageScreen)")) {
+        TapButton(sight, *open);
+        return true;
+    }
+    if (!sight.HasPage("garageScreen")) return false;
+    const SeenButton* unlock = sight.Button("CarSelector.UnlockCar");
+    if (unlock && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+        if (TapButton(sight, *unlock)) {
+            unlockTapFrame_ = stats_.frames;
+            moneyAtUnlock_ = sight.money;
+            ++garageMoves_;
+        }
+    } else if (const SeenButton* next = sight.Button("CarSelector.MoveCar(true)");
+               next && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+        if (TapButton(sight, *next)) ++garageMoves_;
+    } else if (unlockTapFrame_ < 0) {
+        // Nothing here it can pay for yet: back to riding, and again with more money.
+        garageVisit_ = false;
+        garageMoney_ = sight.money + settings_.garageMoney / 2;
+    }
+    return true;
+}
+
 void Autopilot::MenuStep(const AutopilotSight& sight) {
     if (sight.buttons.empty()) return;
+    if (GarageStep(sight)) return;
     if (chosenMap_ < 0) chosenMap_ = settings_.map >= 0 ? settings_.map : (Draw() < 0.5f ? 0 : 1);
     const std::string wanted = "MenuLogic.LoadLevel(" + std::to_string(chosenMap_) + ")";
     static const char* const kOrder[] = {"CloseAdvert", "RewardAdMessage.CloseScreen",
@@ -173,6 +235,14 @@ void Autopilot::PageStep(const AutopilotSight& sight) {
         if (!start) start = sight.Button("StartGameMap1");
         if (start && !sight.Button("CloseAdvert")) {
             TapButton(sight, *start);
+            return;
+        }
+    }
+    if (garageVisit_ && sight.HasPage("Pause") && !sight.HasPage("MissionFail")) {
+        const SeenButton* garage = sight.Button("OpenGarage");
+        if (!garage) garage = sight.Button("GoMainMenu");
+        if (garage) {
+            TapButton(sight, *garage);
             return;
         }
     }
@@ -268,6 +338,18 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         return;
     }
     hands_.Hold(KeyCode::Space, false);
+    if (!garageVisit_ && sight.money >= garageMoney_ && !sight.inMission && sight.missionState.empty()) {
+        garageVisit_ = true;
+        garageMoves_ = 0;
+        ++stats_.garageVisits;
+        Log::Infof("Autopilot: has {} money and goes to the garage", sight.money);
+    }
+    if (garageVisit_) {
+        Steer(0.0f, -1.0f);
+        if (const SeenButton* pause = sight.Button("PauseGame"); pause && sight.speedMph < 3.0f)
+            TapButton(sight, *pause);
+        return;
+    }
     const bool expired = static_cast<float>(stats_.frames - goalSince_) * dt > kGoalSeconds;
     if (goal_ && (expired || roads_.FlatDistance(*goal_, sight.position) < 6.0f)) goal_.reset();
     if (!goal_) ChooseGoal(sight);

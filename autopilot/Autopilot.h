@@ -10,6 +10,7 @@
 
 #include "autopilot/AutopilotHands.h"
 #include "autopilot/AutopilotSight.h"
+#include "autopilot/InputBursts.h"
 #include "autopilot/RoadRoute.h"
 
 namespace tr {
@@ -24,6 +25,10 @@ struct AutopilotSettings {
     float frameDelta = 1.0f / 60.0f;
     /// Map to ride (0 or 1); -1 lets the seed choose among the maps the player owns.
     int map = -1;
+    /// Mix bursts of random input into the play (soak runs).
+    bool bursts = false;
+    /// Money at which the autopilot goes to the garage to buy a vehicle (the cheapest price).
+    long long garageMoney = 15000;
 };
 
 /// What the autopilot did, for its field of the state report.
@@ -35,6 +40,10 @@ struct AutopilotStats {
     int flips = 0;
     int refuels = 0;
     int purchases = 0;
+    /// Money spent in the garage.
+    long long spent = 0;
+    int garageVisits = 0;
+    int bursts = 0;
     /// Courses and speed checks started and won, by kind (0 time trial … 3 parkour).
     std::array<int, 4> started{};
     std::array<int, 4> won{};
@@ -75,6 +84,7 @@ private:
     /// A uniform draw in [0, 1) from the run's seed.
     float Draw();
     void MenuStep(const AutopilotSight& sight);
+    bool GarageStep(const AutopilotSight& sight);
     void PageStep(const AutopilotSight& sight);
     void RideStep(const AutopilotSight& sight);
     bool Recover(const AutopilotSight& sight);
@@ -92,6 +102,7 @@ private:
     AutopilotHands hands_;
     AutopilotEyes eyes_;
     AutopilotStats stats_;
+    std::optional<InputBursts> bursts_;
     RoadRoute roads_;
     int roadsMap_ = -1;
     KeyAxisModel steerAxis_;
@@ -104,6 +115,13 @@ private:
     std::vector<std::string> previousSurvey_;
     bool wasOutOfFuel_ = false;
     int chosenMap_ = -1;
+
+    // garage
+    bool garageVisit_ = false;
+    long long garageMoney_ = 0;
+    int garageMoves_ = 0;
+    long long unlockTapFrame_ = -1;
+    long long moneyAtUnlock_ = 0;
 
     // riding
     std::optional<Vector3> goal_;
