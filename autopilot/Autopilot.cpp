@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/StateReport.h"
 #include "traffic/TrafficLaneManager.h"
 
@@ -82,6 +83,8 @@ nlohmann::json Autopilot::Report() const {
 }
 
 void Autopilot::Poll() {
+    // note: in the window the frames follow the wall clock; the step is this frame's own.
+    if (const float dt = Time::UnscaledDeltaTime(); dt > 0.0f) settings_.frameDelta = std::min(dt, 0.1f);
     const bool survey = WantsButtons();
     const AutopilotSight sight = eyes_.Look(survey);
     // note: bursts only in the game scene; in the title menu a random tap may quit the game.
