@@ -333,11 +333,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     if (sight.inMission && sight.nextCheckpoint) {
         const bool drift = sight.missionKind == "Drift";
         FollowRoute(sight, *sight.nextCheckpoint, false, 0.0f);
-        if (drift) {
-            driftClock_ += dt;
-            if (driftClock_ > 2.4f) driftClock_ = 0.0f;
-            hands_.Hold(KeyCode::Space, driftClock_ < 1.1f && sight.speedMph > 18.0f);
-        }
+        Drift(sight, drift);
         return;
     }
     hands_.Hold(KeyCode::Space, false);
@@ -361,6 +357,18 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         return;
     }
     FollowRoute(sight, *goal_, goalKind_ == 1, goalSpeedMph_);
+    // note: a drift above the bonus score pays its score; on the straights between missions the
+    // autopilot slides the rear wheel for money, as players do.
+    if (goalKind_ != 1) Drift(sight, false);
+}
+
+void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
+    const float cycle = forMission ? 2.4f : 4.0f;
+    driftClock_ += settings_.frameDelta;
+    if (driftClock_ > cycle) driftClock_ = 0.0f;
+    const bool room = forMission ? sharpestAhead_ < 45.0f : sharpestAhead_ < 10.0f && !trafficAhead_;
+    const bool fast = sight.speedMph > (forMission ? 18.0f : 35.0f);
+    hands_.Hold(KeyCode::Space, driftClock_ < 1.1f && room && fast);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {
@@ -465,7 +473,10 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         wanted = std::max(speedWanted + 10.0f, 200.0f);
         nitro = std::fabs(steer) < 0.25f;
     }
-    wanted = std::min(wanted, TrafficLimit(sight, steer));
+    const float trafficLimit = TrafficLimit(sight, steer);
+    trafficAhead_ = trafficLimit < 500.0f;
+    sharpestAhead_ = sharpest;
+    wanted = std::min(wanted, trafficLimit);
     if (stats_.frames % 300 == 0)
         Log::Infof(
             "Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, "

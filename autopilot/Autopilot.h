@@ -91,6 +91,7 @@ private:
     void ChooseGoal(const AutopilotSight& sight);
     void FollowRoute(const AutopilotSight& sight, const Vector3& target, bool speedRun, float speedWanted);
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target, bool speedRun);
+    void Drift(const AutopilotSight& sight, bool forMission);
     float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
     void Steer(float steer, float throttle);
     void TrackMissions(const AutopilotSight& sight);
@@ -138,6 +139,8 @@ private:
     float crashedSeconds_ = 0.0f;
     bool wasCrashed_ = false;
     float driftClock_ = 0.0f;
+    float sharpestAhead_ = 180.0f;
+    bool trafficAhead_ = false;
     int restartsLeft_ = 1;
 
     // missions seen
