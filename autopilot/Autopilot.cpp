@@ -332,7 +332,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     }
     if (sight.inMission && sight.nextCheckpoint) {
         const bool drift = sight.missionKind == "Drift";
-        FollowRoute(sight, *sight.nextCheckpoint, false, 0.0f);
+        FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
         Drift(sight, drift);
         return;
     }
@@ -350,13 +350,18 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         return;
     }
     const bool expired = static_cast<float>(stats_.frames - goalSince_) * dt > kGoalSeconds;
-    if (goal_ && (expired || roads_.FlatDistance(*goal_, sight.position) < 6.0f)) goal_.reset();
+    if (goal_) {
+        // Reached once it is ridden through: close and behind the rider.
+        const Vector3 toGoal = Flat(roads_.Delta(sight.position, *goal_));
+        const bool passed = toGoal.Magnitude() < 2.0f || (toGoal.Magnitude() < 10.0f && Vector3::Dot(toGoal, sight.forward) < 0.0f);
+        if (expired || passed) goal_.reset();
+    }
     if (!goal_) ChooseGoal(sight);
     if (!goal_) {
         Steer(0.0f, 0.0f);
         return;
     }
-    FollowRoute(sight, *goal_, goalKind_ == 1, goalSpeedMph_);
+    FollowRoute(sight, *goal_, goalHeading_, goalKind_ == 1, goalSpeedMph_);
     // note: a drift above the bonus score pays its score; on the straights between missions the
     // autopilot slides the rear wheel for money, as players do.
     if (goalKind_ != 1) Drift(sight, false);
@@ -414,12 +419,12 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
     return false;
 }
 
-void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, bool speedRun,
-                            float speedWanted) {
+void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
+                            bool speedRun, float speedWanted) {
     const bool newTarget = !routeTarget_ || roads_.FlatDistance(*routeTarget_, target) > 1.0f;
     if (newTarget || route_.empty()) {
         if (stats_.frames - routeFrame_ > 60 || newTarget) {
-            route_ = PlanTo(sight, target, speedRun);
+            route_ = PlanTo(sight, target, targetHeading, speedRun);
             if (route_.empty()) route_ = {sight.position + roads_.Delta(sight.position, target)};
             routeTarget_ = target;
             routeFrame_ = stats_.frames;
@@ -488,9 +493,10 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     Steer(steer, throttle);
 }
 
-std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target, bool speedRun) {
+std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target,
+                                       const Vector3& targetHeading, bool speedRun) {
     if (!speedRun || roads_.FlatDistance(sight.position, target) < kRunUp * 0.8f)
-        return roads_.Plan(sight.position, sight.forward, target);
+        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
     // A speed check wants a long straight run: come in from a point on the lane behind the marker.
     const Vector3 behind = target - goalHeading_ * kRunUp;
     int point = 0;
@@ -500,7 +506,7 @@ std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector
         roads_.Lanes()[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
     if (roads_.FlatDistance(start, behind) > 40.0f) return roads_.Plan(sight.position, sight.forward, target);
     std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start);
-    std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target);
+    std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target, goalHeading_);
     if (route.empty() || run.empty()) return roads_.Plan(sight.position, sight.forward, target);
     for (const Vector3& waypoint : run)
         route.push_back(route.back() + roads_.Delta(route.back(), waypoint));

@@ -108,6 +108,7 @@ void LookAtWorld(AutopilotSight& sight) {
         if (const SceneObject* course = trigger->spawnedLevel.Get()) {
             for (const CheckpointTrail* gate : course->GetComponentsInChildren<CheckpointTrail>()) {
                 sight.nextCheckpoint = gate->GetTransform().Position();
+                sight.nextCheckpointHeading = Flat(gate->GetTransform().Forward()).Normalized();
                 break;
             }
         }

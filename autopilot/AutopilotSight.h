@@ -68,6 +68,8 @@ struct AutopilotSight {
     int checkpointsTotal = 0;
     /// The course gate to ride through next.
     std::optional<Vector3> nextCheckpoint;
+    /// The way the course runs through that gate (flat, unit).
+    Vector3 nextCheckpointHeading;
     std::vector<SeenMissionPoint> missionPoints;
     /// Traffic vehicles within sight (60 m), world positions.
     std::vector<Vector3> traffic;

@@ -92,10 +92,14 @@ int RoadRoute::NearestLane(const Vector3& position, const Vector3& heading, int&
     return bestLane;
 }
 
-std::vector<Vector3> RoadRoute::Plan(const Vector3& from, const Vector3& heading, const Vector3& to) const {
+std::vector<Vector3> RoadRoute::Plan(const Vector3& from, const Vector3& heading, const Vector3& to,
+                                     const Vector3& toHeading) const {
     int startPoint = 0, goalPoint = 0;
     const int start = NearestLane(from, heading, startPoint);
-    const int goal = NearestLane(to, Vector3::Zero(), goalPoint);
+    int goal = NearestLane(to, toHeading, goalPoint);
+    // note: a goal far from any lane running its way (a gate across a junction) takes the closest.
+    if (goal < 0 || FlatDistance(to, lanes_[static_cast<std::size_t>(goal)].points[static_cast<std::size_t>(goalPoint)]) > 25.0f)
+        goal = NearestLane(to, Vector3::Zero(), goalPoint);
     if (start < 0 || goal < 0) return {};
     // Shortest lane chain by length (Dijkstra); the goal lane may be the start lane itself when
     // the goal lies ahead on it.

@@ -41,7 +41,9 @@ public:
     /// Waypoints from `from` (riding along `heading`) to `to` along the lanes, unwrapped so that
     /// each follows the one before without a jump; ends at `to` itself. Empty when no lane path
     /// joins them (then ride straight at it).
-    std::vector<Vector3> Plan(const Vector3& from, const Vector3& heading, const Vector3& to) const;
+    /// `toHeading` is the way the goal's lane runs (zero: whichever lane is closest).
+    std::vector<Vector3> Plan(const Vector3& from, const Vector3& heading, const Vector3& to,
+                              const Vector3& toHeading = Vector3::Zero()) const;
 
 private:
     std::vector<LanePath> lanes_;
