@@ -333,7 +333,9 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     if (sight.inMission && sight.nextCheckpoint) {
         const bool drift = sight.missionKind == "Drift";
         FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
-        Drift(sight, drift);
+        // note: only a drift course wants the slides; a timed course loses its time to them.
+        if (drift) Drift(sight, true);
+        else hands_.Hold(KeyCode::Space, false);
         return;
     }
     hands_.Hold(KeyCode::Space, false);
