@@ -370,12 +370,24 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
 }
 
 void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
-    const float cycle = forMission ? 2.4f : 4.0f;
+    if (forMission) {
+        // A course: build up speed, then lock the rear wheel and slide until the bike has slowed;
+        // the score counts the sliding frames. The last slide must end (and be banked, two seconds
+        // later) before the final gate, and none is needed once the score is there.
+        const bool lastGate = sight.checkpointsTotal - sight.checkpointsPassed <= 1;
+        const float toGate = sight.nextCheckpoint ? roads_.FlatDistance(sight.position, *sight.nextCheckpoint) : 0.0f;
+        const bool enough = sight.driftNeeded > 0.0f && sight.driftScore >= sight.driftNeeded + 20.0f;
+        if (enough || (lastGate && toGate < 90.0f) || sharpestAhead_ > 60.0f) sliding_ = false;
+        else if (!sliding_ && sight.speedMph > 42.0f) sliding_ = true;
+        else if (sliding_ && sight.speedMph < 12.0f) sliding_ = false;
+        hands_.Hold(KeyCode::Space, sliding_);
+        if (sliding_) hands_.Hold(KeyCode::W, false);
+        return;
+    }
     driftClock_ += settings_.frameDelta;
-    if (driftClock_ > cycle) driftClock_ = 0.0f;
-    const bool room = forMission ? sharpestAhead_ < 45.0f : sharpestAhead_ < 10.0f && !trafficAhead_;
-    const bool fast = sight.speedMph > (forMission ? 18.0f : 35.0f);
-    hands_.Hold(KeyCode::Space, driftClock_ < 1.1f && room && fast);
+    if (driftClock_ > 4.0f) driftClock_ = 0.0f;
+    const bool room = sharpestAhead_ < 10.0f && !trafficAhead_;
+    hands_.Hold(KeyCode::Space, driftClock_ < 1.1f && room && sight.speedMph > 35.0f);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {

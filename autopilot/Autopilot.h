@@ -141,6 +141,7 @@ private:
     float crashedSeconds_ = 0.0f;
     bool wasCrashed_ = false;
     float driftClock_ = 0.0f;
+    bool sliding_ = false;
     float sharpestAhead_ = 180.0f;
     bool trafficAhead_ = false;
     int restartsLeft_ = 1;

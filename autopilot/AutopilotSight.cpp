@@ -82,6 +82,8 @@ void LookAtHud(AutopilotSight& sight) {
         const Json checkpoints = mission.value("checkpoints", Json::object());
         sight.checkpointsPassed = Value<int>(checkpoints, "passed", 0);
         sight.checkpointsTotal = Value<int>(checkpoints, "total", 0);
+        sight.driftScore = Value<float>(mission, "score", 0.0f);
+        sight.driftNeeded = Value<float>(mission, "score_needed", 0.0f);
     }
 }
 

@@ -66,6 +66,9 @@ struct AutopilotSight {
     bool inMission = false;
     int checkpointsPassed = 0;
     int checkpointsTotal = 0;
+    /// Drift courses: the score collected and the score needed.
+    float driftScore = 0.0f;
+    float driftNeeded = 0.0f;
     /// The course gate to ride through next.
     std::optional<Vector3> nextCheckpoint;
     /// The way the course runs through that gate (flat, unit).
