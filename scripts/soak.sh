@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Soak: the autopilot plays the sanitizer build headless for MINUTES minutes, in runs of a few
 # minutes each on one data folder, with bursts of random input mixed in and faults put into the
-# data folder between runs (a read-only folder, a truncated save, a corrupt catalogue cache).
+# data folder before every third run (a read-only folder, a truncated save, a corrupt catalogue
+# cache).
 # Prints each run's figures and a total; fails on a crash, a sanitizer report, a NaN in the world
 # or save data lost between runs (money, miles or unlocked vehicles going backwards other than
 # through a fault this script put there, or money spent in the garage).
@@ -82,9 +83,9 @@ probe_corrupt_save() {
     [ "${kept:-0}" -ge 1 ] || fail "the broken save's stored text was lost"
 }
 
-# A fault for the data folder before run N: every fourth run gets one, in turn.
+# A fault for the data folder before run N: every third run gets one, the three in turn.
 inject_fault() {
-    case $(( (run / 4) % 3 )) in
+    case $(( (run / 3 - 1) % 3 )) in
         0) fault="read-only folder"; chmod -R a-w "$data" ;;
         1) fault="truncated save"
            sqlite3 "$data/prefs.sqlite" \
@@ -108,7 +109,7 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     length=$(( left < run_seconds ? (left < 30 ? 30 : left) : run_seconds ))
     fault="-"
     corrupt_text=""
-    if [ $((run % 4)) -eq 0 ]; then inject_fault; fi
+    if [ $((run % 3)) -eq 0 ]; then inject_fault; fi
     [ "$fault" = "truncated save" ] && probe_corrupt_save
     before_money=$(stored_money)
     out="$work/run$run.txt"
