@@ -334,8 +334,10 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         const bool drift = sight.missionKind == "Drift";
         FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
         // note: only a drift course wants the slides; a timed course loses its time to them.
-        if (drift) Drift(sight, true);
-        else hands_.Hold(KeyCode::Space, false);
+        if (drift)
+            Drift(sight, true);
+        else
+            hands_.Hold(KeyCode::Space, false);
         return;
     }
     hands_.Hold(KeyCode::Space, false);
@@ -355,7 +357,8 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     if (goal_) {
         // Reached once it is ridden through: close and behind the rider.
         const Vector3 toGoal = Flat(roads_.Delta(sight.position, *goal_));
-        const bool passed = toGoal.Magnitude() < 2.0f || (toGoal.Magnitude() < 10.0f && Vector3::Dot(toGoal, sight.forward) < 0.0f);
+        const bool passed = toGoal.Magnitude() < 2.0f ||
+                            (toGoal.Magnitude() < 10.0f && Vector3::Dot(toGoal, sight.forward) < 0.0f);
         if (expired || passed) goal_.reset();
     }
     if (!goal_) ChooseGoal(sight);
@@ -375,11 +378,15 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
         // the score counts the sliding frames. The last slide must end (and be banked, two seconds
         // later) before the final gate, and none is needed once the score is there.
         const bool lastGate = sight.checkpointsTotal - sight.checkpointsPassed <= 1;
-        const float toGate = sight.nextCheckpoint ? roads_.FlatDistance(sight.position, *sight.nextCheckpoint) : 0.0f;
+        const float toGate =
+            sight.nextCheckpoint ? roads_.FlatDistance(sight.position, *sight.nextCheckpoint) : 0.0f;
         const bool enough = sight.driftNeeded > 0.0f && sight.driftScore >= sight.driftNeeded + 20.0f;
-        if (enough || (lastGate && toGate < 90.0f) || sharpestAhead_ > 60.0f) sliding_ = false;
-        else if (!sliding_ && sight.speedMph > 42.0f) sliding_ = true;
-        else if (sliding_ && sight.speedMph < 12.0f) sliding_ = false;
+        if (enough || (lastGate && toGate < 90.0f) || sharpestAhead_ > 60.0f)
+            sliding_ = false;
+        else if (!sliding_ && sight.speedMph > 42.0f)
+            sliding_ = true;
+        else if (sliding_ && sight.speedMph < 12.0f)
+            sliding_ = false;
         hands_.Hold(KeyCode::Space, sliding_);
         if (sliding_) hands_.Hold(KeyCode::W, false);
         return;

@@ -89,10 +89,10 @@ private:
     void RideStep(const AutopilotSight& sight);
     bool Recover(const AutopilotSight& sight);
     void ChooseGoal(const AutopilotSight& sight);
-    void FollowRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading, bool speedRun,
-                     float speedWanted);
-    std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
-                                bool speedRun);
+    void FollowRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
+                     bool speedRun, float speedWanted);
+    std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
+                                const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
     float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
     void Steer(float steer, float throttle);

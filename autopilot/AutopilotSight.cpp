@@ -156,9 +156,9 @@ void AutopilotEyes::LookAtMissionPoints(AutopilotSight& sight) {
     std::erase_if(triggers_, [](const Handle<MissionTrigger>& trigger) { return !trigger; });
     Engine* engine = Engine::Instance();
     const long long frame = static_cast<long long>(Time::FrameCount());
-    const bool anyShowing = std::any_of(triggers_.begin(), triggers_.end(), [](const Handle<MissionTrigger>& t) {
-        return t && t->GetObject().ActiveInHierarchy();
-    });
+    const bool anyShowing =
+        std::any_of(triggers_.begin(), triggers_.end(),
+                    [](const Handle<MissionTrigger>& t) { return t && t->GetObject().ActiveInHierarchy(); });
     if (!anyShowing && engine && frame >= nextSearchFrame_) {
         // note: the markers hide during a mission, and the map switched on may change while the
         // level loads; the search comes back every two seconds until markers show.

@@ -98,7 +98,9 @@ std::vector<Vector3> RoadRoute::Plan(const Vector3& from, const Vector3& heading
     const int start = NearestLane(from, heading, startPoint);
     int goal = NearestLane(to, toHeading, goalPoint);
     // note: a goal far from any lane running its way (a gate across a junction) takes the closest.
-    if (goal < 0 || FlatDistance(to, lanes_[static_cast<std::size_t>(goal)].points[static_cast<std::size_t>(goalPoint)]) > 25.0f)
+    if (goal < 0 ||
+        FlatDistance(to, lanes_[static_cast<std::size_t>(goal)].points[static_cast<std::size_t>(goalPoint)]) >
+            25.0f)
         goal = NearestLane(to, Vector3::Zero(), goalPoint);
     if (start < 0 || goal < 0) return {};
     // Shortest lane chain by length (Dijkstra); the goal lane may be the start lane itself when

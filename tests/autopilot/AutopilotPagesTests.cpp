@@ -40,7 +40,9 @@ TEST(AutopilotPages, TheButtonTappedOnEachPage) {
          true,
          "AdPersonalisationContinuePersonalised"},
         // A mission card: take it.
-        {{"Ingame", "MissionInfo"}, {"MissionManager.DeclineMission", "MissionManager.AcceptMission"}, true,
+        {{"Ingame", "MissionInfo"},
+         {"MissionManager.DeclineMission", "MissionManager.AcceptMission"},
+         true,
          "MissionManager.AcceptMission"},
         // A failed course: one more try, then leave.
         {{"Pause", "MissionFail"}, {"CloseReward", "RestartMission"}, true, "RestartMission"},
@@ -73,7 +75,8 @@ TEST(AutopilotPages, ATapWaitsForTheButtonToBeSeenTwiceAndThenGoesToItsCentre) {
     autopilot.Decide(sight);
     EXPECT_EQ(autopilot.Stats().taps, 1);
     // No second tap straight after the first.
-    for (int i = 0; i < 5; ++i) autopilot.Decide(sight);
+    for (int i = 0; i < 5; ++i)
+        autopilot.Decide(sight);
     EXPECT_EQ(autopilot.Stats().taps, 1);
     EXPECT_EQ(autopilot.Stats().refuels, 1);
 }
