@@ -381,12 +381,9 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
         const float toGate =
             sight.nextCheckpoint ? roads_.FlatDistance(sight.position, *sight.nextCheckpoint) : 0.0f;
         const bool enough = sight.driftNeeded > 0.0f && sight.driftScore >= sight.driftNeeded + 20.0f;
-        if (enough || (lastGate && toGate < 90.0f) || sharpestAhead_ > 60.0f)
-            sliding_ = false;
-        else if (!sliding_ && sight.speedMph > 42.0f)
-            sliding_ = true;
-        else if (sliding_ && sight.speedMph < 12.0f)
-            sliding_ = false;
+        const bool noRoom = enough || (lastGate && toGate < 90.0f) || sharpestAhead_ > 60.0f;
+        // Slide from above 42 mph until the bike is down to 12.
+        sliding_ = !noRoom && (sliding_ ? sight.speedMph >= 12.0f : sight.speedMph > 42.0f);
         hands_.Hold(KeyCode::Space, sliding_);
         if (sliding_) hands_.Hold(KeyCode::W, false);
         return;

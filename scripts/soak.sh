@@ -78,7 +78,7 @@ probe_corrupt_save() {
     local probe="$work/probe$run.json"
     "$game" --headless --frames 120 --log-level error --data-dir "$data" --report "$probe" >"$work/probe$run.txt" 2>&1
     local kept
-    kept=$(sqlite3 "$data/prefs.sqlite" "select count(*) from prefs where value = '$corrupt_text' and key like 'SavedData_Analytics%'")
+    kept=$(sqlite3 "$data/prefs.sqlite" "select count(*) from prefs where hex(value) = '$corrupt_text' and key like 'SavedData_Analytics%'")
     [ "$(report_value "$probe" money)" = "0" ] || fail "a broken save did not load the defaults"
     [ "${kept:-0}" -ge 1 ] || fail "the broken save's stored text was lost"
 }
@@ -90,7 +90,7 @@ inject_fault() {
         1) fault="truncated save"
            sqlite3 "$data/prefs.sqlite" \
                "update prefs set value = substr(value, 1, length(value) / 2) where key = 'SavedData_Analytics'"
-           corrupt_text=$(sqlite3 "$data/prefs.sqlite" "select value from prefs where key = 'SavedData_Analytics'") ;;
+           corrupt_text=$(sqlite3 "$data/prefs.sqlite" "select hex(value) from prefs where key = 'SavedData_Analytics'") ;;
         2) fault="corrupt catalogue cache"
            sqlite3 "$data/prefs.sqlite" \
                "insert or replace into prefs (key, type, value) values ('IASAdvertData', 2, '{\"broken\": [1, 2')" ;;
