@@ -269,6 +269,8 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
         if (sight.missionState.empty() || sight.missionState == "idle") restartsLeft_ = 1;
         lastMissionState_ = sight.missionState;
     }
+    // note: the count starts again with each level load (a trip to the garage reloads the game).
+    if (sight.missionsWon < lastMissionsWon_) lastMissionsWon_ = sight.missionsWon;
     if (sight.missionsWon > lastMissionsWon_) {
         if (lastMissionKind_ >= 0)
             stats_.won[static_cast<std::size_t>(lastMissionKind_)] += sight.missionsWon - lastMissionsWon_;
