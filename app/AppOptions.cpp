@@ -105,6 +105,14 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
                  "Start the viewer with the physics outlines shown (P)");
     cli.add_flag("--viewer-drive", options.viewerDrive,
                  "Start the viewer driving the test car, put down below the camera (C)");
+    cli.add_flag("--autopilot", options.autopilot,
+                 "Let the autopilot play (headless or in the window); its choices come from --seed");
+    cli.add_option("--autopilot-map", options.autopilotMap,
+                   "Map the autopilot rides (0 or 1; default: by seed)")
+        ->check(CLI::Range(0, 1));
+    cli.add_flag(
+        "--autopilot-bursts", options.autopilotBursts,
+        "The autopilot mixes in bursts of random keys, pad, pointer, focus loss and pause (soak runs)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -54,6 +54,12 @@ struct AppOptions {
     bool viewerLanes = false;
     bool viewerPhysics = false;
     bool viewerDrive = false;
+    /// The autopilot plays (--autopilot), its choices drawn from `seed`.
+    bool autopilot = false;
+    /// Map the autopilot rides (--autopilot-map); -1 lets the seed choose.
+    int autopilotMap = -1;
+    /// The autopilot mixes in bursts of random input (--autopilot-bursts; soak runs).
+    bool autopilotBursts = false;
 };
 
 /// Reads "WIDTHxHEIGHT" (each 160 to 7680) into the two sizes; false, leaving them, otherwise.

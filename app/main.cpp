@@ -6,9 +6,11 @@
 #include <numeric>
 
 #include "app/AppOptions.h"
+#include "app/AutopilotRun.h"
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
+#include "autopilot/Autopilot.h"
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
 #include "content/demo/MissionShowcase.h"
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     engine.SetBackend(&backends.Active());
     if (const int code = PrepareBackends(*options, backends); code != 0) return code;
 
+    const std::unique_ptr<tr::Autopilot> autopilot = tr::AttachAutopilot(*options, backends);
     RegisterFirstScene(engine, *options, backends);
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();

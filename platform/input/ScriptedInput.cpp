@@ -108,6 +108,7 @@ void ScriptedInput::Poll() {
     events_.erase(events_.begin(), due);
     for (auto& event : ready)
         event.feed();
+    if (liveSource_) liveSource_();
 }
 
 bool ScriptedInput::LoadScript(const std::string& text, std::string& error) {

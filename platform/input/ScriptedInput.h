@@ -44,8 +44,12 @@ public:
     void SetGamepadAxis(std::int64_t id, GamepadAxis axis, float value, std::int64_t frame = kNextFrame);
     void SetAcceleration(Vector3 acceleration, std::int64_t frame = kNextFrame);
 
-    /// Feeds every event that is due by the current frame (called by the backend's PollInput).
+    /// Feeds every event that is due by the current frame (called by the backend's PollInput),
+    /// then lets the live source, if any, feed what it decides on the spot.
     void Poll();
+    /// A device that decides during the poll step (the autopilot): called at the end of every Poll
+    /// and feeds its events through InputFeed, like any device. An empty function removes it.
+    void SetLiveSource(std::function<void()> source) { liveSource_ = std::move(source); }
     /// Events not yet fed.
     std::size_t Pending() const { return events_.size(); }
     void Clear() { events_.clear(); }
@@ -71,6 +75,7 @@ private:
     std::int64_t Resolve(std::int64_t frame) const;
 
     std::vector<Scheduled> events_;
+    std::function<void()> liveSource_;
 };
 
 }  // namespace tr

@@ -39,6 +39,19 @@ StateReport::Json StateReport::Collect() {
     return report;
 }
 
+StateReport::Json StateReport::CollectField(std::string_view name) {
+    const auto found = Fields->find(name);
+    if (found == Fields->end() || !found->second) return Json();
+    // note: a copy, as in Collect.
+    const Field field = found->second;
+    try {
+        return field();
+    } catch (const std::exception& error) {
+        Log::Errorf("State report: the field \"{}\" failed: {}", name, error.what());
+        return Json();
+    }
+}
+
 bool StateReport::Write(const std::filesystem::path& path, const Json& report) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out << report.dump(2) << '\n';

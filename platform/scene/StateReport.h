@@ -26,6 +26,8 @@ public:
 
     /// Every field's value now. A field that throws reports null (and the error is logged).
     static Json Collect();
+    /// One field's value now; null for a name with no field or a field that throws.
+    static Json CollectField(std::string_view name);
     /// Writes `report` (one object, indented) to `path`. False, logged, when it cannot be written.
     static bool Write(const std::filesystem::path& path, const Json& report);
 };

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "autopilot/AutopilotHands.h"
+#include "autopilot/AutopilotSight.h"
+#include "autopilot/InputBursts.h"
+#include "autopilot/RoadRoute.h"
+
+namespace tr {
+
+/// How the autopilot plays; the app fills it from the command line.
+struct AutopilotSettings {
+    /// Every choice the autopilot makes comes from this seed.
+    std::uint64_t seed = 1;
+    /// Side of the wrapping map, metres.
+    float mapSize = 4496.0f;
+    /// Frame delta the poll steps come at, seconds.
+    float frameDelta = 1.0f / 60.0f;
+    /// Map to ride (0 or 1); -1 lets the seed choose among the maps the player owns.
+    int map = -1;
+    /// Mix bursts of random input into the play (soak runs).
+    bool bursts = false;
+    /// Money at which the autopilot goes to the garage to buy a vehicle (the cheapest price).
+    long long garageMoney = 15000;
+};
+
+/// What the autopilot did, for its field of the state report.
+struct AutopilotStats {
+    long long frames = 0;
+    long long taps = 0;
+    long long routes = 0;
+    int crashesSurvived = 0;
+    int flips = 0;
+    int refuels = 0;
+    int purchases = 0;
+    /// Money spent in the garage.
+    long long spent = 0;
+    int garageVisits = 0;
+    int bursts = 0;
+    /// Courses and speed checks started and won, by kind (0 time trial … 3 parkour).
+    std::array<int, 4> started{};
+    std::array<int, 4> won{};
+};
+
+/// A player that never tires: it looks at the game as a person would (the pages and buttons, the
+/// HUD, the road network, the mission markers, the traffic ahead) and answers with keys and taps
+/// through its hands. It answers the consent page, picks a map, rides the roads to a mission
+/// marker it chose, rides courses gate by gate, keeps clear of traffic, gets back up after a
+/// crash, refuels when the tank runs dry and takes the rewards. Its choices come from its seed,
+/// so one seed and one build give one run.
+class Autopilot {
+public:
+    explicit Autopilot(AutopilotSettings settings);
+
+    /// One poll step: looks at the game, decides, feeds the input of this frame.
+    void Poll();
+    /// Decides this frame's input from `sight` (Poll's middle step; tests call it directly).
+    void Decide(const AutopilotSight& sight);
+    /// Whether the next look should survey the buttons.
+    bool WantsButtons() const;
+
+    /// The figures of the run, for the state report's "autopilot" field.
+    nlohmann::json Report() const;
+
+    AutopilotHands& Hands() { return hands_; }
+    const AutopilotStats& Stats() const { return stats_; }
+    /// The route being ridden (unwrapped waypoints), for tests and the debug view.
+    const std::vector<Vector3>& Route() const { return route_; }
+    /// The planner over the map's lanes; the app or a test gives it the network.
+    RoadRoute& Roads() { return roads_; }
+
+    /// The button a page step taps among `buttons`, by the autopilot's preferences; null when none
+    /// is worth a tap. `missionWanted`: accept an offered mission.
+    static const SeenButton* PageChoice(const AutopilotSight& sight, bool missionWanted, bool restartOnFail);
+
+private:
+    /// A uniform draw in [0, 1) from the run's seed.
+    float Draw();
+    void MenuStep(const AutopilotSight& sight);
+    bool GarageStep(const AutopilotSight& sight);
+    void PageStep(const AutopilotSight& sight);
+    void RideStep(const AutopilotSight& sight);
+    bool Recover(const AutopilotSight& sight);
+    void ChooseGoal(const AutopilotSight& sight);
+    void FollowRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
+                     bool speedRun, float speedWanted);
+    std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
+                                const Vector3& targetHeading, bool speedRun);
+    void Drift(const AutopilotSight& sight, bool forMission);
+    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
+    void Steer(float steer, float throttle);
+    void TrackMissions(const AutopilotSight& sight);
+    void EnsureRoads();
+    bool TapButton(const AutopilotSight& sight, const SeenButton& button);
+
+    AutopilotSettings settings_;
+    std::uint64_t random_;
+    AutopilotHands hands_;
+    AutopilotEyes eyes_;
+    AutopilotStats stats_;
+    std::optional<InputBursts> bursts_;
+    RoadRoute roads_;
+    int roadsMap_ = -1;
+    KeyAxisModel steerAxis_;
+    KeyAxisModel throttleAxis_;
+
+    // screens
+    std::string lastTapAction_;
+    long long lastTapFrame_ = -1000;
+    long long lastSurveyFrame_ = -1000;
+    std::vector<std::string> previousSurvey_;
+    bool wasOutOfFuel_ = false;
+    int chosenMap_ = -1;
+
+    // garage
+    bool garageVisit_ = false;
+    long long garageMoney_ = 0;
+    int garageMoves_ = 0;
+    long long unlockTapFrame_ = -1;
+    long long moneyAtUnlock_ = 0;
+
+    // riding
+    std::optional<Vector3> goal_;
+    int goalKind_ = -1;
+    float goalSpeedMph_ = 0.0f;
+    Vector3 goalHeading_;
+    long long goalSince_ = 0;
+    std::vector<Vector3> route_;
+    std::size_t progress_ = 0;
+    long long routeFrame_ = -1000;
+    std::optional<Vector3> routeTarget_;
+    float stuckSeconds_ = 0.0f;
+    float reverseSeconds_ = 0.0f;
+    float crashedSeconds_ = 0.0f;
+    bool wasCrashed_ = false;
+    float driftClock_ = 0.0f;
+    bool sliding_ = false;
+    float sharpestAhead_ = 180.0f;
+    bool trafficAhead_ = false;
+    int restartsLeft_ = 1;
+
+    // missions seen
+    std::string lastMissionState_;
+    int lastMissionKind_ = -1;
+    int lastMissionsWon_ = 0;
+};
+
+}  // namespace tr
