@@ -9,6 +9,7 @@
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
+#include "app/Recording.h"
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
 #include "content/demo/MissionShowcase.h"
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
     if (options->mapStats >= 0) return tr::PrintMapStats(options->mapStats);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    tr::RunRecording recording;
+    if (!recording.Prepare(*options)) return 2;
     if (!OpenDataFolder(*options)) return 2;
 
     tr::EngineSettings settings;
@@ -217,17 +220,19 @@ int main(int argc, char** argv) {
     tr::ChooseBackend(*options, backends);
     engine.SetBackend(&backends.Active());
     if (const int code = PrepareBackends(*options, backends); code != 0) return code;
+    recording.Attach();
 
     RegisterFirstScene(engine, *options, backends);
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
-    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop, launched);
+    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop, launched, recording.DeltaHook());
     const bool reportWritten = options->report.empty() || WriteReport(options->report, summary);
     engine.Shutdown();
     engine.SetBackend(nullptr);
     tr::Prefs::Save();
     tr::Prefs::Close();
+    const bool recordingKept = recording.Finish();
     const int runCode = ReportRun(*options, backends, summary);
-    return runCode != 0 ? runCode : reportWritten ? 0 : 1;
+    return runCode != 0 ? runCode : reportWritten && recordingKept ? 0 : 1;
 }
