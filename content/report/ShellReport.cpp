@@ -4,6 +4,7 @@
 #include "content/pages/PageName.h"
 #include "content/report/ButtonSurvey.h"
 #include "content/report/RiderReport.h"
+#include "content/report/WorldHash.h"
 #include "core/GameManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
@@ -55,6 +56,7 @@ Json Ads() {
 
 void AddShellReportFields() {
     AddRiderReportFields();
+    AddWorldHashField();
     StateReport::SetField("scene", [] { return Json(SceneManager::GetActiveSceneIndex()); });
     StateReport::SetField("screens", Screens);
     StateReport::SetField("pages", Pages);
