@@ -271,6 +271,8 @@ bool Reader::Read(Recording& out, std::string& error) {
     if (!Number(1, version) || version != Recording::kVersion)
         return fail(fmt::format("unknown recording version \"{}\" (this game reads version {})",
                                 words_[1].substr(0, 16), Recording::kVersion));
+    // note: every line ends with a newline, so a file cut anywhere is told apart from a bad value.
+    if (text_.back() != '\n') return fail("truncated: the last line is cut off");
     Recording recording;
     bool ended = false;
     while (NextLine(line)) {
