@@ -6,6 +6,7 @@
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/SceneManagerObject.h"
 #include "menus/ButtonHandler.h"
+#include "missions/GhostRace.h"
 #include "missions/IngameLabelManager.h"
 #include "missions/IngameMessageManager.h"
 #include "missions/MissionManager.h"
@@ -92,6 +93,7 @@ void AddFuel(Scene& scene, const GamePageSet& pages) {
 
 void AddMissionObjects(Scene& scene, const GameWorld& world, const GamePageSet& pages) {
     AddMissionManager(scene, world, pages);
+    scene.Create("GhostRace").AddComponent<GhostRace>();
     AddMessagesAndLabels(scene, pages.ingame.mission);
     AddFuel(scene, pages);
     AddMissionReportFields();
