@@ -78,12 +78,13 @@ int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
     }
     if (!options.inputScript.empty()) {
         // note: the script drives the headless device; a windowed run reads the real devices, and
-        // a screenshot run adds the script to them so that it can show a scripted moment.
-        if (backends.window && options.screenshot.empty())
+        // a screenshot or recorded run adds the script to them so that it can show a scripted moment.
+        // A recorded window run takes the script beside its devices too (scripted window play).
+        const bool scriptTheWindow = !options.screenshot.empty() || !options.record.empty();
+        if (backends.window && !scriptTheWindow)
             tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
         if (!tr::LoadInputScript(options.inputScript, backends.headless.Script())) return 2;
-        if (backends.window && !options.screenshot.empty())
-            backends.window->SetScriptedInput(&backends.headless.Script());
+        if (backends.window && scriptTheWindow) backends.window->SetScriptedInput(&backends.headless.Script());
     }
     return 0;
 }
