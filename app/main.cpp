@@ -84,7 +84,8 @@ int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
         if (backends.window && !scriptTheWindow)
             tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
         if (!tr::LoadInputScript(options.inputScript, backends.headless.Script())) return 2;
-        if (backends.window && scriptTheWindow) backends.window->SetScriptedInput(&backends.headless.Script());
+        if (backends.window && scriptTheWindow)
+            backends.window->SetScriptedInput(&backends.headless.Script());
     }
     return 0;
 }

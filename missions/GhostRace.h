@@ -19,6 +19,7 @@ namespace tr {
 /// mission manager, which knows nothing of it.
 class GhostRace : public Component {
 public:
+    /// The settings page's stored choice (the same key as the settings' own record).
     static constexpr const char* kGhostsPref = "settings_ghosts";
     /// Colour and opacity of the ghost (0..1).
     static constexpr float kGhostAlpha = 0.35f;

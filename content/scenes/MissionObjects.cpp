@@ -6,6 +6,7 @@
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/SceneManagerObject.h"
 #include "menus/ButtonHandler.h"
+#include "menus/GameOptions.h"
 #include "missions/GhostRace.h"
 #include "missions/IngameLabelManager.h"
 #include "missions/IngameMessageManager.h"
@@ -21,6 +22,9 @@
 
 namespace tr {
 namespace {
+
+// The settings page stores the choice the ghost race reads.
+static_assert(std::string_view(GhostRace::kGhostsPref) == GameOptions::kGhostsKey);
 
 void Act(const PageButton& button, ButtonType action) {
     button.object->AddComponent<ButtonHandler>().ButtonActionType = action;
