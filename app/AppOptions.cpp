@@ -63,6 +63,15 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         ->check(CLI::ExistingFile);
     cli.add_option("--input-script", options.inputScript, "Scripted input for a headless run")
         ->check(CLI::ExistingFile);
+    cli.add_option("--record", options.record,
+                   "Record the run (seed, starting data, frame deltas, every input event) to this file")
+        ->check([](const std::string& value) {
+            return value.empty() || value.size() > 4096
+                       ? std::string("must be a file name of 1 to 4096 bytes")
+                       : std::string();
+        });
+    cli.add_option("--replay", options.replay, "Play a recorded run back headless, to the same end state")
+        ->check(CLI::ExistingFile);
     cli.add_option("--report", options.report,
                    "Write the state report (one JSON object) to this file at exit")
         ->check([](const std::string& value) {

@@ -36,6 +36,10 @@ struct AppOptions {
     std::string caFile;
     /// Scripted input for a headless run (keys, touches, controllers by frame).
     std::string inputScript;
+    /// Records the run (seed, starting data, every frame's delta and input) to this file.
+    std::string record;
+    /// Plays a recorded run back headless; its options come from the file.
+    std::string replay;
     /// Writes the state report (one JSON object) to this file at exit; empty writes none.
     std::string report;
     /// Shows one page on its own ("SCENE:PAGE", the page gallery); empty runs the game.

@@ -10,7 +10,7 @@
 namespace tr {
 
 RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomic<bool>& stopSignal,
-                     std::chrono::steady_clock::time_point launched) {
+                     std::chrono::steady_clock::time_point launched, FrameDeltaHook* deltas) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const double gameTimeAtStart = Time::GameTimePrecise();
@@ -23,6 +23,7 @@ RunSummary RunFrames(Engine& engine, const AppOptions& options, const std::atomi
     while ((options.frames == 0 || summary.frames < options.frames) && !engine.QuitRequested() &&
            !stopSignal) {
         const auto frameStart = Clock::now();
+        if (deltas) delta = deltas->Delta(summary.frames, delta);
         // The answers that fall due within this frame are handed over before it drains its queue.
         steppedClock += delta;
         SdkWorker::AdvanceSteppedClock(steppedClock);

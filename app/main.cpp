@@ -10,6 +10,7 @@
 #include "app/BackendChoice.h"
 #include "app/FrameLoop.h"
 #include "app/InputScriptFile.h"
+#include "app/Recording.h"
 #include "autopilot/Autopilot.h"
 #include "content/demo/AdsDemoPanel.h"
 #include "content/demo/DemoScene.h"
@@ -79,11 +80,13 @@ int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
     }
     if (!options.inputScript.empty()) {
         // note: the script drives the headless device; a windowed run reads the real devices, and
-        // a screenshot run adds the script to them so that it can show a scripted moment.
-        if (backends.window && options.screenshot.empty())
+        // a screenshot or recorded run adds the script to them so that it can show a scripted moment.
+        // A recorded window run takes the script beside its devices too (scripted window play).
+        const bool scriptTheWindow = !options.screenshot.empty() || !options.record.empty();
+        if (backends.window && !scriptTheWindow)
             tr::Log::Warning("--input-script applies to headless runs; the window's devices are used");
         if (!tr::LoadInputScript(options.inputScript, backends.headless.Script())) return 2;
-        if (backends.window && !options.screenshot.empty())
+        if (backends.window && scriptTheWindow)
             backends.window->SetScriptedInput(&backends.headless.Script());
     }
     return 0;
@@ -207,6 +210,8 @@ int main(int argc, char** argv) {
     if (options->mapStats >= 0) return tr::PrintMapStats(options->mapStats);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    tr::RunRecording recording;
+    if (!recording.Prepare(*options)) return 2;
     if (!OpenDataFolder(*options)) return 2;
 
     tr::EngineSettings settings;
@@ -219,18 +224,20 @@ int main(int argc, char** argv) {
     tr::ChooseBackend(*options, backends);
     engine.SetBackend(&backends.Active());
     if (const int code = PrepareBackends(*options, backends); code != 0) return code;
+    recording.Attach();
 
     const std::unique_ptr<tr::Autopilot> autopilot = tr::AttachAutopilot(*options, backends);
     RegisterFirstScene(engine, *options, backends);
     engine.Scenes().RequestLoad(0);
     engine.Scenes().ApplyPendingLoad();
 
-    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop, launched);
+    const tr::RunSummary summary = tr::RunFrames(engine, *options, gStop, launched, recording.DeltaHook());
     const bool reportWritten = options->report.empty() || WriteReport(options->report, summary);
     engine.Shutdown();
     engine.SetBackend(nullptr);
     tr::Prefs::Save();
     tr::Prefs::Close();
+    const bool recordingKept = recording.Finish();
     const int runCode = ReportRun(*options, backends, summary);
-    return runCode != 0 ? runCode : reportWritten ? 0 : 1;
+    return runCode != 0 ? runCode : reportWritten && recordingKept ? 0 : 1;
 }

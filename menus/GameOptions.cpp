@@ -57,6 +57,7 @@ GameOptions GameOptions::Load() {
     options.fpsCounter = Prefs::GetInt(kFpsCounterKey, 0) != 0;
     options.fullScreen = Prefs::GetInt(kFullScreenKey, 0) != 0;
     options.pauseOnFocusLoss = Prefs::GetInt(kPauseOnFocusLossKey, 1) != 0;
+    options.ghosts = Prefs::GetInt(kGhostsKey, 1) != 0;
     return options;
 }
 
@@ -68,6 +69,7 @@ void GameOptions::Save() const {
     Prefs::SetInt(kFpsCounterKey, fpsCounter ? 1 : 0);
     Prefs::SetInt(kFullScreenKey, fullScreen ? 1 : 0);
     Prefs::SetInt(kPauseOnFocusLossKey, pauseOnFocusLoss ? 1 : 0);
+    Prefs::SetInt(kGhostsKey, ghosts ? 1 : 0);
     Prefs::Save();
 }
 

@@ -10,7 +10,7 @@ class Label;
 /// The player's sound, picture and window choices from the settings page, kept as plain stored
 /// preferences and applied at once: the mixer's player, music and effects levels, the graphics
 /// quality tier (0 is the lowest, on which the physics step is 0.0175 s), the fps counter, full
-/// screen, and whether losing the window's focus pauses the ride.
+/// screen, whether losing the window's focus pauses the ride, and whether course ghosts show.
 struct GameOptions {
     static constexpr const char* kMasterVolumeKey = "settings_volume_master";
     static constexpr const char* kMusicVolumeKey = "settings_volume_music";
@@ -19,6 +19,8 @@ struct GameOptions {
     static constexpr const char* kFpsCounterKey = "settings_fps_counter";
     static constexpr const char* kFullScreenKey = "settings_full_screen";
     static constexpr const char* kPauseOnFocusLossKey = "settings_pause_on_focus_loss";
+    /// Whether a course's best run races the player as a ghost (read by the ghost race).
+    static constexpr const char* kGhostsKey = "settings_ghosts";
     /// Quality tiers: Low (the lowest graphics tier), Medium, High.
     static constexpr int kQualityTiers = 3;
     /// Physics step on the lowest tier and on the others, seconds.
@@ -33,6 +35,7 @@ struct GameOptions {
     bool fpsCounter = false;
     bool fullScreen = false;
     bool pauseOnFocusLoss = true;
+    bool ghosts = true;
 
     /// The stored options; what is missing or out of range keeps its default.
     static GameOptions Load();

@@ -211,6 +211,11 @@ void SettingsMenu::TogglePauseOnFocusLoss() {
     ApplyOptions();
 }
 
+void SettingsMenu::ToggleGhosts() {
+    options_.ghosts = !options_.ghosts;
+    ApplyOptions();
+}
+
 void SettingsMenu::ResetToDefaults() {
     bindings_ = ControlBindings::Defaults();
     options_ = GameOptions{};
@@ -244,6 +249,7 @@ void SettingsMenu::Refresh() {
     SetCaption(FpsCaption, "FPS counter: " + OnOff(options_.fpsCounter));
     SetCaption(FullScreenCaption, "Full screen: " + OnOff(options_.fullScreen));
     SetCaption(PauseCaption, "Pause on focus loss: " + OnOff(options_.pauseOnFocusLoss));
+    SetCaption(GhostsCaption, "Course ghosts: " + OnOff(options_.ghosts));
 }
 
 }  // namespace tr

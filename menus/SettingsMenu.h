@@ -33,7 +33,7 @@ public:
     std::array<Handle<Label>, kRideActionCount> KeyCaptions;
     std::array<Handle<Label>, kRideActionCount> PadCaptions;
     Handle<Label> DeadZoneCaption, TiltCaption, MasterCaption, MusicCaption, EffectsCaption, GraphicsCaption,
-        FpsCaption, FullScreenCaption, PauseCaption, MessageLabel;
+        FpsCaption, FullScreenCaption, PauseCaption, GhostsCaption, MessageLabel;
     /// The page's navigation (held while a key is being bound).
     Handle<ScreenOptionHighlightHandler> Navigation;
 
@@ -60,6 +60,7 @@ public:
     void ToggleFpsCounter();
     void ToggleFullScreen();
     void TogglePauseOnFocusLoss();
+    void ToggleGhosts();
     void ResetToDefaults();
 
     const ControlBindings& Bindings() const { return bindings_; }

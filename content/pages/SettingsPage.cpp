@@ -43,16 +43,16 @@ void ActionRows(PageKit& kit, Widget& box, SettingsPageWidgets& made) {
 
 void OptionColumn(PageKit& kit, Widget& box, SettingsPageWidgets& made) {
     const PageStyle& style = kit.Style();
-    PageButton* options[] = {&made.deadZone,    &made.tilt,          &made.masterVolume,
-                             &made.musicVolume, &made.effectsVolume, &made.graphics,
-                             &made.fps,         &made.fullScreen,    &made.pauseOnFocus};
-    const char* names[] = {"Dead Zone",    "Tilt Sensitivity", "Master Volume",
-                           "Music Volume", "Effects Volume",   "Graphics",
-                           "Fps Counter",  "Full Screen",      "Pause On Focus Loss"};
+    PageButton* options[] = {&made.deadZone,      &made.tilt,     &made.masterVolume, &made.musicVolume,
+                             &made.effectsVolume, &made.graphics, &made.fps,          &made.fullScreen,
+                             &made.pauseOnFocus,  &made.ghosts};
+    const char* names[] = {"Dead Zone",           "Tilt Sensitivity", "Master Volume", "Music Volume",
+                           "Effects Volume",      "Graphics",         "Fps Counter",   "Full Screen",
+                           "Pause On Focus Loss", "Course Ghosts"};
     for (std::size_t i = 0; i < std::size(options); ++i)
         *options[i] = SmallButton(kit, box, names[i], 400.0f, 330.0f, kTop - static_cast<float>(i) * kRowStep,
                                   style.primary);
-    const float bottom = kTop - 9.0f * kRowStep - 10.0f;
+    const float bottom = kTop - static_cast<float>(std::size(options)) * kRowStep - 10.0f;
     made.reset = SmallButton(kit, box, "Reset", 195.0f, 232.0f, bottom, style.neutral);
     made.reset.caption->SetText("Reset to defaults");
     made.back = SmallButton(kit, box, "Back", 195.0f, 428.0f, bottom, style.confirm);

@@ -19,7 +19,7 @@ struct SettingsPageWidgets {
     std::array<PageButton, kRideActionCount> keys;
     std::array<PageButton, kRideActionCount> pads;
     PageButton deadZone, tilt, masterVolume, musicVolume, effectsVolume, graphics, fps, fullScreen,
-        pauseOnFocus, reset, back;
+        pauseOnFocus, ghosts, reset, back;
     Label* message = nullptr;
 };
 /// Lays the page out at draw depth `depth` (above the scene's other pages), hidden.

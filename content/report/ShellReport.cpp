@@ -5,6 +5,7 @@
 #include "content/report/ButtonSurvey.h"
 #include "content/report/GarageReport.h"
 #include "content/report/RiderReport.h"
+#include "content/report/WorldHash.h"
 #include "core/GameManager.h"
 #include "core/SaveDataManager.h"
 #include "core/ScreenManager.h"
@@ -57,6 +58,7 @@ Json Ads() {
 void AddShellReportFields() {
     AddRiderReportFields();
     AddGarageReportFields();
+    AddWorldHashField();
     StateReport::SetField("scene", [] { return Json(SceneManager::GetActiveSceneIndex()); });
     StateReport::SetField("screens", Screens);
     StateReport::SetField("pages", Pages);

@@ -6,6 +6,8 @@
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/SceneManagerObject.h"
 #include "menus/ButtonHandler.h"
+#include "menus/GameOptions.h"
+#include "missions/GhostRace.h"
 #include "missions/IngameLabelManager.h"
 #include "missions/IngameMessageManager.h"
 #include "missions/MissionManager.h"
@@ -20,6 +22,9 @@
 
 namespace tr {
 namespace {
+
+// The settings page stores the choice the ghost race reads.
+static_assert(std::string_view(GhostRace::kGhostsPref) == GameOptions::kGhostsKey);
 
 void Act(const PageButton& button, ButtonType action) {
     button.object->AddComponent<ButtonHandler>().ButtonActionType = action;
@@ -92,6 +97,7 @@ void AddFuel(Scene& scene, const GamePageSet& pages) {
 
 void AddMissionObjects(Scene& scene, const GameWorld& world, const GamePageSet& pages) {
     AddMissionManager(scene, world, pages);
+    scene.Create("GhostRace").AddComponent<GhostRace>();
     AddMessagesAndLabels(scene, pages.ingame.mission);
     AddFuel(scene, pages);
     AddMissionReportFields();

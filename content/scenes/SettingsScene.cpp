@@ -52,6 +52,7 @@ void BindPage(const Handle<SettingsMenu>& menu, const SettingsPageWidgets& page)
     Bind(menu, page.fullScreen, "ToggleFullScreen", [](SettingsMenu& m) { m.ToggleFullScreen(); });
     Bind(menu, page.pauseOnFocus, "TogglePauseOnFocusLoss",
          [](SettingsMenu& m) { m.TogglePauseOnFocusLoss(); });
+    Bind(menu, page.ghosts, "ToggleGhosts", [](SettingsMenu& m) { m.ToggleGhosts(); });
     Bind(menu, page.reset, "ResetToDefaults", [](SettingsMenu& m) { m.ResetToDefaults(); });
     Bind(menu, page.back, "Close", [](SettingsMenu& m) { m.Close(); });
 }
@@ -75,6 +76,7 @@ void AddSettingsPage(PageKit& kit, int depth, std::initializer_list<const PageBu
     menu.FpsCaption = page.fps.caption;
     menu.FullScreenCaption = page.fullScreen.caption;
     menu.PauseCaption = page.pauseOnFocus.caption;
+    menu.GhostsCaption = page.ghosts.caption;
     menu.MessageLabel = page.message;
     const Handle<SettingsMenu> handle(&menu);
     BindPage(handle, page);
@@ -89,9 +91,9 @@ void AddSettingsPage(PageKit& kit, int depth, std::initializer_list<const PageBu
         navigation.Buttons.push_back(Entry(page.keys[static_cast<std::size_t>(i)]));
         navigation.Buttons.push_back(Entry(page.pads[static_cast<std::size_t>(i)]));
     }
-    for (const PageButton* option :
-         {&page.deadZone, &page.tilt, &page.masterVolume, &page.musicVolume, &page.effectsVolume,
-          &page.graphics, &page.fps, &page.fullScreen, &page.pauseOnFocus, &page.reset, &page.back})
+    for (const PageButton* option : {&page.deadZone, &page.tilt, &page.masterVolume, &page.musicVolume,
+                                     &page.effectsVolume, &page.graphics, &page.fps, &page.fullScreen,
+                                     &page.pauseOnFocus, &page.ghosts, &page.reset, &page.back})
         navigation.Buttons.push_back(Entry(*option));
     navigation.OutsideScreenStack = true;
     navigation.IsOverlay = true;

@@ -85,6 +85,23 @@ void InputFeed::Acceleration(Vector3 acceleration) {
 
 void InputFeed::ReleaseAll() { Push(Type::ReleaseAll); }
 
+void InputFeed::FocusChanged(bool hasFocus) {
+    InputState::Event event;
+    event.type = Type::Focus;
+    event.flag = hasFocus;
+    InputState::Get().Queue(std::move(event));
+}
+
+void InputFeed::Feed(InputEvent event) { InputState::Get().Queue(std::move(event)); }
+
+std::vector<bool> InputFeed::TakeFocusChanges() {
+    std::vector<bool> changes;
+    changes.swap(InputState::Get().focusChanges);
+    return changes;
+}
+
+void InputFeed::SetTap(InputTap* tap) { InputState::Get().tap = tap; }
+
 void InputFeed::FinishPoll() { InputState::Get().FinishPoll(Time::UnscaledDeltaTime()); }
 
 std::vector<RumbleRequest> InputFeed::TakeRumbleRequests() {

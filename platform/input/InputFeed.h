@@ -7,6 +7,7 @@
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
 #include "platform/input/Gamepad.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/KeyCode.h"
 
 namespace tr {
@@ -18,6 +19,17 @@ struct RumbleRequest {
     float lowFrequency = 0.0f;   // 0..1
     float highFrequency = 0.0f;  // 0..1
     float seconds = 0.0f;        // 0..5
+};
+
+/// Sees every frame's device events at the one place they all pass (the start of FinishPoll,
+/// before they are applied), whichever device or program fed them. A recording keeps them; a
+/// replay puts its own in their place.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    /// `events` are the events about to be applied this frame, in order; the tap may read or
+    /// replace them.
+    virtual void OnPoll(std::vector<InputEvent>& events) = 0;
 };
 
 /// The backend side of input: how a platform layer (the SDL window, the scripted headless
@@ -48,7 +60,9 @@ struct RumbleRequest {
 ///   GamepadButton/GamepadAxis with the same id. Stick y is up-positive (negate SDL's).
 ///   Rumble requests from the game are collected with TakeRumbleRequests().
 /// - Accelerometer: Acceleration(vector in g) whenever the sensor reports.
-/// - Focus loss: ReleaseAll(), so nothing stays held while the window is in the background.
+/// - Focus: FocusChanged(hasFocus) when the window gains or loses it (the backend also feeds
+///   ReleaseAll() on a loss, so nothing stays held while the window is in the background); after
+///   FinishPoll the backend hands TakeFocusChanges() to the engine's focus notice.
 class InputFeed {
 public:
     static void KeyDown(KeyCode key);
@@ -78,6 +92,14 @@ public:
 
     /// Every key, button and touch lets go (focus lost).
     static void ReleaseAll();
+    static void FocusChanged(bool hasFocus);
+    /// An event as recorded (a replay); it is applied like the call that made it.
+    static void Feed(InputEvent event);
+
+    /// The focus changes applied by the last FinishPoll, in order (true: gained).
+    static std::vector<bool> TakeFocusChanges();
+    /// Installs the tap that sees each frame's events (null removes it). Reset removes it too.
+    static void SetTap(InputTap* tap);
 
     /// Applies the events fed since the last call and starts the new input frame (see above).
     static void FinishPoll();

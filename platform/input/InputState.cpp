@@ -69,6 +69,8 @@ void InputState::Reset() {
     text.clear();
     textBytesThisFrame_ = 0;
     rumbleRequests.clear();
+    focusChanges.clear();
+    tap = nullptr;
     mouseActsAsTouch = true;
     ResetAxes();
 }
@@ -87,6 +89,8 @@ void InputState::FinishPoll(float unscaledDelta) {
     std::vector<Event> events;
     events.swap(queue_);
     droppedEvents_ = 0;
+    focusChanges.clear();
+    if (tap) tap->OnPoll(events);
     for (const Event& event : events)
         Apply(event);
     for (std::size_t i = 0; i < touches.size(); ++i) {
@@ -240,6 +244,9 @@ void InputState::Apply(const Event& event) {
         }
         case EventType::ReleaseAll:
             ReleaseAll();
+            break;
+        case EventType::Focus:
+            focusChanges.push_back(event.flag);
             break;
     }
 }

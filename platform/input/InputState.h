@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/input/AxisConfig.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/Touch.h"
 
@@ -21,40 +22,16 @@ public:
     static InputState& Get();
 
     // --- feed side ------------------------------------------------------------------------------
-    enum class EventType : std::uint8_t {
-        KeyDown,
-        KeyUp,
-        Text,
-        MouseMove,
-        MouseDown,
-        MouseUp,
-        MouseWheel,
-        TouchBegan,
-        TouchMoved,
-        TouchEnded,
-        TouchCanceled,
-        JoystickAdded,
-        JoystickRemoved,
-        PadButton,
-        PadAxis,
-        Acceleration,
-        ReleaseAll,
-    };
-    struct Event {
-        EventType type = EventType::KeyDown;
-        int code = 0;  // key, mouse button, gamepad button or axis
-        std::int64_t id = 0;
-        Vector2 position;
-        Vector3 vector;
-        float value = 0.0f;
-        bool flag = false;
-        std::string text;
-    };
+    using EventType = InputEventType;
+    using Event = InputEvent;
     void Queue(Event event);
     void FinishPoll(float unscaledDelta);
     void Reset();
     bool mouseActsAsTouch = true;
     std::vector<RumbleRequest> rumbleRequests;
+    /// Focus changes applied by the last FinishPoll (true: gained), for the backend to announce.
+    std::vector<bool> focusChanges;
+    InputTap* tap = nullptr;
 
     // --- read side ------------------------------------------------------------------------------
     bool KeyHeld(int code) const;

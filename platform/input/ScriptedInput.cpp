@@ -99,6 +99,13 @@ void ScriptedInput::SetAcceleration(Vector3 acceleration, std::int64_t frame) {
     Schedule(frame, [=] { InputFeed::Acceleration(acceleration); });
 }
 
+void ScriptedInput::SetFocus(bool hasFocus, std::int64_t frame) {
+    Schedule(frame, [hasFocus] {
+        if (!hasFocus) InputFeed::ReleaseAll();
+        InputFeed::FocusChanged(hasFocus);
+    });
+}
+
 void ScriptedInput::Poll() {
     const std::int64_t now = Time::FrameCount();
     // note: stable, so events of one frame keep the order they were scheduled in.
@@ -200,6 +207,9 @@ bool ScriptedInput::LoadScript(const std::string& text, std::string& error) {
             if (!ParseNumber(w[2], v.x) || !ParseNumber(w[3], v.y) || !ParseNumber(w[4], v.z) || !IsFinite(v))
                 return fail("accel wants <x> <y> <z>");
             parsed.SetAcceleration(v, frame);
+        } else if (kind == "focus" && w.size() == 3) {
+            if (w[2] != "lost" && w[2] != "gained") return fail("focus wants lost or gained");
+            parsed.SetFocus(w[2] == "gained", frame);
         } else if (kind == "text" && w.size() >= 3) {
             const auto at = line.find("text") + 5;
             parsed.TypeText(line.substr(std::min(at, line.size())), frame);

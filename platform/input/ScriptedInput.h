@@ -43,6 +43,8 @@ public:
     void SetGamepadButton(std::int64_t id, GamepadButton button, bool down, std::int64_t frame = kNextFrame);
     void SetGamepadAxis(std::int64_t id, GamepadAxis axis, float value, std::int64_t frame = kNextFrame);
     void SetAcceleration(Vector3 acceleration, std::int64_t frame = kNextFrame);
+    /// The window gains or loses its focus (a loss also lets go of everything held, as a window does).
+    void SetFocus(bool hasFocus, std::int64_t frame = kNextFrame);
 
     /// Feeds every event that is due by the current frame (called by the backend's PollInput),
     /// then lets the live source, if any, feed what it decides on the spot.
@@ -63,6 +65,7 @@ public:
     ///   <frame> axis <id> <GamepadAxis number> <value>
     ///   <frame> accel <x> <y> <z>
     ///   <frame> text <characters…>
+    ///   <frame> focus lost|gained
     /// On an error nothing is scheduled and `error` names the line.
     bool LoadScript(const std::string& text, std::string& error);
 

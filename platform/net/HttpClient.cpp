@@ -230,6 +230,7 @@ void HttpClient::DeclareSettings() {
     Settings::Declare({kCaFileSetting, ""});
     Settings::Declare({kConnectTimeoutSetting, "10"});
     Settings::Declare({kTotalTimeoutSetting, "30"});
+    Settings::Declare({kOfflineSetting, "0"});
 }
 
 std::string HttpClient::UpgradeToHttps(std::string_view url) {
@@ -264,6 +265,12 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view url, HttpOptions
         // note: refused before any worker sees it; completes on the main thread like any failure.
         HttpResponse response;
         response.error = "only HTTPS URLs are fetched (refused '" + request->url_.substr(0, 200) + "')";
+        HttpWorkerPool::Complete(request, std::move(response));
+        return request;
+    }
+    if (Settings::GetInt(kOfflineSetting, 0) != 0) {
+        HttpResponse response;
+        response.error = "the network is off for this run";
         HttpWorkerPool::Complete(request, std::move(response));
         return request;
     }

@@ -70,12 +70,16 @@ private:
 /// leading "http://" is upgraded first. Every answer, good or bad, completes on the main thread.
 ///
 /// Settings: "net.ca_file" (PEM file of trusted authorities, default: the system's store),
-/// "net.connect_timeout_s" (default 10) and "net.total_timeout_s" (default 30).
+/// "net.connect_timeout_s" (default 10), "net.total_timeout_s" (default 30) and "net.offline"
+/// (default 0).
 class HttpClient {
 public:
     static constexpr const char* kCaFileSetting = "net.ca_file";
     static constexpr const char* kConnectTimeoutSetting = "net.connect_timeout_s";
     static constexpr const char* kTotalTimeoutSetting = "net.total_timeout_s";
+    /// "1": no request reaches the network; each completes at the next frame with an error. A
+    /// recorded run and its replay go offline, so that no answer arrives at a wall-clock moment.
+    static constexpr const char* kOfflineSetting = "net.offline";
     /// Cap of catalogue and other text downloads, bytes.
     static constexpr std::size_t kMaxTextBytes = 1024u * 1024u;
     /// Cap of picture downloads, bytes.

@@ -86,6 +86,11 @@ TEST_F(SettingsMenuTest, OptionsStepWrapAndReachTheMixer) {
 
     menu->StepGraphicsQuality();
     EXPECT_EQ(GameOptions::StoredGraphicsQuality(), 0);  // High wraps to the lowest tier
+
+    EXPECT_TRUE(menu->Options().ghosts) << "course ghosts show unless turned off";
+    menu->ToggleGhosts();
+    EXPECT_EQ(Prefs::GetInt(GameOptions::kGhostsKey, 1), 0);
+    EXPECT_FALSE(GameOptions::Load().ghosts);
 }
 
 /// The game scene in game, with the options keeper.

@@ -11,6 +11,10 @@ void HeadlessBackend::PollInput() {
     TR_PROFILE_SCOPE("PollInput");
     script_.Poll();
     InputFeed::FinishPoll();
+    if (Engine* engine = Engine::Instance()) {
+        for (const bool hasFocus : InputFeed::TakeFocusChanges())
+            engine->NotifyFocus(hasFocus);
+    }
 }
 
 }  // namespace tr

@@ -153,11 +153,10 @@ void SdlBackend::PollInput() {
                     event.window.event == SDL_WINDOWEVENT_RESIZED)
                     RefreshScreenSize(true);
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+                // note: fed as input, so that a recording keeps it; announced after the poll.
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (Engine* engine = Engine::Instance())
-                        engine->NotifyFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                }
+                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    InputFeed::FocusChanged(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0)
@@ -174,6 +173,10 @@ void SdlBackend::PollInput() {
     }
     if (script_) script_->Poll();
     InputFeed::FinishPoll();
+    if (Engine* engine = Engine::Instance()) {
+        for (const bool hasFocus : InputFeed::TakeFocusChanges())
+            engine->NotifyFocus(hasFocus);
+    }
     input_->ApplyRumble();
 }
 
