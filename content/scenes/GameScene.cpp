@@ -8,12 +8,14 @@
 #include "content/pages/ButtonOperation.h"
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
+#include "content/scenes/DeveloperObjects.h"
 #include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/MenuNavigation.h"
 #include "content/scenes/MissionObjects.h"
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
+#include "content/scenes/PromptObjects.h"
 #include "content/scenes/RiderWorld.h"
 #include "content/scenes/SceneManagerObject.h"
 #include "content/scenes/SceneSounds.h"
@@ -159,11 +161,13 @@ void BindButtons(const GamePageSet& pages) {
     Act(hud.siren, ButtonType::ToggleSirenStinger);
     Act(hud.bikeSelect, ButtonType::ShowBikeSelect);
     Act(hud.handedMode, ButtonType::ToggleHandedMode);
+    Act(hud.flip, ButtonType::FlipVehicle);
 
     Act(pages.pause.resume, ButtonType::UnPauseGame);
     Act(pages.pause.menu, ButtonType::GoMainMenu);
     Act(pages.pause.changeControls, ButtonType::ChangeControls);
     Act(pages.pause.chooseMap, ButtonType::GoLevelSelect);
+    Act(pages.pause.reward, ButtonType::ShowReward);
 
     Act(pages.backscreen.quit, ButtonType::BackscreenQuit);
     Act(pages.backscreen.resume, ButtonType::BackscreenResume);
@@ -231,6 +235,8 @@ void BuildGameScene(Scene& scene) {
     AddGameManager(scene, world, pages.ingame);
     AddMissionObjects(scene, world, pages);
     BindButtons(pages);
+    AddRatePrompt(scene, pages.rate);
+    AddDeveloperTools(scene, kit, pages.menu);
     AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
     AddGameSceneNavigation(pages);
     AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});
