@@ -17,7 +17,7 @@ GameMenuPage BuildGameMenuPage(PageKit& kit) {
     kit.Fill(page, "Glow", Color(0.16f, 0.30f, 0.55f, 0.5f), Place::Fill(0.0f, 0.0f, 0.0f, 360.0f),
              style.gradientSprite)
         .SetDepth(1);
-    made.title = &kit.Title(page, "TORUS RIDER", style.bannerRoom + 50.0f);
+    kit.Title(page, "TORUS RIDER", style.bannerRoom + 50.0f);
     const std::vector<PageButton> buttons =
         kit.Column(page,
                    {{"Ride", "Ride", style.confirm},

@@ -63,8 +63,6 @@ struct GameMenuPage {
     Panel* page = nullptr;
     PageButton ride, garage, moreGames, about, settings;
     UiTexture* promo = nullptr;
-    /// The game's name over the menu.
-    Label* title = nullptr;
 };
 GameMenuPage BuildGameMenuPage(PageKit& kit);
 

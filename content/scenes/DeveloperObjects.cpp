@@ -61,7 +61,7 @@ std::vector<TestAction> TestActions(const Handle<ForceException>& force) {
 }
 
 /// The developer-mode switch on the title and the keyboard it opens.
-void AddActivator(PageKit& kit, const GameMenuPage& menu) {
+void AddActivator(PageKit& kit, Label& titleLabel) {
     const PasswordPage keyboardPage =
         BuildPasswordPage(kit, "Developer Password", "DeveloperPassword", "DEVELOPER MODE");
     SceneObject& pageObject = keyboardPage.page->GetObject();
@@ -76,8 +76,8 @@ void AddActivator(PageKit& kit, const GameMenuPage& menu) {
         if (self) self->Cancel();
     });
 
-    SceneObject& title = menu.title->GetObject();
-    menu.title->SetTakesEvents(true);
+    SceneObject& title = titleLabel.GetObject();
+    titleLabel.SetTakesEvents(true);
     title.SetActive(false);
     title.AddComponent<Button>();
     // note: the switch counts the title's clicks itself; the name is for the report's list.
@@ -87,7 +87,7 @@ void AddActivator(PageKit& kit, const GameMenuPage& menu) {
     title.SetActive(true);
 }
 
-void AddDeleteData(PageKit& kit, const GameMenuPage& menu) {
+void AddDeleteData(PageKit& kit, Panel& menuPage) {
     const PasswordPage passwordPage =
         BuildPasswordPage(kit, "Delete Data Password", "DeleteDataPassword", "DELETE ALL DATA");
     SceneObject& passwordObject = passwordPage.page->GetObject();
@@ -110,13 +110,13 @@ void AddDeleteData(PageKit& kit, const GameMenuPage& menu) {
     panelObject.SetActive(false);
     const PageStyle& style = kit.Style();
     Label& allOk =
-        kit.Text(*menu.page, "All Ok", "[b]All data deleted![/b]", style.headingSize,
+        kit.Text(menuPage, "All Ok", "[b]All data deleted![/b]", style.headingSize,
                  Place::Corner(Pivot::Bottom, 700.0f, 60.0f, 0.0f, 110.0f).WithDepth(30), style.confirm);
     allOk.GetObject().SetActive(false);
 
-    // The hidden button: an invisible square in the menu's bottom-left corner.
-    Sprite& hidden = kit.Fill(*menu.page, "Delete Data", Color(0.0f, 0.0f, 0.0f, 0.0f),
-                              Place::Corner(Pivot::BottomLeft, 90.0f, 90.0f, 0.0f, 0.0f).WithDepth(30));
+    // The hidden button: an invisible square in the menu's bottom-right corner.
+    Sprite& hidden = kit.Fill(menuPage, "Delete Data", Color(0.0f, 0.0f, 0.0f, 0.0f),
+                              Place::Corner(Pivot::BottomRight, 90.0f, 90.0f, 0.0f, 0.0f).WithDepth(30));
     hidden.SetTakesEvents(true);
     SceneObject& hiddenObject = hidden.GetObject();
     hiddenObject.AddComponent<Button>();
@@ -147,9 +147,9 @@ void DeclareDeveloperSettings() {
     DebugLogger::DeclareSettings();
 }
 
-void AddDeveloperTools(Scene&, PageKit& kit, const GameMenuPage& menu) {
-    AddActivator(kit, menu);
-    AddDeleteData(kit, menu);
+void AddDeveloperTools(PageKit& kit, Panel& menuPage, Label& title) {
+    AddActivator(kit, title);
+    AddDeleteData(kit, menuPage);
 }
 
 void AddLogConsole(Scene& scene) {

@@ -8,7 +8,6 @@
 #include "content/pages/ButtonOperation.h"
 #include "content/pages/GamePages.h"
 #include "content/report/ShellReport.h"
-#include "content/scenes/DeveloperObjects.h"
 #include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameWorld.h"
 #include "content/scenes/MenuNavigation.h"
@@ -236,7 +235,6 @@ void BuildGameScene(Scene& scene) {
     AddMissionObjects(scene, world, pages);
     BindButtons(pages);
     AddRatePrompt(scene, pages.rate);
-    AddDeveloperTools(scene, kit, pages.menu);
     AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
     AddGameSceneNavigation(pages);
     AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});
