@@ -158,11 +158,13 @@ void MenuLogic::PressShowReward(bool car) {
 }
 
 void MenuLogic::GetReward() {
+    bool counted = false;
     if (carReward) {
         VehicleUnlock* unlock = GetObject().GetComponent<VehicleUnlock>();
         if (!unlock) unlock = VehicleUnlock::Current();
         if (unlock) {
             unlock->RewardAdWatched();
+            counted = true;
         } else {
             Log::Warning("A rewarded advert was watched for a vehicle, but no vehicle selector is here");
         }
@@ -175,7 +177,9 @@ void MenuLogic::GetReward() {
     }
     // note: releasing the used advert also drops its close notice, so the money message stays on
     // screen rather than being replaced by the "cancelled" one.
-    if (AdMob_Manager* ads = Ads()) ads->DestroyRewardAd();
+    // why: the garage releases the advert it counted and asks for the next at once; releasing
+    // again here would drop that request and the garage's advert button would never come back.
+    if (AdMob_Manager* ads = Ads(); ads && !counted) ads->DestroyRewardAd();
     // why: the offer on screen belonged to the advert just used; it comes back with the next
     // amount once the next advert has loaded.
     if (!carReward) ShowRewardBtn();

@@ -107,6 +107,9 @@ bool VehicleManager::CanUseVehicle(int id) {
     const SaveDataManager* save = SaveDataManager::Instance.Get();
     const int money = save ? save->PlayerAnalytics.PlayerMoney : 0;
     if (money >= vehicle->moneyToUnlock) return true;
+    // why: the vehicle list tells the player to drive the miles a vehicle needs, and the garage
+    // opens it by them; driving them makes it usable here too, as the list promises.
+    if (vehicle->MilageNeededToUse > 0.0f && TotalDriveDistance >= vehicle->MilageNeededToUse) return true;
     return Prefs::GetInt(vehicle->carID, 0) > 0;
 }
 

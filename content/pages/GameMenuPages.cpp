@@ -106,8 +106,19 @@ BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4
         made.vehicleNotes[i] =
             &kit.Text(*card.sprite, "Note", i == 0 ? "Ready to ride" : "", style.smallSize,
                       Place::Centre(190.0f, 50.0f, 0.0f, -105.0f).WithDepth(7), style.mutedText);
+        // The lock over a card the player cannot use yet, with how far there is still to drive.
+        const PageButton lock = kit.Cover(*card.sprite, "Lock", Color(0.0f, 0.0f, 0.0f, 0.5f), 8, false);
+        kit.Icon(*lock.frame, "Lock Icon", "Lock", Place::Centre(64.0f, 64.0f, 0.0f, 60.0f).WithDepth(10),
+                 style.accent);
+        made.vehicleUnlockMethods[i] =
+            &kit.Text(*lock.frame, "Unlock Method", "", style.smallSize,
+                      Place::Centre(190.0f, 64.0f, 0.0f, 0.0f).WithDepth(10), style.accent);
+        lock.object->SetActive(false);
+        made.vehicleLocks[i] = lock.object;
         made.vehicles[i] = card;
     }
+    made.milesDriven = &kit.Text(page, "Miles Driven", "", style.smallSize,
+                                 Place::Corner(Pivot::Top, 700.0f, 60.0f, 0.0f, -96.0f), style.text);
     kit.Text(page, "Hint", "Tap a vehicle to ride it", style.smallSize,
              Place::Corner(Pivot::Bottom, 700.0f, 34.0f, 0.0f, 186.0f), style.mutedText);
     return made;

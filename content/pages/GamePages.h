@@ -195,8 +195,13 @@ struct BikeSelectPage {
     Panel* page = nullptr;
     std::array<PageButton, 4> vehicles;
     std::array<Label*, 4> vehicleNames{};
-    /// Per card, the unlock condition under the name (the garage fills these).
+    /// Per card, the unlock condition under the name (the vehicle list fills these).
     std::array<Label*, 4> vehicleNotes{};
+    /// Per card, the lock drawn over it while the vehicle cannot be used, and the miles on it.
+    std::array<SceneObject*, 4> vehicleLocks{};
+    std::array<Label*, 4> vehicleUnlockMethods{};
+    /// The miles driven, over every run and in this one.
+    Label* milesDriven = nullptr;
 };
 BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4>& names);
 

@@ -61,14 +61,16 @@ TitleMenuPage BuildTitleMenuPage(PageKit& kit) {
     const std::vector<PageButton> buttons =
         kit.Column(page,
                    {{"Play", "[b]PLAY[/b]", style.confirm},
+                    {"Garage", "Garage", style.primary},
                     {"Get Money", "Get Money", style.primary},
                     {"Rate", "Rate Us", style.neutral},
                     {"Quit", "Quit", style.neutral}},
-                   Place::Centre(style.buttonWidth, style.buttonHeight, 0.0f, 50.0f));
+                   Place::Centre(style.buttonWidth, style.buttonHeight, 0.0f, 80.0f));
     made.play = buttons[0];
-    made.getMoney = buttons[1];
-    made.rate = buttons[2];
-    made.quit = buttons[3];
+    made.garage = buttons[1];
+    made.getMoney = buttons[2];
+    made.rate = buttons[3];
+    made.quit = buttons[4];
     // Settings sits in the bottom-left corner, below the square promotion picture.
     made.settings = kit.Button(page, "Settings", "Settings",
                                Place::Corner(Pivot::BottomLeft, 200.0f, 56.0f, style.margin, style.margin),
@@ -177,6 +179,7 @@ MenuPageSet BuildMenuPages(PageKit& kit) {
                                      "Do you want to quit the game?");
     pages.loadingAds = BuildLoadingAdsPage(kit);
     pages.rewardMessage = BuildRewardMessagePanel(kit);
+    pages.garage = BuildGaragePage(kit, MenuPageDepth::kPages);
     return pages;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/pages/GamePages.h"
+#include "content/pages/GaragePage.h"
 #include "content/pages/PageKit.h"
 
 namespace tr {
@@ -35,7 +36,7 @@ MenuBackground BuildMenuBackground(PageKit& kit);
 /// The title menu.
 struct TitleMenuPage {
     Panel* page = nullptr;
-    PageButton play, getMoney, rate, quit, settings;
+    PageButton play, garage, getMoney, rate, quit, settings;
     /// The game's name over the menu.
     Label* title = nullptr;
     /// The square and the tall cross-promotion pictures.
@@ -84,6 +85,7 @@ struct MenuPageSet {
     BackscreenPage back;
     LoadingAdsPage loadingAds;
     RewardMessagePanel rewardMessage;
+    GaragePage garage;
 };
 /// Builds every page of the menu scene under the kit's root.
 MenuPageSet BuildMenuPages(PageKit& kit);

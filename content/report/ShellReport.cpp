@@ -3,6 +3,7 @@
 #include "ads/AdMob_Manager.h"
 #include "content/pages/PageName.h"
 #include "content/report/ButtonSurvey.h"
+#include "content/report/GarageReport.h"
 #include "content/report/RiderReport.h"
 #include "core/GameManager.h"
 #include "core/SaveDataManager.h"
@@ -55,6 +56,7 @@ Json Ads() {
 
 void AddShellReportFields() {
     AddRiderReportFields();
+    AddGarageReportFields();
     StateReport::SetField("scene", [] { return Json(SceneManager::GetActiveSceneIndex()); });
     StateReport::SetField("screens", Screens);
     StateReport::SetField("pages", Pages);

@@ -26,6 +26,8 @@
 #include "core/ScreenManager.h"
 #include "input/AccelerometerManager.h"
 #include "menus/ButtonHandler.h"
+#include "menus/ShowMoney.h"
+#include "menus/UpdateMoneyLabel.h"
 #include "platform/core/Prefs.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -142,6 +144,13 @@ void AddPersonalisationManager(Scene& scene, const AdPersonalisationPage& page) 
     });
 }
 
+/// The HUD's money label, refreshed with the scene's other money labels after a reward.
+void AddMoneyLabels(Scene& scene, const IngamePage& hud) {
+    ShowMoney& money = hud.moneyLabel->GetObject().AddComponent<ShowMoney>();
+    money.label = hud.moneyLabel;
+    scene.Create("UpdateMoneyLabel").AddComponent<UpdateMoneyLabel>().moneyLabels = {&money};
+}
+
 /// Gives `button` the button action `action`.
 void Act(const PageButton& button, ButtonType action) {
     button.object->AddComponent<ButtonHandler>().ButtonActionType = action;
@@ -233,6 +242,7 @@ void BuildGameScene(Scene& scene) {
     AddPersonalisationManager(scene, pages.adPersonalisation);
     AddGameManager(scene, world, pages.ingame);
     AddMissionObjects(scene, world, pages);
+    AddMoneyLabels(scene, pages.ingame);
     BindButtons(pages);
     AddRatePrompt(scene, pages.rate);
     AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});

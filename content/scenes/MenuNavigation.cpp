@@ -143,8 +143,8 @@ void AddGameSceneNavigation(const GamePageSet& pages) {
 
 void AddMenuSceneNavigation(const MenuPageSet& pages) {
     AddHighlightReportField();
-    PageEntries title = Buttons(
-        {&pages.menu.play, &pages.menu.getMoney, &pages.menu.rate, &pages.menu.settings, &pages.menu.quit});
+    PageEntries title = Buttons({&pages.menu.play, &pages.menu.garage, &pages.menu.getMoney, &pages.menu.rate,
+                                 &pages.menu.settings, &pages.menu.quit});
     title.buttons.push_back(Entry(pages.menu.squarePromo));
     title.buttons.push_back(Entry(pages.menu.tallPromo));
     AddMenuPage(pages.menu.page, MenuPageDepth::kPages, std::move(title));
@@ -152,6 +152,10 @@ void AddMenuSceneNavigation(const MenuPageSet& pages) {
                 Buttons({&pages.map.map1, &pages.map.megonaLock, &pages.map.map2, &pages.map.back}));
     AddMenuPage(pages.shop.page, MenuPageDepth::kPages + 1,
                 Buttons({&pages.shop.rewardButton, &pages.shop.back}));
+    const GaragePage& garage = pages.garage;
+    AddMenuPage(garage.page, MenuPageDepth::kPages + 1,
+                Buttons({&garage.previous, &garage.next, &garage.buy, &garage.watchReward, &garage.drive,
+                         &garage.buyPolice, &garage.selectPolice, &garage.back}));
     AddMenuPage(pages.money.page, MenuPageDepth::kNotice, Buttons({&pages.money.getMoney, &pages.money.ok}));
     PageEntries back = Buttons({&pages.back.resume, &pages.back.quit, &pages.back.rate});
     for (UiTexture* promo : pages.back.promos)

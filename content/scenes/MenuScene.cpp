@@ -6,6 +6,7 @@
 #include "content/pages/MenuPages.h"
 #include "content/report/ShellReport.h"
 #include "content/scenes/DeveloperObjects.h"
+#include "content/scenes/Garage.h"
 #include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SettingsScene.h"
@@ -140,6 +141,7 @@ void BuildMenuScene(Scene& scene) {
     AddRewardMessage(scene, pages.rewardMessage);
     MenuLogic& menu = AddMenuLogic(scene, pages);
     BindButtons(menu, pages);
+    AddGarage(scene, pages, menu, camera);
     AddSettingsPage(kit, MenuPageDepth::kSettings, {&pages.menu.settings});
     AddMenuSceneNavigation(pages);
     // The developer tools answer through a popup of their own here.

@@ -7,6 +7,7 @@
 #include "content/pages/PageKit.h"
 #include "content/vehicles/PlayerVehicleCatalog.h"
 #include "content/vehicles/PlayerVehicleRiding.h"
+#include "menus/BikeSelectUpdater.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Recipe.h"
 #include "platform/scene/Scene.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Panel.h"
 #include "riding/BikeControl.h"
 #include "riding/VehicleManager.h"
-#include "riding/VehicleSelectNotes.h"
 
 namespace tr {
 namespace {
@@ -110,9 +110,15 @@ void AddPlayerVehicles(Scene& scene, const GameWorld& world, int startMap, PageK
 
     if (world.camera) world.camera->AddComponent<CameraManager>();
     AddHudLabels(kit, hud);
-    auto& notes = vehicleSelect.page->GetObject().AddComponent<VehicleSelectNotes>();
-    for (std::size_t i = 0; i < notes.notes.size(); ++i)
-        notes.notes[i] = vehicleSelect.vehicleNotes[i];
+    auto& list = vehicleSelect.page->GetObject().AddComponent<BikeSelectUpdater>();
+    list.MilesDrivenLabel = vehicleSelect.milesDriven;
+    for (std::size_t i = 0; i < vehicleSelect.vehicles.size(); ++i) {
+        BikeSelection card;
+        card.BottomLabel = vehicleSelect.vehicleNotes[i];
+        card.UnlockMethodLabel = vehicleSelect.vehicleUnlockMethods[i];
+        card.LockOverlay = vehicleSelect.vehicleLocks[i];
+        list.BikeOptions.push_back(card);
+    }
     AddRidingReportFields();
 }
 

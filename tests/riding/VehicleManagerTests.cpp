@@ -112,6 +112,19 @@ TEST_F(VehicleManagerTest, MoneyOrTheGarageKeyMakesAVehicleUsable) {
     EXPECT_FLOAT_EQ(manager.MilesNeededVehicle(2), -5.0f);
 }
 
+// Driving the miles a vehicle needs makes it usable, as the vehicle list promises; one that
+// needs no miles is not opened by them.
+TEST_F(VehicleManagerTest, DrivingTheNeededMilesMakesAVehicleUsable) {
+    VehicleManager& manager = MakeManager(3, 5000);  // vehicle 1 needs 10 miles, vehicle 2 20
+    manager.TotalDriveDistance = 9.99f;
+    EXPECT_FALSE(manager.CanUseVehicle(1));
+    manager.TotalDriveDistance = 10.0f;
+    EXPECT_TRUE(manager.CanUseVehicle(1)) << "exactly the miles needed";
+    EXPECT_FALSE(manager.CanUseVehicle(2));
+    manager.Vehicles[2].MilageNeededToUse = 0.0f;
+    EXPECT_FALSE(manager.CanUseVehicle(2)) << "a vehicle without a mileage opens by money or the garage";
+}
+
 // The miles are stored under "DriveDistance" and read back by the next manager.
 TEST_F(VehicleManagerTest, TheMilesAreStoredAndReadBack) {
     VehicleManager& manager = MakeManager(1);

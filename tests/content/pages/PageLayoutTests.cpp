@@ -13,7 +13,10 @@
 #include "content/pages/PageName.h"
 #include "core/ScreenManager.h"
 #include "fixtures/TestWorld.h"
+#include "menus/BikeSelectUpdater.h"
 #include "menus/ButtonHandler.h"
+#include "menus/CarSelector.h"
+#include "menus/DisplayMilesDriven.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -142,6 +145,19 @@ TEST_F(PageLayoutTest, TheTextsTheGameWritesLaterFitToo) {
         {game.ingame.moneyLabel, "[b]2,147,483,647[/b]"},
         {menu.background.moneyLabel, "2,147,483,647"},
         {menu.shop.rewardLabelValue, "+1000"},
+        // The garage on its dearest vehicle, with the most adverts, miles and money.
+        {menu.garage.nameLabel, "Vortex Hyper"},
+        {menu.garage.priceLabel, "150,000"},
+        {menu.garage.milesLabel, "or drive 250.00 more miles"},
+        {menu.garage.rewardLabel, CarSelector::RewardText(5)},
+        {menu.garage.buyPolice.caption, CarSelector::UpgradeText(50000)},
+        {menu.garage.moneyLabel, "2,147,483,647"},
+        {menu.garage.milesDrivenLabel, DisplayMilesDriven::MilesText(12345.67f, 123.456f)},
+        // The in-game vehicle list, a locked card and an open one.
+        {game.bikeSelect.vehicleNotes[1], BikeSelectUpdater::MilesLeftText(249.99f)},
+        {game.bikeSelect.vehicleNotes[2], BikeSelectUpdater::kUnlockedText},
+        {game.bikeSelect.vehicleUnlockMethods[1], BikeSelectUpdater::UnlockMethodText(249.99f)},
+        {game.bikeSelect.milesDriven, BikeSelectUpdater::MilesText(12345.67f, 123.45f)},
     };
     for (const Size size : kSizes) {
         Screen::SetSize(size.width, size.height);
