@@ -1,7 +1,6 @@
 #include "devtools/PasswordPrompt.h"
 
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
 namespace tr {

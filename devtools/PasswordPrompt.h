@@ -9,7 +9,6 @@
 
 namespace tr {
 
-class Label;
 class SceneObject;
 class TextField;
 
@@ -24,8 +23,6 @@ public:
     /// The page shown while the keyboard is open.
     Handle<SceneObject> page;
     Handle<TextField> field;
-    /// Shows the placeholder.
-    Handle<Label> placeholderLabel;
 
     void Awake() override;
     void OnDestroy() override;

@@ -70,7 +70,6 @@ void AddActivator(PageKit& kit, Label& titleLabel) {
     PasswordPrompt& prompt = pageObject.AddComponent<PasswordPrompt>();
     prompt.page = &pageObject;
     prompt.field = keyboardPage.field;
-    prompt.placeholderLabel = keyboardPage.fieldLabel;
     const Handle<PasswordPrompt> self(&prompt);
     ButtonOperation::Bind(keyboardPage.cancel, "PasswordPrompt.Cancel", [self] {
         if (self) self->Cancel();
