@@ -307,6 +307,18 @@ TEST_F(EveryButtonTest, EveryActionOfTheTableWorksThroughItsButton) {
     EXPECT_FALSE(missions.inMission) << "the fail panel's second button leaves the mission";
     ASSERT_TRUE(StepUntil([&] { return Shows(ScreenType::BikeSelect); }));
     Tap(ButtonType::SelectBike1);
+    // The main-menu button during a mission leaves the mission and starts the map again (outside
+    // one it reloads the game, as the garage button below does).
+    missions.OpenMissionInfo(*course);
+    world.Step();
+    TapOperation("MissionManager.AcceptMission");
+    ASSERT_TRUE(StepUntil(running, 10.0f));
+    Tap(ButtonType::PauseGame);
+    Tap(ButtonType::GoMainMenu);
+    EXPECT_FALSE(missions.inMission);
+    EXPECT_EQ(world.GetEngine().Scenes().ActiveSceneIndex(), kGameSceneIndex);
+    ASSERT_TRUE(StepUntil([&] { return Shows(ScreenType::BikeSelect); }));
+    Tap(ButtonType::SelectBike1);
     if (TrafficPopulation* traffic = TrafficPopulation::Current()) traffic->DespawnAllTraffic();
 
     // --- the back screen ---
@@ -381,21 +393,13 @@ TEST_F(EveryButtonTest, EveryActionOfTheTableWorksThroughItsButton) {
     camera->ButtonActionType = ButtonType::NextCameraAngle;
     EXPECT_EQ(unknown, (std::set<int>{3, 30, 36, 37, 38}));
 
-    // --- leaving: quit from the back screen, the main menu and the garage reload the game ---
+    // --- leaving: quit from the back screen; the garage reloads the game ---
     Game().SetBackscreenState(true);
     world.Step();
     Tap(ButtonType::BackscreenQuit);
     EXPECT_TRUE(world.GetEngine().QuitRequested());
     Game().SetBackscreenState(false);
     world.Step();
-    Tap(ButtonType::PauseGame);
-    Tap(ButtonType::GoMainMenu);
-    EXPECT_EQ(world.GetEngine().Scenes().ActiveSceneIndex(), kMenuSceneIndex);
-    Load(kGameSceneIndex);
-    // note: personalisation was switched off on the consent page, so the page asks again.
-    ASSERT_TRUE(StepUntil([&] { return Shows(ScreenType::AdPersonalisation); }, 1.0f));
-    Tap(ButtonType::AdPersonalisationContinuePersonalised);
-    ASSERT_TRUE(StepUntil([&] { return Shows(ScreenType::BikeSelect); }));
     Screens().SetScreen(ScreenType::Menu, true);
     world.Step();
     Tap(ButtonType::OpenGarage);
