@@ -264,6 +264,12 @@ TEST_F(LogConsoleTest, AForcedExceptionIsCaughtLoggedAndReportedAsANonFatalError
     const Handle<SceneObject> alive(&buttonObject);
     world.Step();
     EXPECT_TRUE(alive) << "the game goes on";
+    // The interface still answers: a second tap throws (and is caught) again.
+    world.Script().TouchDown(0, pixel);
+    world.Step();
+    world.Script().TouchUp(0, pixel);
+    world.Step(3);
+    EXPECT_EQ(world.CountLog(LogSeverity::Exception, ForceException::kMessage), 2);
 }
 
 }  // namespace
