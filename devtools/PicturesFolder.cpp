@@ -43,7 +43,12 @@ std::string FromUserDirs(const std::string& home) {
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0) value = home.empty() ? "" : home + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return {};
+            std::string expanded = home;
+            expanded += value.substr(5);
+            return expanded;
+        }
         return value;
     }
     return {};

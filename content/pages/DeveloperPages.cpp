@@ -53,7 +53,8 @@ DeveloperPanel BuildDeveloperPanel(PageKit& kit, const std::vector<std::string>&
     constexpr float kStep = 70.0f;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const float dx = (i % 2 == 0) ? -225.0f : 225.0f;
-        const float dy = -96.0f - kStep * static_cast<float>(i / 2);
+        const std::size_t row = i / 2;
+        const float dy = -96.0f - kStep * static_cast<float>(row);
         PageButton button = kit.Button(box, actions[i], actions[i],
                                        Place::Corner(Pivot::Top, kWidth, kHeight, dx, dy), style.primary);
         button.caption->SetFontSize(style.smallSize + 2);

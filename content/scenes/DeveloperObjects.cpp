@@ -96,6 +96,7 @@ void AddDeleteData(PageKit& kit, Panel& menuPage) {
     ForceException& force = forceObject.AddComponent<ForceException>();
     const std::vector<TestAction> actions = TestActions(Handle<ForceException>(&force));
     std::vector<std::string> captions;
+    captions.reserve(actions.size());
     for (const TestAction& action : actions)
         captions.emplace_back(action.caption);
     const DeveloperPanel panel = BuildDeveloperPanel(kit, captions);

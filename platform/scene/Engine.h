@@ -46,7 +46,7 @@ public:
     virtual bool QuitRequested() const { return false; }
     /// The picture of the next frame drawn, handed to `done` on the main thread once it is drawn;
     /// null (at once) where no frame is drawn, as in a headless run.
-    virtual void CaptureNextFrame(std::function<void(const Image*)> done) {
+    virtual void CaptureNextFrame(const std::function<void(const Image*)>& done) {
         if (done) done(nullptr);
     }
 };

@@ -678,8 +678,10 @@ LocalAdsView LocalAdsSdk::View(float screenWidth, float screenHeight) const {
         view.adapterLines.push_back("LocalTestAds: Ready");
         for (const auto& name : core_->startedNetworks)
             view.adapterLines.push_back(name + ": Ready");
-        for (const auto& [unit, result] : core_->unitResults)
-            view.unitLines.push_back(unit + ": " + result);
+        for (const auto& [unit, result] : core_->unitResults) {
+            view.unitLines.push_back(unit + ": ");
+            view.unitLines.back() += result;
+        }
         view.testSuiteClose = LocalAdLayout::CloseControl(screenWidth, dpi);
     }
     return view;

@@ -64,7 +64,7 @@ private:
 class PictureBackend : public EngineBackend {
 public:
     const char* Name() const override { return "picture"; }
-    void CaptureNextFrame(std::function<void(const Image*)> done) override {
+    void CaptureNextFrame(const std::function<void(const Image*)>& done) override {
         Image frame(6, 4);
         frame.At(0, 0)[0] = 200;
         done(&frame);

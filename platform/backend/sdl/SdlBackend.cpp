@@ -205,8 +205,8 @@ void SdlBackend::Render() {
     SDL_GL_SwapWindow(window_->window);
 }
 
-void SdlBackend::CaptureNextFrame(std::function<void(const Image*)> done) {
-    if (done) captures_.push_back(std::move(done));
+void SdlBackend::CaptureNextFrame(const std::function<void(const Image*)>& done) {
+    if (done) captures_.push_back(done);
 }
 
 void SdlBackend::DeliverCaptures() {

@@ -54,7 +54,7 @@ public:
     /// Writes frame `frame` (counted from 1 over the frames this backend drew) to a PNG at
     /// `path`, then asks the game to stop. The result is in ScreenshotWritten/ScreenshotError.
     void RequestScreenshot(std::string path, long long frame);
-    void CaptureNextFrame(std::function<void(const Image*)> done) override;
+    void CaptureNextFrame(const std::function<void(const Image*)>& done) override;
     bool ScreenshotPending() const { return !screenshotPath_.empty() && !screenshotDone_; }
     bool ScreenshotWritten() const { return screenshotWritten_; }
     const std::string& ScreenshotError() const { return screenshotError_; }
