@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 
 #include "app/AppOptions.h"
@@ -22,12 +23,16 @@
 #include "crosspromo/IAS_Manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/sdl/SdlClipboard.h"
+#include "platform/core/Clipboard.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/SdlUrlOpener.h"
+#include "platform/net/UrlOpener.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/StateReport.h"
 #include "platform/sdk/SdkWorker.h"
@@ -77,6 +82,12 @@ int PrepareBackends(tr::AppOptions& options, tr::BackendChoice& backends) {
         tr::SdkWorker::UseSteppedClock(true);
         if (!tr::Settings::HasValue("ads.local.seed"))
             tr::Settings::SetInt("ads.local.seed", static_cast<int>(options.seed & 0x7fffffff));
+    }
+    if (backends.window && options.screenshot.empty()) {
+        // A played window opens links in the system's browser and shares through the desktop's
+        // clipboard; headless and screenshot runs keep both to themselves.
+        tr::UrlOpener::SetCurrent(std::make_shared<tr::SdlUrlOpener>());
+        tr::Clipboard::SetCurrent(std::make_shared<tr::SdlClipboard>());
     }
     if (!options.inputScript.empty()) {
         // note: the script drives the headless device; a windowed run reads the real devices, and

@@ -1,6 +1,7 @@
 #include "services/ServiceScene.h"
 
 #include "platform/scene/Scene.h"
+#include "services/CrashReportRelay.h"
 #include "services/FirebaseManager.h"
 #include "services/ToastOverlay.h"
 
@@ -13,6 +14,7 @@ void AddServiceObjects(Scene& scene) {
     object.SetPersistent(true);
     object.AddComponent<FirebaseManager>();
     object.AddComponent<ToastOverlay>();
+    object.AddComponent<CrashReportRelay>();
 }
 
 }  // namespace tr

@@ -40,6 +40,7 @@ GamePageSet BuildGamePages(PageKit& kit) {
     pages.ingame.mission = BuildMissionHud(kit, *pages.ingame.page);
     pages.advertWait = BuildAdvertWaitPage(kit);
     pages.rewardMessage = BuildRewardMessagePanel(kit);
+    pages.rate = BuildRatePage(kit);
     pages.popup = BuildMessagePopupPage(kit);
     return pages;
 }

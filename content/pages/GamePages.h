@@ -38,6 +38,8 @@ struct GamePageDepth {
     static constexpr int kAdPersonalisation = 70;
     static constexpr int kMissionFade = 75;
     static constexpr int kAdvertWait = 80;
+    /// The rate prompt pauses the game over whatever page is showing.
+    static constexpr int kRate = 85;
     static constexpr int kRewardMessage = 90;
     static constexpr int kSettings = 95;
     static constexpr int kPopup = 1000;
@@ -99,6 +101,8 @@ struct IngamePage {
     std::vector<SceneObject*> rightHandedObjects;
     std::vector<SceneObject*> leftHandedObjects;
     PageButton pause, camera, siren, bikeSelect, handedMode;
+    /// Puts the vehicle back on its wheels (during a mission: back to the last checkpoint).
+    PageButton flip;
     /// Flashes the vehicle-select button's colour when a vehicle becomes unlockable.
     TweenColor* bikeSelectFlash = nullptr;
     // Placeholders that the riding and fuel components fill in.
@@ -151,6 +155,8 @@ MissionFadePage BuildMissionFadePage(PageKit& kit);
 struct PausePage {
     Panel* page = nullptr;
     PageButton resume, menu, changeControls, chooseMap, settings;
+    /// Watches a rewarded advert for money.
+    PageButton reward;
     /// The caption of the menu button ("Enter The Garage" / "Leave Mission").
     Label* menuButtonLabel = nullptr;
     UiTexture* promo = nullptr;
@@ -241,6 +247,14 @@ struct MessagePopupPage {
 };
 MessagePopupPage BuildMessagePopupPage(PageKit& kit);
 
+/// The rate-the-game prompt: five stars (objects named "1" to "5"), the rate and skip buttons.
+struct RatePage {
+    Panel* page = nullptr;
+    std::array<PageButton, 5> stars;
+    PageButton rate, skip;
+};
+RatePage BuildRatePage(PageKit& kit);
+
 /// Every page of the game scene.
 struct GamePageSet {
     LoadingPage loading;
@@ -261,6 +275,7 @@ struct GamePageSet {
     AdvertWaitPage advertWait;
     RewardMessagePanel rewardMessage;
     MessagePopupPage popup;
+    RatePage rate;
 };
 /// Builds every page of the game scene under the kit's root (the vehicle cards named after the
 /// first four vehicles of the player's list).

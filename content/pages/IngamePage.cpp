@@ -127,7 +127,7 @@ void MoneyAndFuel(PageKit& kit, Panel& page, IngamePage& made) {
     made.fuelBar->SetType(SpriteType::Filled);
 }
 
-/// Siren, camera, vehicle select and the handed-mode switch: the touch-only buttons.
+/// Siren, camera, flip, vehicle select and the handed-mode switch: the touch-only buttons.
 void TouchButtons(PageKit& kit, Panel& page, IngamePage& made) {
     const PageStyle& style = kit.Style();
     const float size = style.hudButtonSize;
@@ -137,6 +137,9 @@ void TouchButtons(PageKit& kit, Panel& page, IngamePage& made) {
     made.camera =
         kit.RoundButton(group, "Camera Button", "CAM",
                         Place::Corner(Pivot::TopLeft, size, size, style.margin + size + 16.0f, top));
+    made.flip =
+        kit.RoundButton(group, "Flip Button", "FLIP",
+                        Place::Corner(Pivot::TopLeft, size, size, style.margin + 2.0f * (size + 16.0f), top));
     made.handedMode =
         kit.Button(group, "Handed Mode Button", "Switch to left handed mode",
                    Place::Corner(Pivot::TopLeft, 300.0f, 46.0f, style.margin, top - size - 14.0f),

@@ -55,7 +55,7 @@ TitleMenuPage BuildTitleMenuPage(PageKit& kit) {
     TitleMenuPage made;
     made.page = &kit.Page("Menu Screen", "menuScreen", MenuPageDepth::kPages);
     Panel& page = *made.page;
-    kit.Title(page, "TORUS RIDER", style.bannerRoom + 70.0f);
+    made.title = &kit.Title(page, "TORUS RIDER", style.bannerRoom + 70.0f);
     kit.Text(page, "Subtitle", "Ride a world without edges", style.bodySize,
              Place::Corner(Pivot::Top, 800.0f, 40.0f, 0.0f, -(style.bannerRoom + 150.0f)), style.mutedText);
     const std::vector<PageButton> buttons =

@@ -37,6 +37,8 @@ MenuBackground BuildMenuBackground(PageKit& kit);
 struct TitleMenuPage {
     Panel* page = nullptr;
     PageButton play, garage, getMoney, rate, quit, settings;
+    /// The game's name over the menu.
+    Label* title = nullptr;
     /// The square and the tall cross-promotion pictures.
     UiTexture* squarePromo = nullptr;
     UiTexture* tallPromo = nullptr;

@@ -44,6 +44,9 @@ PausePage BuildPausePage(PageKit& kit) {
     kit.Text(page, "Promo Caption", "More games", style.smallSize,
              Place::Centre(240.0f, 30.0f, 300.0f, 150.0f), style.mutedText);
     made.promo = &kit.Picture(page, "Promo", Place::Centre(240.0f, 240.0f, 300.0f, 0.0f));
+    made.reward = kit.Button(page, "Free Cash", "Free cash: watch an advert",
+                             Place::Centre(240.0f, 64.0f, 300.0f, -170.0f), style.confirm);
+    made.reward.caption->SetFontSize(style.smallSize);
     return made;
 }
 

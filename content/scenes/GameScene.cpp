@@ -14,6 +14,7 @@
 #include "content/scenes/MissionObjects.h"
 #include "content/scenes/PlayerVehicles.h"
 #include "content/scenes/PromoSlot.h"
+#include "content/scenes/PromptObjects.h"
 #include "content/scenes/RiderWorld.h"
 #include "content/scenes/SceneManagerObject.h"
 #include "content/scenes/SceneSounds.h"
@@ -168,11 +169,13 @@ void BindButtons(const GamePageSet& pages) {
     Act(hud.siren, ButtonType::ToggleSirenStinger);
     Act(hud.bikeSelect, ButtonType::ShowBikeSelect);
     Act(hud.handedMode, ButtonType::ToggleHandedMode);
+    Act(hud.flip, ButtonType::FlipVehicle);
 
     Act(pages.pause.resume, ButtonType::UnPauseGame);
     Act(pages.pause.menu, ButtonType::GoMainMenu);
     Act(pages.pause.changeControls, ButtonType::ChangeControls);
     Act(pages.pause.chooseMap, ButtonType::GoLevelSelect);
+    Act(pages.pause.reward, ButtonType::ShowReward);
 
     Act(pages.backscreen.quit, ButtonType::BackscreenQuit);
     Act(pages.backscreen.resume, ButtonType::BackscreenResume);
@@ -241,6 +244,7 @@ void BuildGameScene(Scene& scene) {
     AddMissionObjects(scene, world, pages);
     AddMoneyLabels(scene, pages.ingame);
     BindButtons(pages);
+    AddRatePrompt(scene, pages.rate);
     AddSettingsPage(kit, GamePageDepth::kSettings, {&pages.menu.settings, &pages.pause.settings});
     AddGameSceneNavigation(pages);
     AddManager<AccelerometerManager>(scene, "AccelerometerManager", [](AccelerometerManager&) {});

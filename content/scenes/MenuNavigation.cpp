@@ -104,6 +104,7 @@ void AddGameSceneNavigation(const GamePageSet& pages) {
     PageEntries pause = Buttons({&pages.pause.resume, &pages.pause.menu, &pages.pause.changeControls,
                                  &pages.pause.chooseMap, &pages.pause.settings});
     pause.buttons.push_back(Entry(pages.pause.promo));
+    pause.buttons.push_back(Entry(pages.pause.reward));
     AddScreen(pages.pause.page, ScreenType::Pause, std::move(pause));
 
     PageEntries back = Buttons({&pages.backscreen.resume, &pages.backscreen.quit, &pages.backscreen.rate});
@@ -127,6 +128,14 @@ void AddGameSceneNavigation(const GamePageSet& pages) {
               Buttons({&pages.adPersonalisation.slider, &pages.adPersonalisation.managePreferences,
                        &pages.adPersonalisation.continueButton},
                       2));
+
+    PageEntries rate;
+    for (const PageButton& star : pages.rate.stars)
+        rate.buttons.push_back(Entry(star));
+    rate.buttons.push_back(Entry(pages.rate.rate));
+    rate.buttons.push_back(Entry(pages.rate.skip));
+    rate.startingSelection = 4;
+    AddMenuPage(pages.rate.page, GamePageDepth::kRate, std::move(rate));
 
     AddHandler(*pages.popup.page, Buttons({&pages.popup.yes, &pages.popup.no, &pages.popup.ok}))
         .IsPopupMessage = true;

@@ -5,12 +5,14 @@
 #include "content/pages/GamePages.h"
 #include "content/pages/MenuPages.h"
 #include "content/report/ShellReport.h"
+#include "content/scenes/DeveloperObjects.h"
 #include "content/scenes/Garage.h"
 #include "content/scenes/MenuNavigation.h"
 #include "content/scenes/PromoSlot.h"
 #include "content/scenes/SettingsScene.h"
 #include "content/scenes/SharedObjects.h"
 #include "core/MenuLogic.h"
+#include "core/MessagePopupManager.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -142,6 +144,9 @@ void BuildMenuScene(Scene& scene) {
     AddGarage(scene, pages, menu, camera);
     AddSettingsPage(kit, MenuPageDepth::kSettings, {&pages.menu.settings});
     AddMenuSceneNavigation(pages);
+    // The developer tools answer through a popup of their own here.
+    MessagePopupManager::CreatePage(rootObject);
+    AddDeveloperTools(kit, *pages.menu.page, *pages.menu.title);
 }
 
 }  // namespace tr

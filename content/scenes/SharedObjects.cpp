@@ -4,12 +4,15 @@
 
 #include "ads/AdMob_Manager.h"
 #include "content/pages/PageKit.h"
+#include "content/scenes/AppIcon.h"
+#include "content/scenes/DeveloperObjects.h"
 #include "core/SaveDataManager.h"
 #include "crosspromo/IAS_Manager.h"
 #include "crosspromo/IasDeviceInfo.h"
 #include "crosspromo/IasReporter.h"
 #include "crosspromo/ServicesIasDeviceInfo.h"
 #include "crosspromo/ServicesIasReporter.h"
+#include "devtools/DebugLogger.h"
 #include "input/InputManager.h"
 #include "menus/GameOptions.h"
 #include "platform/net/HttpClient.h"
@@ -20,9 +23,13 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiRoot.h"
 #include "services/ServiceScene.h"
+#include "services/ShareManager.h"
 
 namespace tr {
 namespace {
+
+/// Side of the icon attached to a share, pixels (a launcher icon at the highest density).
+constexpr int kShareIconSide = 192;
 
 /// A persistent object carrying one component of type T, made inactive so that the component
 /// wakes with the values `setup` gives it.
@@ -73,6 +80,15 @@ void AddSharedObjects(Scene& scene) {
     }
     if (!InputManager::Instance) AddPersistent<InputManager>(scene, "InputManager", [](InputManager&) {});
     if (!GameOptionsKeeper::Instance) AddOptionsKeeper(scene);
+    if (!ShareManager::instance) {
+        AddPersistent<ShareManager>(scene, "ShareManager", [](ShareManager& share) {
+            share.appIcon = [] { return DrawAppIcon(kShareIconSide); };
+        });
+    }
+    if (!DebugLogger::Instance) {
+        DeclareDeveloperSettings();
+        AddLogConsole(scene);
+    }
 }
 
 }  // namespace tr

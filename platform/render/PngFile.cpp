@@ -16,22 +16,47 @@ bool Fail(std::string* outError, std::string text) {
     if (outError) *outError = std::move(text);
     return false;
 }
-}  // namespace
 
-bool PngFile::Write(const std::string& path, const Image& image, std::string* outError) {
+/// Checks `image` for writing; its rows top first (PNG order) in `outFlipped`.
+bool PrepareRows(const Image& image, std::vector<std::uint8_t>& outFlipped, std::string* outError) {
     if (image.Empty()) return Fail(outError, "the picture is empty");
-    if (image.width > kMaxSide || image.height > kMaxSide)
+    if (image.width > PngFile::kMaxSide || image.height > PngFile::kMaxSide)
         return Fail(outError, fmt::format("{}x{} is larger than {} pixels a side", image.width, image.height,
-                                          kMaxSide));
+                                          PngFile::kMaxSide));
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
     if (image.pixels.size() != rowBytes * image.height)
         return Fail(outError, "the picture's pixel buffer has the wrong size");
-    if (path.empty()) return Fail(outError, "no file name given");
     // PNG rows run top to bottom; ours bottom to top.
-    std::vector<std::uint8_t> flipped(image.pixels.size());
+    outFlipped.resize(image.pixels.size());
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&flipped[rowBytes * y], &image.pixels[rowBytes * (image.height - 1 - y)], rowBytes);
+        std::memcpy(&outFlipped[rowBytes * y], &image.pixels[rowBytes * (image.height - 1 - y)], rowBytes);
     }
+    return true;
+}
+}  // namespace
+
+bool PngFile::Encode(const Image& image, std::vector<std::uint8_t>& outBytes, std::string* outError) {
+    std::vector<std::uint8_t> flipped;
+    if (!PrepareRows(image, flipped, outError)) return false;
+    std::vector<std::uint8_t> bytes;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* first = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), first, first + size);
+    };
+    if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, flipped.data(),
+                                image.width * 4) ||
+        bytes.empty())
+        return Fail(outError, "the picture could not be compressed");
+    outBytes = std::move(bytes);
+    return true;
+}
+
+bool PngFile::Write(const std::string& path, const Image& image, std::string* outError) {
+    std::vector<std::uint8_t> flipped;
+    if (!PrepareRows(image, flipped, outError)) return false;
+    if (path.empty()) return Fail(outError, "no file name given");
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, flipped.data(),
                         static_cast<int>(rowBytes)))
         return Fail(outError, fmt::format("cannot write '{}'", path));

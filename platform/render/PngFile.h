@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Image.h"
 
@@ -17,6 +19,10 @@ public:
     /// Writes `image` (rows bottom to top) as an RGBA PNG with the top row first. False, with
     /// `outError` set, for an empty or oversized image or a file that cannot be written.
     static bool Write(const std::string& path, const Image& image, std::string* outError = nullptr);
+    /// The PNG file of `image` in memory, as Write would write it. False, with `outError` set and
+    /// `outBytes` untouched, for an empty or oversized image.
+    static bool Encode(const Image& image, std::vector<std::uint8_t>& outBytes,
+                       std::string* outError = nullptr);
     /// Reads a PNG into `out` (RGBA, rows bottom to top). False, with `outError` set and `out`
     /// untouched, for a missing, oversized or damaged file.
     static bool Read(const std::string& path, Image& out, std::string* outError = nullptr);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/core/Image.h"
 #include "platform/scene/EngineLocal.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
@@ -42,6 +44,11 @@ public:
     virtual void Render() {}
     /// True once the player closed the window (or the platform asked the game to stop).
     virtual bool QuitRequested() const { return false; }
+    /// The picture of the next frame drawn, handed to `done` on the main thread once it is drawn;
+    /// null (at once) where no frame is drawn, as in a headless run.
+    virtual void CaptureNextFrame(const std::function<void(const Image*)>& done) {
+        if (done) done(nullptr);
+    }
 };
 
 /// The engine: the scene, its routines, scene loading and the frame loop. One exists at a time;

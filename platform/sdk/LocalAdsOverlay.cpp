@@ -173,6 +173,9 @@ void LocalAdsOverlay::Sync(const LocalAdsView& view) {
         std::string lines;
         for (const auto& line : view.adapterLines)
             lines += (lines.empty() ? "" : "\n") + line;
+        if (!view.unitLines.empty()) lines += "\n\nAdvert units, last load:";
+        for (const auto& line : view.unitLines)
+            lines += "\n" + line;
         overlayDetail_->SetText(lines);
         overlayCountdown_->SetText("");
         closeHint_->SetText("Esc / B or the cross: close");

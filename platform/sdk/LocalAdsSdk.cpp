@@ -16,6 +16,11 @@
 namespace tr {
 namespace {
 
+/// "<format> <unit id>", the unit id cut to 128 bytes.
+std::string UnitName(const char* format, const std::string& unitId) {
+    return std::string(format) + " " + unitId.substr(0, 128);
+}
+
 class FixedStatus : public InitializationStatus {
 public:
     explicit FixedStatus(AdapterMap adapters) : adapters_(std::move(adapters)) {}
@@ -27,6 +32,8 @@ private:
 
 struct BannerState {
     int id = 0;
+    /// The format and unit id, as the test suite page lists it.
+    std::string unit;
     AdSize size;
     std::optional<AdPosition> position;
     std::pair<int, int> point{0, 0};
@@ -40,6 +47,8 @@ struct BannerState {
 
 struct InterstitialState {
     int id = 0;
+    /// The format and unit id, as the test suite page lists it.
+    std::string unit;
     bool loaded = false;
     bool used = false;
     bool destroyed = false;
@@ -50,6 +59,8 @@ struct InterstitialState {
 
 struct RewardedState {
     int id = 0;
+    /// The format and unit id, as the test suite page lists it.
+    std::string unit;
     bool loaded = false;
     bool used = false;
     bool personalised = true;
@@ -124,6 +135,20 @@ struct LocalAdsSdk::Core {
     MediationConsent consent;
     std::vector<std::string> startedNetworks;
     std::unique_ptr<LocalAdsRecord> record;
+    /// Every advert unit asked for, in the order first seen, with its last load's result.
+    std::vector<std::pair<std::string, std::string>> unitResults;
+
+    /// Notes the last load result of `unit`; the caller holds `mutex`.
+    void SetUnitResult(const std::string& unit, std::string result) {
+        for (auto& [name, last] : unitResults) {
+            if (name == unit) {
+                last = std::move(result);
+                return;
+            }
+        }
+        if (unitResults.size() < kMaxUnits) unitResults.emplace_back(unit, std::move(result));
+    }
+    static constexpr std::size_t kMaxUnits = 32;
 };
 
 namespace {
@@ -152,6 +177,7 @@ public:
             state_->personalised = request.IsPersonalised();
             generation = ++state_->generation;
             size = state_->size;
+            core_->SetUnitResult(state_->unit, "loading");
         }
         core_->RecordRequest("banner", request, ToString(size));
         Core* core = core_.get();
@@ -162,6 +188,8 @@ public:
             {
                 std::lock_guard lock(core->mutex);
                 if (state->destroyed || state->generation != generation) return;
+                core->SetUnitResult(state->unit,
+                                    answer.filled ? "loaded" : "failed: " + answer.failureMessage);
                 if (answer.filled) {
                     state->loaded = true;
                     loaded = state->handlers.loaded;
@@ -256,6 +284,7 @@ public:
             state_->used = false;
             state_->personalised = request.IsPersonalised();
             generation = ++state_->generation;
+            core_->SetUnitResult(state_->unit, "loading");
         }
         core_->RecordRequest("interstitial", request);
         Core* core = core_.get();
@@ -265,6 +294,8 @@ public:
             {
                 std::lock_guard lock(core->mutex);
                 if (state->destroyed || state->generation != generation) return;
+                core->SetUnitResult(state->unit,
+                                    answer.filled ? "loaded" : "failed: " + answer.failureMessage);
                 state->loaded = answer.filled;
                 if (answer.filled) {
                     loaded = state->handlers.loaded;
@@ -333,6 +364,7 @@ public:
             state_->used = false;
             state_->personalised = request.IsPersonalised();
             generation = ++state_->generation;
+            core_->SetUnitResult(state_->unit, "loading");
         }
         core_->RecordRequest("rewarded", request);
         Core* core = core_.get();
@@ -342,6 +374,8 @@ public:
             {
                 std::lock_guard lock(core->mutex);
                 if (state->generation != generation) return;
+                core->SetUnitResult(state->unit,
+                                    answer.filled ? "loaded" : "failed: " + answer.failureMessage);
                 state->loaded = answer.filled;
                 if (answer.filled) {
                     loaded = state->handlers.loaded;
@@ -448,9 +482,10 @@ void LocalAdsSdk::Initialize(InitializationCallback done) {
     });
 }
 
-std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string&, AdSize size,
+std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string& unitId, AdSize size,
                                                           AdPosition position) {
     auto state = std::make_shared<BannerState>();
+    state->unit = UnitName("banner", unitId);
     state->size = size;
     state->position = position;
     std::lock_guard lock(core_->mutex);
@@ -459,8 +494,10 @@ std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string&, Ad
     return std::make_shared<LocalBanner>(core_, state);
 }
 
-std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string&, AdSize size, int x, int y) {
+std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string& unitId, AdSize size, int x,
+                                                          int y) {
     auto state = std::make_shared<BannerState>();
+    state->unit = UnitName("banner", unitId);
     state->size = size;
     state->point = {x, y};
     std::lock_guard lock(core_->mutex);
@@ -469,15 +506,17 @@ std::shared_ptr<BannerView> LocalAdsSdk::CreateBannerView(const std::string&, Ad
     return std::make_shared<LocalBanner>(core_, state);
 }
 
-std::shared_ptr<InterstitialAd> LocalAdsSdk::CreateInterstitialAd(const std::string&) {
+std::shared_ptr<InterstitialAd> LocalAdsSdk::CreateInterstitialAd(const std::string& unitId) {
     auto state = std::make_shared<InterstitialState>();
+    state->unit = UnitName("interstitial", unitId);
     std::lock_guard lock(core_->mutex);
     state->id = core_->nextId++;
     return std::make_shared<LocalInterstitial>(core_, state);
 }
 
-std::shared_ptr<RewardedAd> LocalAdsSdk::CreateRewardedAd(const std::string&) {
+std::shared_ptr<RewardedAd> LocalAdsSdk::CreateRewardedAd(const std::string& unitId) {
     auto state = std::make_shared<RewardedState>();
+    state->unit = UnitName("rewarded", unitId);
     std::lock_guard lock(core_->mutex);
     state->id = core_->nextId++;
     return std::make_shared<LocalRewarded>(core_, state);
@@ -639,6 +678,10 @@ LocalAdsView LocalAdsSdk::View(float screenWidth, float screenHeight) const {
         view.adapterLines.push_back("LocalTestAds: Ready");
         for (const auto& name : core_->startedNetworks)
             view.adapterLines.push_back(name + ": Ready");
+        for (const auto& [unit, result] : core_->unitResults) {
+            view.unitLines.push_back(unit + ": ");
+            view.unitLines.back() += result;
+        }
         view.testSuiteClose = LocalAdLayout::CloseControl(screenWidth, dpi);
     }
     return view;

@@ -51,6 +51,9 @@ struct LocalAdsView {
     bool testSuiteOpen = false;
     /// Adapter names with their state, for the test suite page ("name: Ready").
     std::vector<std::string> adapterLines;
+    /// Every advert unit asked for with its last load's result, for the same page
+    /// ("rewarded <unit id>: loaded", "banner <unit id>: failed: <message>").
+    std::vector<std::string> unitLines;
     /// The test suite's close control, pixels.
     AdPixelRect testSuiteClose;
 };

@@ -3,7 +3,9 @@
 #include "platform/backend/sdl/PhysicsDebugView.h"
 
 #include <SDL.h>
+
 #include <epoxy/gl.h>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -185,6 +187,7 @@ void SdlBackend::Render() {
     PhysicsDebugView::SubmitLines();
     renderer_->RenderFrame(Screen::Width(), Screen::Height());
     ++framesRendered_;
+    DeliverCaptures();
     if (ScreenshotPending() && framesRendered_ >= screenshotFrame_) {
         screenshotDone_ = true;
         Image picture;
@@ -203,6 +206,20 @@ void SdlBackend::Render() {
     }
     TR_PROFILE_SCOPE("Present");
     SDL_GL_SwapWindow(window_->window);
+}
+
+void SdlBackend::CaptureNextFrame(const std::function<void(const Image*)>& done) {
+    if (done) captures_.push_back(done);
+}
+
+void SdlBackend::DeliverCaptures() {
+    if (captures_.empty()) return;
+    // note: taken first, so a capture that asks for another one gets the next frame.
+    const auto waiting = std::exchange(captures_, {});
+    Image picture;
+    const bool read = renderer_->ReadPixels(picture);
+    for (const auto& done : waiting)
+        done(read ? &picture : nullptr);
 }
 
 void SdlBackend::RequestScreenshot(std::string path, long long frame) {

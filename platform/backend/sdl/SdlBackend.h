@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene/Engine.h"
 
@@ -53,6 +54,7 @@ public:
     /// Writes frame `frame` (counted from 1 over the frames this backend drew) to a PNG at
     /// `path`, then asks the game to stop. The result is in ScreenshotWritten/ScreenshotError.
     void RequestScreenshot(std::string path, long long frame);
+    void CaptureNextFrame(const std::function<void(const Image*)>& done) override;
     bool ScreenshotPending() const { return !screenshotPath_.empty() && !screenshotDone_; }
     bool ScreenshotWritten() const { return screenshotWritten_; }
     const std::string& ScreenshotError() const { return screenshotError_; }
@@ -75,6 +77,8 @@ private:
     ScriptedInput* script_ = nullptr;
     /// Reads the drawable size (every frame) and, with `withDpi`, the display density.
     void RefreshScreenSize(bool withDpi);
+    /// Hands the frame just drawn to the captures waiting for it.
+    void DeliverCaptures();
 
     struct Window;
     std::unique_ptr<Window> window_;
@@ -84,6 +88,7 @@ private:
     int nextHook_ = 1;
     bool quitRequested_ = false;
     long long framesRendered_ = 0;
+    std::vector<std::function<void(const Image*)>> captures_;
     std::string screenshotPath_;
     long long screenshotFrame_ = 0;
     bool screenshotDone_ = false;
