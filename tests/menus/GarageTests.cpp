@@ -28,7 +28,7 @@ struct CarSpec {
 
 /// The garage on the menu logic's object, as the menu scene has it: the menu with its
 /// not-enough-money notice, the advert manager, the reward message panel, and one vehicle object
-/// per spec (a body with four paint slots and a hidden light bar).
+/// for each vehicle described above (a body with four paint slots and a hidden light bar).
 class GarageTest : public ShellTest {
 protected:
     GarageTest() {
