@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <bit>
 #include <charconv>
-#include <cmath>
+
+#include "platform/core/ExactText.h"
 
 namespace tr {
 namespace {
@@ -48,8 +48,6 @@ constexpr std::array<Kind, kInputEventTypeCount> kKinds{{
     {"focus", kFlag},
 }};
 
-std::string Bits(float value) { return fmt::format("{:08x}", std::bit_cast<std::uint32_t>(value)); }
-
 std::string Hex(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -64,10 +62,11 @@ std::string EncodeEvent(const InputEvent& event) {
     if (kind.fields & kCode) line += fmt::format(" {}", event.code);
     if (kind.fields & kId) line += fmt::format(" {}", event.id);
     if (kind.fields & kPosition)
-        line += fmt::format(" {} {}", Bits(event.position.x), Bits(event.position.y));
+        line += fmt::format(" {} {}", FloatBitsText(event.position.x), FloatBitsText(event.position.y));
     if (kind.fields & kVector)
-        line += fmt::format(" {} {} {}", Bits(event.vector.x), Bits(event.vector.y), Bits(event.vector.z));
-    if (kind.fields & kValue) line += " " + Bits(event.value);
+        line += fmt::format(" {} {} {}", FloatBitsText(event.vector.x), FloatBitsText(event.vector.y),
+                            FloatBitsText(event.vector.z));
+    if (kind.fields & kValue) line += " " + FloatBitsText(event.value);
     if (kind.fields & kFlag) line += event.flag ? " 1" : " 0";
     if (kind.fields & kText) line += " " + (event.text.empty() ? std::string("-") : Hex(event.text));
     return line + "\n";
@@ -112,18 +111,7 @@ bool Reader::NextLine(std::string_view& outLine) {
     return true;
 }
 
-void Reader::Split(std::string_view line) {
-    words_.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ')
-            ++i;
-        if (i > start) words_.push_back(line.substr(start, i - start));
-    }
-}
+void Reader::Split(std::string_view line) { words_ = SplitWords(line); }
 
 bool Reader::Fail(std::string_view why) {
     error_ = fmt::format("line {}: {}", lineNumber_, why);
@@ -139,10 +127,7 @@ bool Reader::Number(std::size_t word, T& out, int base) {
 }
 
 bool Reader::Float(std::size_t word, float& out) {
-    std::uint32_t bits = 0;
-    if (!Number(word, bits, 16) || words_[word].size() != 8) return false;
-    out = std::bit_cast<float>(bits);
-    return std::isfinite(out);
+    return word < words_.size() && ParseFloatBits(words_[word], out);
 }
 
 bool Reader::Text(std::size_t word, std::string& out) {
@@ -326,10 +311,10 @@ std::string RecordingFile::EncodeHeader(const Recording& recording) {
 }
 
 std::string RecordingFile::EncodeFrame(std::int64_t frameNumber, const RecordedFrame& frame) {
-    std::string text = fmt::format("frame {} {}\n", frameNumber, Bits(frame.delta));
+    std::string text = fmt::format("frame {} {}\n", frameNumber, FloatBitsText(frame.delta));
     if (frame.screen) {
         text += fmt::format("screen {} {} {} {}\n", frame.screen->width, frame.screen->height,
-                            Bits(frame.screen->dpi), frame.screen->fullScreen ? 1 : 0);
+                            FloatBitsText(frame.screen->dpi), frame.screen->fullScreen ? 1 : 0);
     }
     for (const InputEvent& event : frame.events)
         text += EncodeEvent(event);

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <charconv>
-#include <cmath>
 #include <system_error>
 
+#include "platform/core/ExactText.h"
 #include "platform/core/Log.h"
 #include "platform/core/WholeFile.h"
 
@@ -14,30 +13,6 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bits(float value) { return fmt::format("{:08x}", std::bit_cast<std::uint32_t>(value)); }
-
-bool ReadBits(std::string_view word, float& out) {
-    std::uint32_t bits = 0;
-    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), bits, 16);
-    if (ec != std::errc() || ptr != word.data() + word.size() || word.size() != 8) return false;
-    out = std::bit_cast<float>(bits);
-    return std::isfinite(out);
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ')
-            ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 bool IsKeyCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
@@ -66,11 +41,12 @@ std::string GhostTrack::CourseKey(int missionType, std::string_view missionName)
 
 std::string GhostTrack::Encode() const {
     std::string text = fmt::format("{} {}\ncourse {}\nseconds {}\nsamples {}\n", kMagic, kVersion, course,
-                                   Bits(seconds), samples.size());
+                                   FloatBitsText(seconds), samples.size());
     for (const GhostSample& s : samples) {
-        text += fmt::format("s {} {} {} {} {} {} {}\n", Bits(s.position.x), Bits(s.position.y),
-                            Bits(s.position.z), Bits(s.rotation.x), Bits(s.rotation.y), Bits(s.rotation.z),
-                            Bits(s.rotation.w));
+        text +=
+            fmt::format("s {} {} {} {} {} {} {}\n", FloatBitsText(s.position.x), FloatBitsText(s.position.y),
+                        FloatBitsText(s.position.z), FloatBitsText(s.rotation.x), FloatBitsText(s.rotation.y),
+                        FloatBitsText(s.rotation.z), FloatBitsText(s.rotation.w));
     }
     return text + "end\n";
 }
@@ -90,15 +66,15 @@ bool GhostTrack::Decode(std::string_view text, GhostTrack& out, std::string& err
     if (lines.size() < 5 || lines[0] != fmt::format("{} {}", kMagic, kVersion))
         return fail("not a ghost of this version");
     GhostTrack track;
-    const auto course = Words(lines[1]);
-    const auto seconds = Words(lines[2]);
-    const auto count = Words(lines[3]);
+    const auto course = SplitWords(lines[1]);
+    const auto seconds = SplitWords(lines[2]);
+    const auto count = SplitWords(lines[3]);
     std::size_t samples = 0;
     if (course.size() != 2 || course[0] != "course" || course[1].size() > 64 ||
         course[1].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string_view::npos)
         return fail("bad course line");
     track.course = std::string(course[1]);
-    if (seconds.size() != 2 || seconds[0] != "seconds" || !ReadBits(seconds[1], track.seconds) ||
+    if (seconds.size() != 2 || seconds[0] != "seconds" || !ParseFloatBits(seconds[1], track.seconds) ||
         track.seconds <= 0.0f)
         return fail("bad seconds line");
     if (count.size() != 2 || count[0] != "samples" ||
@@ -107,11 +83,12 @@ bool GhostTrack::Decode(std::string_view text, GhostTrack& out, std::string& err
         return fail("bad sample count");
     if (lines.size() < samples + 5 || lines[4 + samples] != "end") return fail("truncated");
     for (std::size_t i = 0; i < samples; ++i) {
-        const auto w = Words(lines[4 + i]);
+        const auto w = SplitWords(lines[4 + i]);
         GhostSample s;
-        if (w.size() != 8 || w[0] != "s" || !ReadBits(w[1], s.position.x) || !ReadBits(w[2], s.position.y) ||
-            !ReadBits(w[3], s.position.z) || !ReadBits(w[4], s.rotation.x) || !ReadBits(w[5], s.rotation.y) ||
-            !ReadBits(w[6], s.rotation.z) || !ReadBits(w[7], s.rotation.w))
+        if (w.size() != 8 || w[0] != "s" || !ParseFloatBits(w[1], s.position.x) ||
+            !ParseFloatBits(w[2], s.position.y) || !ParseFloatBits(w[3], s.position.z) ||
+            !ParseFloatBits(w[4], s.rotation.x) || !ParseFloatBits(w[5], s.rotation.y) ||
+            !ParseFloatBits(w[6], s.rotation.z) || !ParseFloatBits(w[7], s.rotation.w))
             return fail(fmt::format("bad sample {}", i + 1));
         track.samples.push_back(s);
     }
