@@ -9,6 +9,7 @@
 #include "platform/core/Profile.h"
 #include "platform/render/PngFile.h"
 #include "platform/scene/Singleton.h"
+#include "platform/sdk/SdkServices.h"
 #include "services/JarLoader.h"
 
 namespace tr {
@@ -26,10 +27,25 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     return false;
 }
 
+/// The native helper when it has a share sheet; null on the desktop.
+std::shared_ptr<NativeHelper> NativeShareSheet() {
+    JarLoader::GetInstance();
+    std::shared_ptr<NativeHelper> native = SdkServices::Native();
+    return native && native->CanShare() ? native : nullptr;
+}
+
 }  // namespace
 
 void ShareManager::Awake() {
     if (RegisterFirstInstance(instance, this)) ShareSheet::Register(*this, *this);
+}
+
+void ShareManager::Start() {
+    std::shared_ptr<NativeHelper> native = NativeShareSheet();
+    if (!native) return;
+    std::string error;
+    androidObjectsReady = native->PrepareShare(error);
+    if (!androidObjectsReady) Log::Error("Failed to get app icon! " + error);
 }
 
 void ShareManager::OnDestroy() {
@@ -55,6 +71,10 @@ std::optional<std::filesystem::path> ShareManager::IconPath() {
 }
 
 void ShareManager::Perform(const ShareAction& action) {
+    if (!androidObjectsReady && NativeShareSheet()) {
+        Log::Error(kNotReadyMessage);
+        return;
+    }
     if (!action.doShareAppIcon) {
         Share(action, std::nullopt);
         return;
@@ -81,7 +101,22 @@ Routine ShareManager::WriteIconThenShare(ShareAction action, std::vector<std::ui
     Share(action, attached ? path : std::nullopt);
 }
 
+bool ShareManager::ShareNatively(const ShareAction& action,
+                                 const std::optional<std::filesystem::path>& icon) {
+    std::shared_ptr<NativeHelper> native = NativeShareSheet();
+    if (!native) return false;
+    std::string error;
+    if (!androidObjectsReady) {
+        Log::Error(kNotReadyMessage);
+    } else if (!native->Share(action.subject, action.message, icon ? icon->string() : std::string(),
+                              action.forceChooseShareApp, error)) {
+        Log::Error("Failed to share! " + error);
+    }
+    return true;
+}
+
 void ShareManager::Share(const ShareAction& action, const std::optional<std::filesystem::path>& icon) {
+    if (ShareNatively(action, icon)) return;
     std::string error;
     if (action.message.size() > kMaxMessageBytes || !Clipboard::SetText(action.message, &error)) {
         if (error.empty()) error = "the message is too long";

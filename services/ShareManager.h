@@ -20,11 +20,16 @@ namespace tr {
 /// as a PNG, written over "share_icon_cache.png" in the data folder a frame later and attached a
 /// frame after that; when it cannot be made or written, the text is shared alone.
 ///
-/// The desktop has no share sheet: the message goes to the clipboard and a toast says so (and
-/// where the icon is). The first share component registers as the shared instance. Main thread.
+/// Where the native helper has a share sheet (Android, through JNI) the share component gathers the
+/// activity's objects when it starts and hands each share to the helper; without those objects
+/// nothing is shared. The desktop has no share sheet: the message goes to the clipboard and a
+/// toast says so (and where the icon is). The first share component registers as the shared
+/// instance. Main thread.
 class ShareManager : public Component, public ShareSheet {
 public:
     static constexpr const char* kIconFileName = "share_icon_cache.png";
+    static constexpr const char* kNotReadyMessage =
+        "Android native objects were not ready! Share action failed!";
     /// Longest message shared, bytes (the clipboard's limit).
     static constexpr std::size_t kMaxMessageBytes = 64u * 1024u;
 
@@ -49,6 +54,7 @@ public:
     ShareAction scheduledShareAction;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void Update() override;
 
@@ -61,6 +67,8 @@ public:
 private:
     void Perform(const ShareAction& action);
     Routine WriteIconThenShare(ShareAction action, std::vector<std::uint8_t> png);
+    /// Hands the share to the platform's share sheet; false where there is none.
+    bool ShareNatively(const ShareAction& action, const std::optional<std::filesystem::path>& icon);
     /// Hands the text (and the icon's file, when there is one) to the platform.
     void Share(const ShareAction& action, const std::optional<std::filesystem::path>& icon);
 };

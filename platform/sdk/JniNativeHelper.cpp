@@ -41,6 +41,7 @@ JniNativeHelper::~JniNativeHelper() {
         if (cls) env->DeleteGlobalRef(cls);
         cls = nullptr;
     }
+    if (shareClass_) env->DeleteGlobalRef(shareClass_);
     if (context_) env->DeleteGlobalRef(context_);
     if (activity_) env->DeleteGlobalRef(activity_);
 }
@@ -61,8 +62,7 @@ bool JniNativeHelper::Failed(JNIEnv* env, const char* what) {
 }
 
 jclass JniNativeHelper::LoadClass(JNIEnv* env, jobject loader, jmethodID loadClass,
-                                  const char* simpleName) const {
-    const std::string dotted = std::string(kPackage) + "." + simpleName;
+                                  const std::string& dotted) {
     jobject found = nullptr;
     if (loader && loadClass) {
         LocalRef name{env, env->NewStringUTF(dotted.c_str())};
@@ -119,8 +119,10 @@ bool JniNativeHelper::Connect() {
     static constexpr const char* kNames[] = {"AppInfo", "LocalNotifications", "SystemInfo", "Toasts",
                                              "Vibration"};
     for (std::size_t i = 0; i < classes_.size(); ++i) {
-        if (!classes_[i]) classes_[i] = LoadClass(env, loader.ref, loadClass, kNames[i]);
+        if (!classes_[i])
+            classes_[i] = LoadClass(env, loader.ref, loadClass, std::string(kPackage) + "." + kNames[i]);
     }
+    if (!shareClass_) shareClass_ = LoadClass(env, loader.ref, loadClass, kShareClass);
     return true;
 }
 
@@ -391,6 +393,70 @@ std::string JniNativeHelper::GetLaunchIntentExtras() {
     jobject result = env->CallStaticObjectMethod(classes_[1], method, activity_);
     if (Failed(env, "LocalNotifications.GetLaunchIntentExtras")) return {};
     return TakeString(env, result);
+}
+
+// --- Share sheet -----------------------------------------------------------------------------------
+
+std::string JniNativeHelper::TakeException(JNIEnv* env) {
+    LocalRef thrown{env, env->ExceptionOccurred()};
+    env->ExceptionClear();
+    if (!thrown.ref) return "no Java exception";
+    LocalRef throwableClass{env, env->FindClass("java/lang/Throwable")};
+    jmethodID describe = throwableClass.ref ? env->GetMethodID(static_cast<jclass>(throwableClass.ref),
+                                                               "toString", "()Ljava/lang/String;")
+                                            : nullptr;
+    jobject text = describe ? env->CallObjectMethod(thrown.ref, describe) : nullptr;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();  // note: an exception that cannot describe itself is still an exception
+        return "a Java exception";
+    }
+    std::string description = TakeString(env, text);
+    return description.empty() ? "a Java exception" : description;
+}
+
+jmethodID JniNativeHelper::ShareMethod(JNIEnv* env, const char* name, const char* signature,
+                                       std::string& outError) const {
+    if (!env || !activity_) {
+        outError = "there is no activity";
+        return nullptr;
+    }
+    if (!shareClass_) {
+        outError = std::string(kShareClass) + " is missing";
+        return nullptr;
+    }
+    jmethodID method = env->GetStaticMethodID(shareClass_, name, signature);
+    if (env->ExceptionCheck() || !method) {
+        outError = std::string(kShareClass) + "." + name + " is missing: " + TakeException(env);
+        return nullptr;
+    }
+    return method;
+}
+
+bool JniNativeHelper::PrepareShare(std::string& outError) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kActivity, ")V"});
+    jmethodID method = ShareMethod(env, "Prepare", sig.c_str(), outError);
+    if (!method) return false;
+    env->CallStaticVoidMethod(shareClass_, method, activity_);
+    if (!env->ExceptionCheck()) return true;
+    outError = TakeException(env);
+    return false;
+}
+
+bool JniNativeHelper::Share(std::string_view subject, std::string_view text, std::string_view iconPath,
+                            bool forceChooser, std::string& outError) {
+    JNIEnv* env = Env();
+    static const std::string sig = Sig({"(", kActivity, kString, kString, kString, "Z)V"});
+    jmethodID method = ShareMethod(env, "Share", sig.c_str(), outError);
+    if (!method) return false;
+    LocalRef javaSubject{env, NewString(env, subject)};
+    LocalRef javaText{env, NewString(env, text)};
+    LocalRef javaIcon{env, iconPath.empty() ? nullptr : NewString(env, iconPath)};
+    env->CallStaticVoidMethod(shareClass_, method, activity_, javaSubject.ref, javaText.ref, javaIcon.ref,
+                              static_cast<jboolean>(forceChooser));
+    if (!env->ExceptionCheck()) return true;
+    outError = TakeException(env);
+    return false;
 }
 
 }  // namespace tr

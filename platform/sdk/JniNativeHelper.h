@@ -27,6 +27,8 @@ public:
     static constexpr std::size_t kMaxStringBytes = 64 * 1024;
     /// Java package of the helper library, dotted.
     static constexpr const char* kPackage = "com.quokka.quokkacore";
+    /// The game's own Java helper that builds and starts the share intent, dotted.
+    static constexpr const char* kShareClass = "com.quokka.torusrider.ShareHelper";
 
     /// `vm` may be null (Connect then fails). `activity` is the current activity; it must stay a
     /// valid reference until Connect has run, which keeps a global reference of its own.
@@ -70,6 +72,15 @@ public:
     void CancelNotification(int notificationId) override;
     std::string GetLaunchIntentExtras() override;
 
+    /// The share goes through kShareClass: Prepare(activity) gathers the activity's objects and
+    /// Share(activity, subject, text, iconPath or null, forceChooser) builds the send intent (text
+    /// or PNG with the file provider's content URI, the chooser) and starts it. A Java exception
+    /// becomes `outError` (its description) and is cleared.
+    bool CanShare() const override { return true; }
+    bool PrepareShare(std::string& outError) override;
+    bool Share(std::string_view subject, std::string_view text, std::string_view iconPath, bool forceChooser,
+               std::string& outError) override;
+
     /// UTF-8 ↔ UTF-16 for Java strings; broken UTF-8 becomes U+FFFD.
     static std::u16string ToUtf16(std::string_view utf8);
     static std::string ToUtf8(std::u16string_view utf16);
@@ -83,13 +94,19 @@ private:
     static bool Failed(JNIEnv* env, const char* what);
     jstring NewString(JNIEnv* env, std::string_view text) const;
     static std::string TakeString(JNIEnv* env, jobject value);
-    jclass LoadClass(JNIEnv* env, jobject loader, jmethodID loadClass, const char* simpleName) const;
+    /// The class named `dotted`, as a global reference, or null when the loader does not know it.
+    static jclass LoadClass(JNIEnv* env, jobject loader, jmethodID loadClass, const std::string& dotted);
+    /// The share helper's static method, or null with `outError` set.
+    jmethodID ShareMethod(JNIEnv* env, const char* name, const char* signature, std::string& outError) const;
+    /// The pending Java exception's description ("class: message"); it is cleared.
+    static std::string TakeException(JNIEnv* env);
 
     JavaVM* vm_ = nullptr;
     jobject initialActivity_ = nullptr;
     jobject activity_ = nullptr;  // global references from here on
     jobject context_ = nullptr;
     std::array<jclass, 5> classes_{};
+    jclass shareClass_ = nullptr;
 };
 
 }  // namespace tr

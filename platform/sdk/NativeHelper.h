@@ -68,6 +68,25 @@ public:
                                   std::string_view largeIconName, bool dismissAfterTapped) = 0;
     virtual void CancelNotification(int notificationId) = 0;
     virtual std::string GetLaunchIntentExtras() = 0;
+
+    // --- Share sheet (the game's own helper, beside the library) ---
+    /// True where the platform has a share sheet; the desktop has none, so by default false.
+    virtual bool CanShare() const { return false; }
+    /// Gathers what a share needs from the activity (its package manager, the application's info,
+    /// resources and context). False with `outError` set when they cannot be had.
+    virtual bool PrepareShare(std::string& outError) {
+        outError = "this platform has no share sheet";
+        return false;
+    }
+    /// Opens the share sheet with `text` and `subject`; a non-empty `iconPath` attaches that PNG
+    /// file; `forceChooser` always lets the player pick the app. False with `outError` set when the
+    /// share could not be built or started.
+    virtual bool Share(std::string_view subject, std::string_view text, std::string_view iconPath,
+                       bool forceChooser, std::string& outError) {
+        (void)subject, (void)text, (void)iconPath, (void)forceChooser;
+        outError = "this platform has no share sheet";
+        return false;
+    }
 };
 
 }  // namespace tr

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "fixtures/TempFolder.h"
+#include "platform/core/Clipboard.h"
+#include "platform/core/DataPaths.h"
 #include "platform/core/Screen.h"
 #include "platform/sdk/JniNativeHelper.h"
 #include "platform/sdk/SdkServices.h"
 #include "services/JarLoader.h"
 #include "services/ServiceTest.h"
+#include "services/ShareManager.h"
 
 namespace tr::test {
 namespace {
@@ -88,13 +93,16 @@ std::vector<std::string> TakeCalls() {
     return lines;
 }
 
-void SetThrowFromRunId() {
+/// Sets one of the doubles' switches in harness.TestHarness.
+void SetHarnessFlag(const char* name, bool value) {
     JNIEnv* env = Env();
     jclass harness = env->FindClass("harness/TestHarness");
-    jfieldID field = env->GetStaticFieldID(harness, "throwFromRunId", "Z");
-    env->SetStaticBooleanField(harness, field, JNI_TRUE);
+    jfieldID field = env->GetStaticFieldID(harness, name, "Z");
+    env->SetStaticBooleanField(harness, field, static_cast<jboolean>(value));
     env->DeleteLocalRef(harness);
 }
+
+void SetThrowFromRunId() { SetHarnessFlag("throwFromRunId", true); }
 
 class JniBridgeTest : public ServiceTest {
 protected:
@@ -246,6 +254,125 @@ TEST_F(JniBridgeTest, NoVirtualMachineMeansEveryCallFallsBack) {
     EXPECT_EQ(JarLoader::GetAppInstallTimestamp(), -1);
     EXPECT_TRUE(JarLoader::ScriptInitialised);
     EXPECT_THAT(TakeCalls(), IsEmpty());
+}
+
+// Sharing on Android: the share component hands each share to the game's Java helper.
+class JniShareTest : public JniBridgeTest {
+protected:
+    void SetUp() override {
+        JniBridgeTest::SetUp();
+        previousDataDir = DataPaths::DataDir();
+        ASSERT_TRUE(DataPaths::SetDataDir(folder.path));
+        Clipboard::SetText("before");
+    }
+    void TearDown() override {
+        SetHarnessFlag("throwFromSharePrepare", false);
+        SetHarnessFlag("throwFromShare", false);
+        DataPaths::SetDataDir(previousDataDir);
+        Clipboard::SetCurrent(nullptr);
+        JniBridgeTest::TearDown();
+    }
+    /// The share component as the scene adds it, started.
+    ShareManager& AddShare() {
+        SceneObject& object = world->Create("ShareManager");
+        object.SetActive(false);
+        auto& share = object.AddComponent<ShareManager>();
+        share.appIcon = [] {
+            Image icon(2, 2);
+            for (std::uint8_t& byte : icon.pixels)
+                byte = 200;
+            return icon;
+        };
+        object.SetActive(true);
+        world->Step();
+        return share;
+    }
+    std::filesystem::path IconFile() const { return folder.path / ShareManager::kIconFileName; }
+
+    TempFolder folder{"jni-share"};
+    std::filesystem::path previousDataDir;
+};
+
+TEST_F(JniShareTest, EachShareReachesTheJavaHelperAndNotTheClipboard) {
+    Install("full");
+    ShareManager& share = AddShare();
+    EXPECT_TRUE(share.androidObjectsReady);
+    EXPECT_THAT(TakeCalls(), ElementsAre("ShareHelper.Prepare(activity)"));
+    struct Row {
+        const char* why;
+        bool forceChooser;
+        bool withIcon;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"text only", false, false, "ShareHelper.Share(activity, Torus Rider, Ride with me!, null, false)"},
+        {"with the icon", false, true,
+         "ShareHelper.Share(activity, Torus Rider, Ride with me!, " + IconFile().string() + ", false)"},
+        {"with the chooser", true, false,
+         "ShareHelper.Share(activity, Torus Rider, Ride with me!, null, true)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        share.SharePrompt("Ride with me!", "Torus Rider", row.forceChooser, row.withIcon);
+        world->Step(3);  // the icon is written a frame after the request and shared a frame later
+        EXPECT_THAT(TakeCalls(), ElementsAre(row.expected));
+        EXPECT_EQ(std::filesystem::exists(IconFile()), row.withIcon);
+        std::filesystem::remove(IconFile());
+    }
+    EXPECT_EQ(Clipboard::GetText(), "before");
+    EXPECT_FALSE(world->LogContains("Failed"));
+}
+
+TEST_F(JniShareTest, AJavaExceptionWhileSharingIsLoggedAndTheNextShareWorks) {
+    Install("full");
+    ShareManager& share = AddShare();
+    TakeCalls();
+    SetHarnessFlag("throwFromShare", true);
+    share.SharePrompt("first", "subject", true, false);
+    world->Step();
+    EXPECT_FALSE(Env()->ExceptionCheck());
+    EXPECT_TRUE(
+        world->LogContains("Failed to share! java.lang.IllegalArgumentException: no app takes the intent"));
+    share.SharePrompt("second", "subject", false, false);
+    world->Step();
+    EXPECT_THAT(TakeCalls(), ElementsAre("ShareHelper.Share(activity, subject, first, null, true)",
+                                         "ShareHelper.Share(activity, subject, second, null, false)"));
+    EXPECT_TRUE(share.androidObjectsReady);
+    EXPECT_EQ(Clipboard::GetText(), "before");
+}
+
+// Without the activity's objects nothing is shared, written or copied.
+TEST_F(JniShareTest, WithoutTheActivitysObjectsNothingIsShared) {
+    struct Row {
+        const char* why;
+        const char* folder;
+        bool prepareThrows;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"the helper cannot reach the package manager", "full", true,
+         "Failed to get app icon! java.lang.IllegalStateException: no package manager"},
+        {"the game's helper class is missing", "partial", false,
+         "Failed to get app icon! com.quokka.torusrider.ShareHelper is missing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        world.reset();
+        MakeWorld();  // a fresh run: the bridge initialises again
+        Clipboard::SetText("before");
+        Install(row.folder);
+        SetHarnessFlag("throwFromSharePrepare", row.prepareThrows);
+        ShareManager& share = AddShare();
+        EXPECT_FALSE(share.androidObjectsReady);
+        EXPECT_TRUE(world->LogContains(row.logged));
+        TakeCalls();
+        share.SharePrompt("Ride with me!", "Torus Rider", true, true);
+        world->Step(3);
+        EXPECT_TRUE(world->LogContains(ShareManager::kNotReadyMessage));
+        EXPECT_THAT(TakeCalls(), IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(IconFile()));
+        EXPECT_EQ(Clipboard::GetText(), "before");
+    }
 }
 
 TEST(JniStringTest, Utf8AndUtf16RoundTripAndBrokenInputIsReplaced) {

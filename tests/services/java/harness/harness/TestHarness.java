@@ -10,6 +10,10 @@ import java.net.URLClassLoader;
 public final class TestHarness {
     /** When set, the next AppInfo.GetRunId throws. */
     public static volatile boolean throwFromRunId = false;
+    /** While set, ShareHelper.Prepare throws. */
+    public static volatile boolean throwFromSharePrepare = false;
+    /** When set, the next ShareHelper.Share throws. */
+    public static volatile boolean throwFromShare = false;
 
     private TestHarness() {}
 
