@@ -27,6 +27,104 @@ bool ParseNumber(const std::string& word, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+using Words = std::vector<std::string>;
+
+/// A line of a known kind that is wrong: keeps why, and answers that the kind was known.
+bool Refuse(std::string& error, std::string why) {
+    error = std::move(why);
+    return true;
+}
+
+/// Schedules a key or touch line into `parsed`; false when the line is neither (a wrong line of
+/// these kinds answers true with `error` set).
+bool ScheduleKeyOrTouch(ScriptedInput& parsed, const Words& w, std::int64_t frame, std::string& error) {
+    const std::string& kind = w[1];
+    if (kind == "key" && w.size() >= 4) {
+        auto key = ParseKeyCode(w[3]);
+        if (!key) return Refuse(error, fmt::format("unknown key \"{}\"", w[3]));
+        if (w[2] == "down") {
+            parsed.PressKey(*key, frame);
+        } else if (w[2] == "up") {
+            parsed.ReleaseKey(*key, frame);
+        } else if (w[2] == "tap") {
+            int hold = 1;
+            if (w.size() >= 5 && (!ParseNumber(w[4], hold) || hold < 1 || hold > 100000))
+                return Refuse(error, "bad hold frames");
+            parsed.TapKey(*key, hold, frame);
+        } else {
+            return Refuse(error, "key wants down, up or tap");
+        }
+    } else if (kind == "touch" && w.size() == 6) {
+        int finger = 0;
+        float x = 0, y = 0;
+        if (!ParseNumber(w[3], finger) || finger < 0 || finger > 100 || !ParseNumber(w[4], x) ||
+            !ParseNumber(w[5], y) || !std::isfinite(x) || !std::isfinite(y))
+            return Refuse(error, "touch wants <finger 0..100> <x> <y>");
+        if (w[2] == "down") {
+            parsed.TouchDown(finger, {x, y}, frame);
+        } else if (w[2] == "move") {
+            parsed.TouchMove(finger, {x, y}, frame);
+        } else if (w[2] == "up") {
+            parsed.TouchUp(finger, {x, y}, frame);
+        } else {
+            return Refuse(error, "touch wants down, move or up");
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// Schedules a controller, button, axis, accelerometer, focus or text line into `parsed`; false
+/// when the line is none of those (a wrong line of these kinds answers true with `error` set).
+bool ScheduleDeviceEvent(ScriptedInput& parsed, const Words& w, const std::string& line, std::int64_t frame,
+                         std::string& error) {
+    const std::string& kind = w[1];
+    if (kind == "controller" && w.size() >= 4) {
+        std::int64_t id = 0;
+        if (!ParseNumber(w[3], id)) return Refuse(error, "bad controller id");
+        if (w[2] == "plug" && w.size() >= 5) {
+            std::string name = w[4];
+            for (std::size_t i = 5; i < w.size(); ++i)
+                name += " " + w[i];
+            parsed.PlugController(id, name, frame);
+        } else if (w[2] == "unplug") {
+            parsed.UnplugController(id, frame);
+        } else {
+            return Refuse(error, "controller wants plug <id> <name> or unplug <id>");
+        }
+    } else if (kind == "button" && w.size() == 5) {
+        std::int64_t id = 0;
+        int button = 0;
+        if (!ParseNumber(w[2], id) || !ParseNumber(w[3], button) || button < 0 ||
+            button >= kGamepadButtonCount || (w[4] != "down" && w[4] != "up"))
+            return Refuse(error, "button wants <id> <0..14> down|up");
+        parsed.SetGamepadButton(id, static_cast<GamepadButton>(button), w[4] == "down", frame);
+    } else if (kind == "axis" && w.size() == 5) {
+        std::int64_t id = 0;
+        int axis = 0;
+        float value = 0;
+        if (!ParseNumber(w[2], id) || !ParseNumber(w[3], axis) || axis < 0 || axis >= kGamepadAxisCount ||
+            !ParseNumber(w[4], value) || !std::isfinite(value))
+            return Refuse(error, "axis wants <id> <0..5> <value>");
+        parsed.SetGamepadAxis(id, static_cast<GamepadAxis>(axis), value, frame);
+    } else if (kind == "accel" && w.size() == 5) {
+        Vector3 v;
+        if (!ParseNumber(w[2], v.x) || !ParseNumber(w[3], v.y) || !ParseNumber(w[4], v.z) || !IsFinite(v))
+            return Refuse(error, "accel wants <x> <y> <z>");
+        parsed.SetAcceleration(v, frame);
+    } else if (kind == "focus" && w.size() == 3) {
+        if (w[2] != "lost" && w[2] != "gained") return Refuse(error, "focus wants lost or gained");
+        parsed.SetFocus(w[2] == "gained", frame);
+    } else if (kind == "text" && w.size() >= 3) {
+        const auto at = line.find("text") + 5;
+        parsed.TypeText(line.substr(std::min(at, line.size())), frame);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::int64_t ScriptedInput::Resolve(std::int64_t frame) const {
@@ -143,79 +241,11 @@ bool ScriptedInput::LoadScript(const std::string& text, std::string& error) {
         std::int64_t frame = 0;
         if (!ParseNumber(w[0], frame) || frame < 0) return fail("expected a frame number first");
         if (w.size() < 2) return fail("missing event");
-        const std::string& kind = w[1];
-        if (kind == "key" && w.size() >= 4) {
-            auto key = ParseKeyCode(w[3]);
-            if (!key) return fail(fmt::format("unknown key \"{}\"", w[3]));
-            if (w[2] == "down") {
-                parsed.PressKey(*key, frame);
-            } else if (w[2] == "up") {
-                parsed.ReleaseKey(*key, frame);
-            } else if (w[2] == "tap") {
-                int hold = 1;
-                if (w.size() >= 5 && (!ParseNumber(w[4], hold) || hold < 1 || hold > 100000))
-                    return fail("bad hold frames");
-                parsed.TapKey(*key, hold, frame);
-            } else {
-                return fail("key wants down, up or tap");
-            }
-        } else if (kind == "touch" && w.size() == 6) {
-            int finger = 0;
-            float x = 0, y = 0;
-            if (!ParseNumber(w[3], finger) || finger < 0 || finger > 100 || !ParseNumber(w[4], x) ||
-                !ParseNumber(w[5], y) || !std::isfinite(x) || !std::isfinite(y))
-                return fail("touch wants <finger 0..100> <x> <y>");
-            if (w[2] == "down") {
-                parsed.TouchDown(finger, {x, y}, frame);
-            } else if (w[2] == "move") {
-                parsed.TouchMove(finger, {x, y}, frame);
-            } else if (w[2] == "up") {
-                parsed.TouchUp(finger, {x, y}, frame);
-            } else {
-                return fail("touch wants down, move or up");
-            }
-        } else if (kind == "controller" && w.size() >= 4) {
-            std::int64_t id = 0;
-            if (!ParseNumber(w[3], id)) return fail("bad controller id");
-            if (w[2] == "plug" && w.size() >= 5) {
-                std::string name = w[4];
-                for (std::size_t i = 5; i < w.size(); ++i)
-                    name += " " + w[i];
-                parsed.PlugController(id, name, frame);
-            } else if (w[2] == "unplug") {
-                parsed.UnplugController(id, frame);
-            } else {
-                return fail("controller wants plug <id> <name> or unplug <id>");
-            }
-        } else if (kind == "button" && w.size() == 5) {
-            std::int64_t id = 0;
-            int button = 0;
-            if (!ParseNumber(w[2], id) || !ParseNumber(w[3], button) || button < 0 ||
-                button >= kGamepadButtonCount || (w[4] != "down" && w[4] != "up"))
-                return fail("button wants <id> <0..14> down|up");
-            parsed.SetGamepadButton(id, static_cast<GamepadButton>(button), w[4] == "down", frame);
-        } else if (kind == "axis" && w.size() == 5) {
-            std::int64_t id = 0;
-            int axis = 0;
-            float value = 0;
-            if (!ParseNumber(w[2], id) || !ParseNumber(w[3], axis) || axis < 0 || axis >= kGamepadAxisCount ||
-                !ParseNumber(w[4], value) || !std::isfinite(value))
-                return fail("axis wants <id> <0..5> <value>");
-            parsed.SetGamepadAxis(id, static_cast<GamepadAxis>(axis), value, frame);
-        } else if (kind == "accel" && w.size() == 5) {
-            Vector3 v;
-            if (!ParseNumber(w[2], v.x) || !ParseNumber(w[3], v.y) || !ParseNumber(w[4], v.z) || !IsFinite(v))
-                return fail("accel wants <x> <y> <z>");
-            parsed.SetAcceleration(v, frame);
-        } else if (kind == "focus" && w.size() == 3) {
-            if (w[2] != "lost" && w[2] != "gained") return fail("focus wants lost or gained");
-            parsed.SetFocus(w[2] == "gained", frame);
-        } else if (kind == "text" && w.size() >= 3) {
-            const auto at = line.find("text") + 5;
-            parsed.TypeText(line.substr(std::min(at, line.size())), frame);
-        } else {
-            return fail(fmt::format("unknown event \"{}\"", kind));
-        }
+        std::string why;
+        const bool known =
+            ScheduleKeyOrTouch(parsed, w, frame, why) || ScheduleDeviceEvent(parsed, w, line, frame, why);
+        if (!why.empty()) return fail(why);
+        if (!known) return fail(fmt::format("unknown event \"{}\"", w[1]));
     }
     for (auto& event : parsed.events_)
         events_.push_back(std::move(event));
