@@ -20,9 +20,16 @@ bool ParseWindowSize(const std::string& text, int& outWidth, int& outHeight) {
     return true;
 }
 
-std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& outExitCode) {
-    AppOptions options;
-    CLI::App cli{"Torus Rider: an open-world motorbike game on a map that wraps at its edges", "torusrider"};
+namespace {
+
+/// A file name the game may write: 1 to 4096 bytes (empty when it is one, else why not).
+std::string FileName(const std::string& value) {
+    return value.empty() || value.size() > 4096 ? std::string("must be a file name of 1 to 4096 bytes")
+                                                : std::string();
+}
+
+/// How the run goes: headless or windowed, frames, time step, seed, data folder, logging, demo.
+void AddRunOptions(CLI::App& cli, AppOptions& options) {
     cli.add_flag("--headless", options.headless, "Run without a window or audio device");
     cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until closed)")
         ->check([](const std::string& value) {
@@ -43,15 +50,19 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
                    "Run a demo scene instead of the game: ui, ads, missions, rider, traffic, traffic-hit "
                    "(with --map)")
         ->check(CLI::IsMember({"ui", "ads", "missions", "rider", "traffic", "traffic-hit"}));
+}
+
+/// Screenshots and the display's refresh.
+void AddPictureOptions(CLI::App& cli, AppOptions& options) {
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to this file, then exit")
-        ->check([](const std::string& value) {
-            return value.empty() || value.size() > 4096
-                       ? std::string("must be a file name of 1 to 4096 bytes")
-                       : std::string();
-        });
+        ->check(FileName);
     cli.add_option("--at-frame", options.atFrame, "Frame the screenshot is taken of (from 1)")
         ->check(CLI::Range(1LL, 1000000LL));
     cli.add_flag("!--no-vsync", options.vsync, "Do not wait for the display's refresh");
+}
+
+/// Downloads, scripted and recorded input, the state report.
+void AddInputAndReportOptions(CLI::App& cli, AppOptions& options) {
     cli.add_option("--catalogue-url", options.catalogueUrl,
                    "Base URL of the advert catalogue server (https://host[:port]) for this run")
         ->check([](const std::string& value) {
@@ -65,20 +76,16 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         ->check(CLI::ExistingFile);
     cli.add_option("--record", options.record,
                    "Record the run (seed, starting data, frame deltas, every input event) to this file")
-        ->check([](const std::string& value) {
-            return value.empty() || value.size() > 4096
-                       ? std::string("must be a file name of 1 to 4096 bytes")
-                       : std::string();
-        });
+        ->check(FileName);
     cli.add_option("--replay", options.replay, "Play a recorded run back headless, to the same end state")
         ->check(CLI::ExistingFile);
     cli.add_option("--report", options.report,
                    "Write the state report (one JSON object) to this file at exit")
-        ->check([](const std::string& value) {
-            return value.empty() || value.size() > 4096
-                       ? std::string("must be a file name of 1 to 4096 bytes")
-                       : std::string();
-        });
+        ->check(FileName);
+}
+
+/// Single pages, the window size, the map figures and the world viewer.
+void AddToolOptions(CLI::App& cli, AppOptions& options, std::string& windowSize) {
     cli.add_option("--show-page", options.showPage,
                    "Show one page on its own, SCENE:PAGE as the state report names it (e.g. 1:Pause)")
         ->check([](const std::string& value) {
@@ -86,7 +93,6 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
             std::string page, error;
             return PageGallery::Parse(value, scene, page, error) ? std::string() : error;
         });
-    std::string windowSize;
     cli.add_option("--window-size", windowSize, "Window (or headless frame) size in pixels, e.g. 1024x768")
         ->check([](const std::string& value) {
             int width = 0, height = 0;
@@ -114,6 +120,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
                  "Start the viewer with the physics outlines shown (P)");
     cli.add_flag("--viewer-drive", options.viewerDrive,
                  "Start the viewer driving the test car, put down below the camera (C)");
+}
+
+/// The autopilot.
+void AddAutopilotOptions(CLI::App& cli, AppOptions& options) {
     cli.add_flag("--autopilot", options.autopilot,
                  "Let the autopilot play (headless or in the window); its choices come from --seed");
     cli.add_option("--autopilot-map", options.autopilotMap,
@@ -122,6 +132,19 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     cli.add_flag(
         "--autopilot-bursts", options.autopilotBursts,
         "The autopilot mixes in bursts of random keys, pad, pointer, focus loss and pause (soak runs)");
+}
+
+}  // namespace
+
+std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& outExitCode) {
+    AppOptions options;
+    CLI::App cli{"Torus Rider: an open-world motorbike game on a map that wraps at its edges", "torusrider"};
+    std::string windowSize;
+    AddRunOptions(cli, options);
+    AddPictureOptions(cli, options);
+    AddInputAndReportOptions(cli, options);
+    AddToolOptions(cli, options, windowSize);
+    AddAutopilotOptions(cli, options);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
