@@ -242,6 +242,9 @@ ButtonHandler::Outcome ButtonHandler::VehicleAction(ButtonType action) {
         case ButtonType::SelectBike4:
             SelectVehicle(static_cast<int>(action) - static_cast<int>(ButtonType::SelectBike1), true);
             return Outcome::Done;
+        case ButtonType::SelectBike5:
+            SelectVehicle(4, true);
+            return Outcome::Done;
         case ButtonType::ShowBikeSelect:
             SetScreen(ScreenType::BikeSelect, false);
             SetPaused(true);

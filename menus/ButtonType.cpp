@@ -6,7 +6,7 @@
 namespace tr {
 namespace {
 
-constexpr std::array<std::pair<ButtonType, const char*>, 39> kNames = {{
+constexpr std::array<std::pair<ButtonType, const char*>, 40> kNames = {{
     {ButtonType::GoMainMenu, "GoMainMenu"},
     {ButtonType::MoreGames, "MoreGames"},
     {ButtonType::NextCameraAngle, "NextCameraAngle"},
@@ -46,6 +46,7 @@ constexpr std::array<std::pair<ButtonType, const char*>, 39> kNames = {{
     {ButtonType::OpenRate, "OpenRate"},
     {ButtonType::CloseRate, "CloseRate"},
     {ButtonType::OpenGarage, "OpenGarage"},
+    {ButtonType::SelectBike5, "SelectBike5"},
 }};
 
 }  // namespace

@@ -48,6 +48,8 @@ enum class ButtonType : std::int32_t {
     OpenRate = 40,
     CloseRate = 41,
     OpenGarage = 42,
+    /// As SelectBike2 with vehicle 4 (the fifth vehicle; the numbers 22 to 25 hold the first four).
+    SelectBike5 = 43,
 };
 
 /// Which pointer event of a button fires its action.

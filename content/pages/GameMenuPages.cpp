@@ -85,34 +85,38 @@ LevelSelectPage BuildLevelSelectPage(PageKit& kit) {
     return made;
 }
 
-BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4>& names) {
+BikeSelectPage BuildBikeSelectPage(PageKit& kit,
+                                   const std::array<std::string, BikeSelectPage::kCards>& names) {
     const PageStyle& style = kit.Style();
     BikeSelectPage made;
     made.page = &kit.Page("Bike Select", "BikeSelect", GamePageDepth::kBikeSelect);
     Panel& page = *made.page;
     kit.Fill(page, "Dim", Color(0.03f, 0.04f, 0.07f, 0.86f), Place::Fill()).SetTakesEvents(true);
     kit.Title(page, "CHOOSE YOUR RIDE", 40.0f);
-    // Four cards in a row: 210 wide with gaps, 900 in all, inside a 4:3 screen's 960.
-    constexpr float kCardWidth = 210.0f;
-    const float step = kCardWidth + style.spacing;
-    for (int i = 0; i < 4; ++i) {
-        const float dx = (static_cast<float>(i) - 1.5f) * step;
+    // Five cards in a row: 176 wide with narrow gaps, 928 in all, inside a 4:3 screen's 960.
+    constexpr float kCardWidth = 176.0f;
+    constexpr float kCardGap = 12.0f;
+    constexpr float kTextWidth = kCardWidth - 8.0f;
+    const float step = kCardWidth + kCardGap;
+    const float middle = static_cast<float>(BikeSelectPage::kCards - 1) * 0.5f;
+    for (std::size_t i = 0; i < BikeSelectPage::kCards; ++i) {
+        const float dx = (static_cast<float>(i) - middle) * step;
         PageButton card = kit.Button(page, fmt::format("Vehicle {}", i + 1), "",
                                      Place::Centre(kCardWidth, 300.0f, dx, 20.0f), style.neutral);
-        kit.Icon(*card.sprite, "Icon", "Motorbike", Place::Centre(130.0f, 130.0f, 0.0f, 45.0f).WithDepth(7),
+        kit.Icon(*card.sprite, "Icon", "Motorbike", Place::Centre(120.0f, 120.0f, 0.0f, 45.0f).WithDepth(7),
                  i == 0 ? style.accent : style.text);
-        made.vehicleNames[i] = &kit.Text(*card.sprite, "Name", "[b]" + names[i] + "[/b]", style.bodySize,
-                                         Place::Centre(190.0f, 40.0f, 0.0f, -55.0f).WithDepth(7));
+        made.vehicleNames[i] = &kit.Text(*card.sprite, "Name", "[b]" + names[i] + "[/b]", style.bodySize - 2,
+                                         Place::Centre(kTextWidth, 40.0f, 0.0f, -55.0f).WithDepth(7));
         made.vehicleNotes[i] =
             &kit.Text(*card.sprite, "Note", i == 0 ? "Ready to ride" : "", style.smallSize,
-                      Place::Centre(190.0f, 50.0f, 0.0f, -105.0f).WithDepth(7), style.mutedText);
+                      Place::Centre(kTextWidth, 70.0f, 0.0f, -110.0f).WithDepth(7), style.mutedText);
         // The lock over a card the player cannot use yet, with how far there is still to drive.
         const PageButton lock = kit.Cover(*card.sprite, "Lock", Color(0.0f, 0.0f, 0.0f, 0.5f), 8, false);
         kit.Icon(*lock.frame, "Lock Icon", "Lock", Place::Centre(64.0f, 64.0f, 0.0f, 60.0f).WithDepth(10),
                  style.accent);
         made.vehicleUnlockMethods[i] =
             &kit.Text(*lock.frame, "Unlock Method", "", style.smallSize,
-                      Place::Centre(190.0f, 64.0f, 0.0f, 0.0f).WithDepth(10), style.accent);
+                      Place::Centre(kTextWidth, 64.0f, 0.0f, 0.0f).WithDepth(10), style.accent);
         lock.object->SetActive(false);
         made.vehicleLocks[i] = lock.object;
         made.vehicles[i] = card;

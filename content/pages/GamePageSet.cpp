@@ -2,18 +2,20 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "content/pages/GamePages.h"
 #include "content/vehicles/PlayerVehicleCatalog.h"
 
 namespace tr {
 namespace {
 
-/// Names on the vehicle cards: the first four of the player's vehicle list.
-std::array<std::string, 4> VehicleNames() {
-    std::array<std::string, 4> names{"Vehicle 1", "Vehicle 2", "Vehicle 3", "Vehicle 4"};
+/// Names on the vehicle cards, in the player's vehicle list's order.
+std::array<std::string, BikeSelectPage::kCards> VehicleNames() {
+    std::array<std::string, BikeSelectPage::kCards> names;
     const std::vector<PlayerVehicleEntry> vehicles = PlayerVehicleCatalog::Build(nullptr);
-    for (std::size_t i = 0; i < names.size() && i < vehicles.size(); ++i)
-        names[i] = vehicles[i].name;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = i < vehicles.size() ? vehicles[i].name : fmt::format("Vehicle {}", i + 1);
     return names;
 }
 

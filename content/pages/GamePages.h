@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -192,18 +193,21 @@ LevelSelectPage BuildLevelSelectPage(PageKit& kit);
 
 /// The vehicle choice: one card per vehicle slot.
 struct BikeSelectPage {
+    /// One card per player vehicle, in the vehicle list's order.
+    static constexpr std::size_t kCards = 5;
     Panel* page = nullptr;
-    std::array<PageButton, 4> vehicles;
-    std::array<Label*, 4> vehicleNames{};
+    std::array<PageButton, kCards> vehicles;
+    std::array<Label*, kCards> vehicleNames{};
     /// Per card, the unlock condition under the name (the vehicle list fills these).
-    std::array<Label*, 4> vehicleNotes{};
+    std::array<Label*, kCards> vehicleNotes{};
     /// Per card, the lock drawn over it while the vehicle cannot be used, and the miles on it.
-    std::array<SceneObject*, 4> vehicleLocks{};
-    std::array<Label*, 4> vehicleUnlockMethods{};
+    std::array<SceneObject*, kCards> vehicleLocks{};
+    std::array<Label*, kCards> vehicleUnlockMethods{};
     /// The miles driven, over every run and in this one.
     Label* milesDriven = nullptr;
 };
-BikeSelectPage BuildBikeSelectPage(PageKit& kit, const std::array<std::string, 4>& names);
+BikeSelectPage BuildBikeSelectPage(PageKit& kit,
+                                   const std::array<std::string, BikeSelectPage::kCards>& names);
 
 /// The consent page with its two-state slider and preferences panel.
 struct AdPersonalisationPage {

@@ -191,8 +191,9 @@ void BindButtons(const GamePageSet& pages) {
     Act(pages.levelSelect.map2, ButtonType::StartGameMap2);
     Act(pages.levelSelect.back, ButtonType::PauseGame);
 
-    constexpr ButtonType kVehicles[] = {ButtonType::SelectBike1, ButtonType::SelectBike2,
-                                        ButtonType::SelectBike3, ButtonType::SelectBike4};
+    constexpr std::array<ButtonType, BikeSelectPage::kCards> kVehicles = {
+        ButtonType::SelectBike1, ButtonType::SelectBike2, ButtonType::SelectBike3, ButtonType::SelectBike4,
+        ButtonType::SelectBike5};
     for (std::size_t i = 0; i < pages.bikeSelect.vehicles.size(); ++i)
         Act(pages.bikeSelect.vehicles[i], kVehicles[i]);
 

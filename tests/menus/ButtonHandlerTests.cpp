@@ -306,8 +306,8 @@ TEST_F(ButtonActionTest, MapStartsAndLevelSelect) {
 }
 
 TEST_F(ButtonActionTest, VehicleSelectionAndHandedMode) {
-    vehicles->vehicles.resize(4);
-    vehicles->usable = {0, 2};
+    vehicles->vehicles.resize(5);
+    vehicles->usable = {0, 2, 4};
     Run(ButtonType::ShowBikeSelect);
     EXPECT_TRUE(Shows(ScreenType::BikeSelect));
     EXPECT_TRUE(Shows(ScreenType::Ingame));  // opened over the ride
@@ -320,6 +320,16 @@ TEST_F(ButtonActionTest, VehicleSelectionAndHandedMode) {
     EXPECT_FALSE(Shows(ScreenType::BikeSelect));
     Run(ButtonType::SelectBike1);
     EXPECT_EQ(vehicles->active, 0);
+    // The fifth vehicle has a value of its own after the table's end.
+    Run(ButtonType::ShowBikeSelect);
+    Run(ButtonType::SelectBike5);
+    EXPECT_EQ(vehicles->active, 4);
+    EXPECT_FALSE(game->IsPaused);
+    vehicles->usable = {0};
+    Run(ButtonType::ShowBikeSelect);
+    Run(ButtonType::SelectBike5);  // locked again: nothing happens
+    EXPECT_EQ(vehicles->active, 4);
+    EXPECT_TRUE(game->IsPaused);
 
     Run(ButtonType::ToggleHandedMode);
     EXPECT_FALSE(game->IsRightHandedMode);

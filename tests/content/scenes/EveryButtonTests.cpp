@@ -2,10 +2,12 @@
 // button on its page, in a headless run of the real scenes, and what the tap did.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "ads/AdMob_Manager.h"
 #include "ads/consent/PersonalisationManager.h"
@@ -40,7 +42,7 @@ namespace {
 using Json = nlohmann::json;
 
 /// The highest ButtonType value; the values between without a row are never authored.
-constexpr int kLastButtonType = static_cast<int>(ButtonType::OpenGarage);
+constexpr int kLastButtonType = static_cast<int>(ButtonType::SelectBike5);
 
 class EveryButtonTest : public ::testing::Test {
 protected:
@@ -156,9 +158,14 @@ TEST_F(EveryButtonTest, EveryActionOfTheTableWorksThroughItsButton) {
 
     // --- the vehicle choice, opened again from the HUD for each vehicle ---
     EXPECT_TRUE(Game().IsPaused);
-    constexpr ButtonType kVehicles[] = {ButtonType::SelectBike2, ButtonType::SelectBike3,
-                                        ButtonType::SelectBike4, ButtonType::SelectBike1};
-    for (ButtonType choice : kVehicles) {
+    // Every vehicle has its card, the fifth too.
+    constexpr std::pair<ButtonType, int> kVehicles[] = {{ButtonType::SelectBike2, 1},
+                                                        {ButtonType::SelectBike3, 2},
+                                                        {ButtonType::SelectBike4, 3},
+                                                        {ButtonType::SelectBike5, 4},
+                                                        {ButtonType::SelectBike1, 0}};
+    EXPECT_EQ(Vehicles().VehicleCount(), static_cast<int>(std::size(kVehicles)));
+    for (const auto& [choice, vehicle] : kVehicles) {
         SCOPED_TRACE(ToString(choice));
         if (!Shows(ScreenType::BikeSelect)) {
             Tap(ButtonType::ShowBikeSelect);
@@ -166,8 +173,7 @@ TEST_F(EveryButtonTest, EveryActionOfTheTableWorksThroughItsButton) {
             EXPECT_TRUE(Game().IsPaused);
         }
         Tap(choice);
-        EXPECT_EQ(Vehicles().ActiveVehicleId,
-                  static_cast<int>(choice) - static_cast<int>(ButtonType::SelectBike1));
+        EXPECT_EQ(Vehicles().ActiveVehicleId, vehicle);
         EXPECT_TRUE(Shows(ScreenType::Ingame));
         EXPECT_FALSE(Game().IsPaused);
     }
