@@ -6,6 +6,7 @@
 #include "ads/RewardAdMessage.h"
 #include "core/BackKeyOwners.h"
 #include "core/DailyReward.h"
+#include "core/PlayerInput.h"
 #include "core/SaveDataManager.h"
 #include "core/StoreLinks.h"
 #include "core/VehicleUnlock.h"
@@ -13,7 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Profile.h"
-#include "platform/input/Input.h"
 #include "platform/net/UrlOpener.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/SceneManager.h"
@@ -63,8 +63,9 @@ void MenuLogic::Update() {
     // A full-screen advert owns the back key (it closes the advert), as it does on a phone.
     const AdMob_Manager* ads = AdMob_Manager::instance.Get();
     // So does a page over the menus that answers the back key itself (the settings page).
-    if (Input::GetKeyDown(KeyCode::Escape) && !(ads && ads->CoversScreen()) && !BackKeyOwners::Taken())
-        ToggleBackScreen();
+    // note: read every frame, so that the pad's Back keeps its edge state.
+    const bool back = BackKeyPressedThisFrame();
+    if (back && !(ads && ads->CoversScreen()) && !BackKeyOwners::Taken()) ToggleBackScreen();
 }
 
 // --- map choice ----------------------------------------------------------------------------------

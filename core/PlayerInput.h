@@ -59,8 +59,10 @@ protected:
 };
 
 /// True on the frame the player asks to go back: the Escape key (the desktop's back key) went
-/// down, or the registered input manager reports its back button. Read once a frame by the game
-/// manager, the only reader of the input manager's back button.
+/// down, or the registered input manager reports its back button (the pad's Back). The first call
+/// of a frame asks the input manager, whose back button keeps edge state; later calls in the same
+/// frame give the same answer, so the game manager, the menu and the pages over them may all read
+/// it (BackKeyOwners decides which of them acts).
 bool BackKeyPressedThisFrame();
 
 }  // namespace tr

@@ -319,7 +319,10 @@ bool InputManager::GetMenuConfirm() {
 }
 
 bool InputManager::GetBackscreenKey() {
-    return Edge(GetControllerInputValue(kBtnSelect) > 0.0f, LastBackscreenKey);
+    // note: read from the pad's column even while the keyboard drives (the keyboard column has no
+    // back button; Escape is read by itself), so that the pad's Back answers whichever device
+    // was used last.
+    return Edge(CachedValue(padCache_, kBtnSelect, PadColumn()) > 0.0f, LastBackscreenKey);
 }
 bool InputManager::GetTopButton() { return Edge(GetControllerInputValue(kBtnTop) > 0.0f, LastTopButton); }
 bool InputManager::GetRightButton() {

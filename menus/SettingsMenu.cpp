@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/BackKeyOwners.h"
+#include "core/PlayerInput.h"
 #include "input/InputManager.h"
 #include "menus/ScreenOptionHighlightHandler.h"
 #include "platform/core/Profile.h"
@@ -113,8 +114,9 @@ void SettingsMenu::Update() {
         ReadBindingInput();
         return;
     }
-    // The back key closes the page, and only the page (the screens underneath do not see it).
-    if (Input::GetKeyDown(KeyCode::Escape)) Close();
+    // The back key (Escape or the pad's Back) closes the page, and only the page (the screens
+    // underneath do not see it).
+    if (BackKeyPressedThisFrame()) Close();
 }
 
 void SettingsMenu::ReadBindingInput() {

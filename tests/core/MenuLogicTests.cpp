@@ -3,6 +3,7 @@
 
 #include "core/DailyReward.h"
 #include "core/MenuLogic.h"
+#include "core/ShellDoubles.h"
 #include "core/ShellTest.h"
 #include "platform/net/UrlOpener.h"
 #include "platform/scene/Application.h"
@@ -196,22 +197,39 @@ TEST_F(MenuLogicTest, TheSecondMapCostsExactly500000) {
     EXPECT_FALSE(menu->megonaLockButton->ActiveSelf());
 }
 
-TEST_F(MenuLogicTest, EscapeTogglesTheBackScreenAndTheBanner) {
+TEST_F(MenuLogicTest, TheBackKeyTogglesTheBackScreenAndTheBanner) {
     Prefs::SetInt(AdMob_Manager::PREF_PERSONALISATION, 1);
+    FakeInput& input = AddDouble<FakeInput>("Input");
     Build();
-    world.Script().TapKey(KeyCode::Escape);
-    world.Step(2);
-    EXPECT_TRUE(menu->backScreen->ActiveSelf());
-    EXPECT_FALSE(ads->bannerWantedVisible);
-    world.Script().TapKey(KeyCode::Escape);
-    world.Step(2);
-    EXPECT_FALSE(menu->backScreen->ActiveSelf());
-    EXPECT_TRUE(ads->bannerWantedVisible);
-    // Escape that closes a full-screen advert is the advert's.
-    ads->intIsVisible = true;
-    world.Script().TapKey(KeyCode::Escape);
-    world.Step(2);
-    EXPECT_FALSE(menu->backScreen->ActiveSelf());
+    const struct {
+        const char* name;
+        bool pad;
+    } keys[] = {
+        {"Escape", false},   // the desktop's back key
+        {"pad Back", true},  // a controller's (or a TV remote's) back button
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        auto press = [&] {
+            if (key.pad) {
+                input.back = true;
+            } else {
+                world.Script().TapKey(KeyCode::Escape);
+            }
+            world.Step(2);
+        };
+        ads->intIsVisible = false;
+        press();
+        EXPECT_TRUE(menu->backScreen->ActiveSelf());
+        EXPECT_FALSE(ads->bannerWantedVisible);
+        press();
+        EXPECT_FALSE(menu->backScreen->ActiveSelf());
+        EXPECT_TRUE(ads->bannerWantedVisible);
+        // The back key that closes a full-screen advert is the advert's.
+        ads->intIsVisible = true;
+        press();
+        EXPECT_FALSE(menu->backScreen->ActiveSelf());
+    }
 }
 
 TEST_F(MenuLogicTest, ChoosingAMapStoresItAndLoadsTheGame) {

@@ -127,33 +127,57 @@ TEST_F(FocusPauseTest, LosingFocusPausesTheRideUnlessTurnedOff) {
     EXPECT_TRUE(screens->IsScreenTopmost(ScreenType::Pause));
 }
 
-// The settings page answers Escape itself: one press closes it and nothing underneath, whether
-// it was opened from the ride's menu or over the pause screen.
-TEST_F(FocusPauseTest, EscapeOnTheSettingsPageOnlyClosesThePage) {
+// The settings page answers the back key itself: one press closes it and nothing underneath,
+// whether it was opened from the ride's menu or over the pause screen.
+TEST_F(FocusPauseTest, TheBackKeyOnTheSettingsPageOnlyClosesThePage) {
     ASSERT_TRUE(screens->IsIngame());
+    world.Create("InputManager").AddComponent<InputManager>();
+    constexpr std::int64_t kPad = 3;
+    world.Script().PlugController(kPad, "Xbox Wireless Controller");
+    world.Step();
     SceneObject& page = world.Create("Settings");
     page.SetActive(false);
     auto& settings = page.AddComponent<SettingsMenu>();
-    auto escape = [&] {
-        world.Script().TapKey(KeyCode::Escape);
-        world.Step(2);
+    const struct {
+        const char* name;
+        bool pad;
+    } keys[] = {
+        {"Escape", false},   // the desktop's back key
+        {"pad Back", true},  // a controller's back button does the same
     };
-    settings.Open();
-    world.Step();
-    escape();
-    EXPECT_FALSE(page.ActiveSelf());
-    EXPECT_FALSE(game->IsPaused) << "the ride underneath did not pause";
-    EXPECT_TRUE(screens->IsIngame());
-    escape();
-    EXPECT_TRUE(game->IsPaused) << "with the page gone, Escape pauses the ride";
-    ASSERT_TRUE(screens->IsScreenTopmost(ScreenType::Pause));
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        auto back = [&] {
+            if (key.pad) {
+                world.Script().SetGamepadButton(kPad, GamepadButton::Back, true);
+                world.Step();
+                world.Script().SetGamepadButton(kPad, GamepadButton::Back, false);
+                world.Step();
+            } else {
+                world.Script().TapKey(KeyCode::Escape);
+                world.Step(2);
+            }
+        };
+        game->SetPausedState(false);
+        screens->SetScreen(ScreenType::Ingame, true);
+        world.Step();
+        settings.Open();
+        world.Step();
+        back();
+        EXPECT_FALSE(page.ActiveSelf());
+        EXPECT_FALSE(game->IsPaused) << "the ride underneath did not pause";
+        EXPECT_TRUE(screens->IsIngame());
+        back();
+        EXPECT_TRUE(game->IsPaused) << "with the page gone, the back key pauses the ride";
+        ASSERT_TRUE(screens->IsScreenTopmost(ScreenType::Pause));
 
-    settings.Open();
-    world.Step();
-    escape();
-    EXPECT_FALSE(page.ActiveSelf());
-    EXPECT_TRUE(screens->IsScreenTopmost(ScreenType::Pause)) << "the backscreen did not open under it";
-    EXPECT_FALSE(game->IsBackscreenOpen);
+        settings.Open();
+        world.Step();
+        back();
+        EXPECT_FALSE(page.ActiveSelf());
+        EXPECT_TRUE(screens->IsScreenTopmost(ScreenType::Pause)) << "the backscreen did not open under it";
+        EXPECT_FALSE(game->IsBackscreenOpen);
+    }
 }
 
 TEST_F(FocusPauseTest, AFullScreenAdvertHoldsTheRideWithoutThePauseScreen) {
