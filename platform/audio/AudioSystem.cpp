@@ -68,7 +68,9 @@ void AudioSystem::Update(double realSeconds) {
         listenerPosition = listener->GetTransform().Position();
         listenerRotation = listener->GetTransform().Rotation();
     }
-    float masterPitch = mixer_.MasterPitch();
+    // While the application is held paused (a full-screen advert over the game) every sound is
+    // held where it is, as a phone's audio stops with its paused activity, and goes on after.
+    const float masterPitch = Time::ApplicationPaused() ? 0.0f : mixer_.MasterPitch();
     requests_.clear();
     for (AudioSource* source : live) {
         if (!source->IsPlaying() && !source->IsPaused()) continue;

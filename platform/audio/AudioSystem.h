@@ -30,7 +30,9 @@ struct AudioPlacement {
 
 /// Joins audio to the frame: once per frame, before rendering, it moves every playing sound on by
 /// the real time that passed, places 3D sources relative to the listener, applies the main mixer
-/// and hands the result to the device. One exists at a time; `AudioSystem::Instance()` finds it.
+/// and hands the result to the device. While the application is held paused
+/// (Time::ApplicationPaused) every sound is held in place, silent, and goes on when it is let go. One exists
+/// at a time; `AudioSystem::Instance()` finds it.
 class AudioSystem : public EngineSystem {
 public:
     explicit AudioSystem(std::unique_ptr<AudioDevice> device);

@@ -88,7 +88,8 @@ public:
     void NotifyPause(bool paused);
     /// Holds the application paused, as a phone does while another activity (a full-screen
     /// advert) covers the game, or lets it go: game time stands still from the next frame on
-    /// (Time::ApplicationPaused), and the components hear the focus loss and the pause, in the
+    /// (Time::ApplicationPaused), the audio system holds every sound, and the components hear the
+    /// focus loss and the pause, in the
     /// phone's order (focus, then pause; on return pause, then focus). Nothing when unchanged.
     void SetApplicationPaused(bool paused);
     void NotifyLowMemory();

@@ -91,6 +91,40 @@ TEST_P(AudioSourceState, MasterPitchZeroHoldsEverySoundWhilePlaying) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// A full-screen advert holds the application paused: the engine, the siren and the music stop
+// where they are, without a sound, and go on from there when it closes, as on a phone.
+TEST_P(AudioSourceState, AnApplicationHeldPausedHoldsEverySoundUntilLetGo) {
+    AudioSource& engine = MakeSource(MakeTone(220.0, 0.5), "Engine");
+    engine.SetLoop(true);
+    AudioSource& music = MakeSource(MakeTone(440.0, 2.0), "Music");
+    music.SetMusic(true);
+    engine.Play();
+    music.Play();
+    world_.Step(1 + 6);
+    world_.GetEngine().SetApplicationPaused(true);
+    world_.Step(1);  // the frame under way when the advert came still sounds
+    Capture();
+    const std::int64_t engineHeld = engine.TimeSamples();
+    const std::int64_t musicHeld = music.TimeSamples();
+    world_.Step(150);  // two and a half seconds: past the music's end at normal speed
+    EXPECT_EQ(engine.TimeSamples(), engineHeld);
+    EXPECT_EQ(music.TimeSamples(), musicHeld);
+    EXPECT_TRUE(music.IsPlaying()) << "a held sound still counts as playing";
+    if (Loopback()) {
+        const std::vector<float> heard = Capture();
+        ASSERT_FALSE(heard.empty());
+        float loudest = 0.0f;
+        for (float sample : heard)
+            loudest = std::max(loudest, std::abs(sample));
+        EXPECT_LT(loudest, 1e-4f) << "silent while the advert covers the game";
+    }
+
+    world_.GetEngine().SetApplicationPaused(false);
+    world_.Step(1 + 6);
+    EXPECT_NEAR(music.Time(), static_cast<double>(musicHeld) / 44100.0 + 0.1, 2e-3);
+    EXPECT_NE(engine.TimeSamples(), engineHeld);
+}
+
 TEST_P(AudioSourceState, OneShotPlaysOverTheClipAndEndsOnItsOwn) {
     AudioSource& source = MakeSource(MakeTone(440.0, 1.0));
     auto blip = MakeTone(880.0, 0.25);
