@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,12 +16,15 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Singleton.h"
 #include "platform/ui/Label.h"
 
 namespace tr {
 namespace {
+
+EngineLocal<std::function<void()>> gGraphicsTierHook;
 
 float StoredLevel(const char* key) {
     const float level = Prefs::GetFloat(key, 1.0f);
@@ -31,6 +36,10 @@ float StoredLevel(const char* key) {
 float GameOptions::LevelToDecibels(float level) {
     if (level <= 0.0001f) return AudioMixer::kSilenceDecibels;
     return std::max(AudioMixer::kSilenceDecibels, 20.0f * std::log10(level));
+}
+
+void GameOptions::SetGraphicsTierHook(std::function<void()> reapply) {
+    gGraphicsTierHook = std::move(reapply);
 }
 
 int GameOptions::StoredGraphicsQuality() {
@@ -80,10 +89,13 @@ void GameOptions::Apply() const {
         mixer.SetFloat("MusicVolume", LevelToDecibels(musicVolume));
         mixer.SetFloat("EffectsVolume", LevelToDecibels(effectsVolume));
     }
-    // note: the game scene's traffic manager picks the physics step by the tier when it is made;
-    // a change on the settings page takes effect at once the same way.
-    if (TrafficPopulation::Current())
+    // note: the game scene's traffic manager picks the physics step by the tier when it is made,
+    // and its map look the drawn tier; a change on the settings page takes effect at once the
+    // same way.
+    if (TrafficPopulation::Current()) {
         Time::SetFixedDeltaTime(graphicsQuality == 0 ? kLowestTierStep : kOtherTierStep);
+        if (const std::function<void()>& reapply = gGraphicsTierHook.Get()) reapply();
+    }
     if (fullScreen != Screen::FullScreen()) Screen::RequestFullScreen(fullScreen);
     if (GameOptionsKeeper* keeper = GameOptionsKeeper::Instance.Get()) {
         keeper->SetFpsCounter(fpsCounter);

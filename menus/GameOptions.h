@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
@@ -40,8 +42,12 @@ struct GameOptions {
     /// The stored options; what is missing or out of range keeps its default.
     static GameOptions Load();
     void Save() const;
-    /// Sets the mixer, the physics step (in the game scene), the fps counter and the window.
+    /// Sets the mixer, the physics step and the drawn graphics tier (in the game scene), the fps
+    /// counter and the window.
     void Apply() const;
+    /// What brings a new graphics quality to the picture at once: set by the world's look, which
+    /// knows the tier's share of it; Apply calls it in the game scene. Empty: nothing to do.
+    static void SetGraphicsTierHook(std::function<void()> reapply);
     /// The stored tier, for components that pick their detail by it.
     static int StoredGraphicsQuality();
     /// "Low", "Medium", "High".

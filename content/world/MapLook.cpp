@@ -29,6 +29,9 @@ void ApplyMapLook(int mapIndex) {
     look.skyBottomColor = look.skyHorizonColor;
     look.cloudCoverage = mapIndex == 1 ? 0.5f : 0.4f;
     ApplyGraphicsTier(look, DrawnGraphicsTier());
+    // A quality chosen on the settings page while this look is up is drawn from the next frame.
+    GameOptions::SetGraphicsTierHook(
+        [] { ApplyGraphicsTier(RenderSettings::Current(), DrawnGraphicsTier()); });
 }
 
 void ApplyGraphicsTier(RenderSettings& look, GraphicsTier tier) {

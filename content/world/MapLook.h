@@ -6,7 +6,8 @@
 namespace tr {
 
 /// Sets the render settings (sky, fog, ambient light) to the look of map `mapIndex`: a hazy blue
-/// city on map 0, a warmer afternoon over the towns of map 1; drawn at the game's graphics tier.
+/// city on map 0, a warmer afternoon over the towns of map 1; drawn at the game's graphics tier,
+/// also when the player changes the graphics quality while the look is up.
 void ApplyMapLook(int mapIndex);
 
 /// The renderer's part of a graphics tier in `look`: the lowest tier sees 60 % as far (the fog

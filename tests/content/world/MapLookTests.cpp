@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/world/MapLook.h"
+#include "core/ShellDoubles.h"
 #include "fixtures/TestWorld.h"
 #include "menus/GameOptions.h"
 #include "platform/core/Prefs.h"
@@ -36,6 +37,36 @@ TEST(MapLook, TheLookIsDrawnAtTheLowerOfTheDeviceTierAndThePlayersQuality) {
         EXPECT_FLOAT_EQ(look.lodErrorScale, c.lowest ? 2.0f : 1.0f);
         // The fog the renderer draws comes in with the distances.
         EXPECT_FLOAT_EQ(look.Drawn().fogEndDistance, look.fogEndDistance * look.drawDistanceScale);
+    }
+}
+
+// A quality chosen on the settings page during the ride is drawn from the next frame on, without
+// waiting for the next map look; the map's own sky and fog stay as they were.
+TEST(MapLook, AQualityChangeInTheGameIsDrawnAtOnce) {
+    test::TestWorld world;
+    Settings::SetInt("graphics.tier", 2);
+    world.Create("Traffic").AddComponent<test::FakeTraffic>();  // the game scene's traffic
+    ApplyMapLook(1);
+    const RenderSettings before = RenderSettings::Current();
+    ASSERT_TRUE(before.drawDetails);
+    const struct {
+        int quality;
+        bool lowest;
+    } steps[] = {
+        {0, true},   // down to Low: nearer fog, no details
+        {1, false},  // back up to Medium
+    };
+    for (const auto& step : steps) {
+        GameOptions options = GameOptions::Load();
+        options.graphicsQuality = step.quality;
+        options.Save();
+        options.Apply();
+        const RenderSettings& look = RenderSettings::Current();
+        EXPECT_EQ(look.drawDetails, !step.lowest) << step.quality;
+        EXPECT_FLOAT_EQ(look.drawDistanceScale, step.lowest ? 0.6f : 1.0f);
+        EXPECT_FLOAT_EQ(look.lodErrorScale, step.lowest ? 2.0f : 1.0f);
+        EXPECT_FLOAT_EQ(look.fogEndDistance, before.fogEndDistance) << "the map's own fog is kept";
+        EXPECT_EQ(look.skyTopColor, before.skyTopColor);
     }
 }
 
