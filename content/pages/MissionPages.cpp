@@ -107,9 +107,14 @@ MissionHud BuildMissionHud(PageKit& kit, Panel& ingame) {
     made.driftMissionScoreLabel = &kit.Text(track, "Score", "0/0", style.smallSize,
                                             Place::Fill().WithDepth(track.Depth() + 2), style.text);
     track.GetObject().SetActive(false);
+    // The live drift score, at the left edge in the band between the lower controls (the
+    // joystick, or the lean pads when left-handed) and the upper HUD, clear of the middle's
+    // mission boxes. It grows to 1.5 times with a bonus, to the right from its left edge, and at
+    // that size still fits the band at 16:9, at 4:3 and in a tall window.
     made.driftScoreLabel =
         &kit.Text(ingame, "Drift Score", "", style.headingSize,
-                  Place::Corner(Pivot::Right, 360.0f, 170.0f, -150.0f, 170.0f), style.accent);
+                  Place::Corner(Pivot::Left, 160.0f, 110.0f, style.margin, 49.0f), style.accent);
+    made.driftScoreLabel->SetAlignment(TextAlignment::Left);
     made.driftScoreLabel->GetObject().SetActive(false);
     made.counter =
         &kit.Text(ingame, "Counter", "", 160, Place::Centre(600.0f, 200.0f, 0.0f, 0.0f), style.accent);

@@ -22,6 +22,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
 
 namespace tr {
@@ -165,6 +167,48 @@ TEST_F(PageLayoutTest, TheTextsTheGameWritesLaterFitToo) {
         for (const Row& row : rows) {
             row.label->SetText(row.text);
             EXPECT_GE(row.label->PrintedScale(), kMinimumTextScale) << row.text;
+        }
+    }
+}
+
+// The live drift score, at its largest (a bonus grows it 1.5 times, with its third line), lies
+// clear of every other part of the HUD: the money and fuel gauge, the buttons and both handed
+// layouts of the controls, and on the wide shapes the mission boxes in the middle too.
+TEST_F(PageLayoutTest, TheDriftScoreClearsTheRestOfTheHud) {
+    PageKit kit(world.GetScene(), *root);
+    const GamePageSet game = BuildGamePages(kit);
+    const MissionHud& mission = game.ingame.mission;
+    Label& drift = *mission.driftScoreLabel;
+    drift.SetText("Drift: \n1234.5\n [00FF0E]Bonus: 1234.5[-]");
+    drift.GetTransform().SetLocalScale({1.5f, 1.5f, 1.0f});
+    drift.GetObject().SetActive(true);
+    const struct {
+        Size size;
+        bool missionBoxes;
+    } rows[] = {
+        {{1280, 720}, true},   // 16:9
+        {{800, 600}, true},    // 4:3
+        {{1024, 768}, true},   // 4:3, larger
+        {{720, 1280}, false},  // a tall window: the mission bar spans its whole width
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size.width) + "x" + std::to_string(row.size.height));
+        for (SceneObject* box : {mission.timeTrailBox, mission.checkpointUI, &mission.driftUI->GetObject()})
+            box->SetActive(row.missionBoxes);
+        Screen::SetSize(row.size.width, row.size.height);
+        world.Step();
+        const UiRect rect = drift.UiRectNow();
+        const UiRect screen = root->AnchorRect();
+        EXPECT_GE(rect.left, screen.left);
+        EXPECT_LE(rect.right, screen.right);
+        for (Widget* widget : game.ingame.page->GetObject().GetComponentsInChildren<Widget>()) {
+            // Only what is drawn: pictures and texts (groups are places), not the score's own.
+            const auto* label = dynamic_cast<Label*>(widget);
+            if (!dynamic_cast<Sprite*>(widget) && !(label && !label->Text().empty())) continue;
+            if (widget == &drift) continue;
+            // note: the speed-check panel shows only while a speed check is measured.
+            if (IsAncestor(mission.speedCheckScreen->GetTransform(), widget->GetTransform())) continue;
+            EXPECT_FALSE(Overlap(rect, widget->UiRectNow())) << widget->GetObject().Name();
         }
     }
 }
