@@ -42,12 +42,16 @@ const char* IngameLabelManager::SirenName(int sirenType) {
 }
 
 void IngameLabelManager::UpdateLabel(LabelType Label, const std::string& ForceLabel) {
-    const VehicleRegistry* vehicles = VehicleRegistry::Current();
+    VehicleRegistry* vehicles = VehicleRegistry::Current();
     if (Label == LabelType::Siren) {
         tr::Label* label = SirenLabel.Get();
         if (!label) return;
         shownSiren_ = vehicles ? vehicles->GetActiveVehicleSirenType() : 0;
+        shownVehicle_ = vehicles ? vehicles->GetActiveVehicleId() : -1;
         label->SetText(!ForceLabel.empty() ? ForceLabel : SirenName(shownSiren_));
+        // The label names the siren of a vehicle that has one; on one without a siren it hides,
+        // as the siren button does.
+        label->GetObject().SetActive(!vehicles || vehicles->HasActiveVehicleGotSiren());
         return;
     }
     tr::Label* label = SpeedLabel.Get();
@@ -62,11 +66,14 @@ void IngameLabelManager::Update() {
     if (!screens || !screens->IsIngame()) return;
     if (!SpeedLabelManualUpdate && SpeedLabel) UpdateLabel(LabelType::Speed, "");
     if (!SirenLabel) return;
-    // note: on manual update the label still follows a change of pattern (the vehicle manager
-    // sits below this component and cannot ask for the refresh itself); it changes then only.
+    // note: on manual update the label still follows a change of pattern or of vehicle (the
+    // vehicle manager sits below this component and cannot ask for the refresh itself); it
+    // changes then only.
     const VehicleRegistry* vehicles = VehicleRegistry::Current();
     const int siren = vehicles ? vehicles->GetActiveVehicleSirenType() : 0;
-    if (!SirenLabelManualUpdate || siren != shownSiren_) UpdateLabel(LabelType::Siren, "");
+    const int vehicle = vehicles ? vehicles->GetActiveVehicleId() : -1;
+    if (!SirenLabelManualUpdate || siren != shownSiren_ || vehicle != shownVehicle_)
+        UpdateLabel(LabelType::Siren, "");
 }
 
 }  // namespace tr

@@ -11,8 +11,9 @@ namespace tr {
 class Label;
 
 /// The HUD's speed and siren labels. Each refreshes every frame on the in-game screen unless it is
-/// on manual update (the siren label is by default: it changes when the siren does). The first
-/// manager created registers.
+/// on manual update (the siren label is by default: it changes when the siren or the vehicle
+/// does). The siren label shows only while the active vehicle has a siren. The first manager
+/// created registers.
 class IngameLabelManager : public Component {
 public:
     static inline Handle<IngameLabelManager> Instance;
@@ -38,8 +39,9 @@ public:
     void OnDestroy() override;
 
 private:
-    /// The siren pattern the label shows (−1 before the first refresh).
+    /// The siren pattern the label shows and the vehicle it is of (−1 before the first refresh).
     int shownSiren_ = -1;
+    int shownVehicle_ = -1;
 };
 
 }  // namespace tr

@@ -136,6 +136,23 @@ TEST_F(IngameMessageTest, OnManualUpdateTheSirenLabelChangesOnlyWithTheSiren) {
     EXPECT_EQ(siren.Text(), "Wail");
     labels.UpdateLabel(LabelType::Siren, "Forced");
     EXPECT_EQ(siren.Text(), "Forced");
+
+    // The label is the siren's: a vehicle without one does not show it, whatever it says.
+    const struct {
+        int vehicle;
+        bool hasSiren;
+    } switches[] = {
+        {1, false},  // onto a vehicle without a siren: hidden
+        {2, true},   // onto one with a siren: shown again
+        {3, false},
+    };
+    for (const auto& to : switches) {
+        vehicles->active = to.vehicle;
+        vehicles->hasSiren = to.hasSiren;
+        world.Step();
+        EXPECT_EQ(siren.GetObject().ActiveSelf(), to.hasSiren) << to.vehicle;
+        EXPECT_EQ(siren.Text(), "Wail") << "the text keeps the Part's rule";
+    }
 }
 
 }  // namespace

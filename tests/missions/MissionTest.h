@@ -34,11 +34,13 @@ public:
     std::vector<PlayerVehicleParts> vehicles;
     float speed = 0.0f;
     int siren = 0;
+    bool hasSiren = true;
+    int active = 0;
     int unlockChecks = 0;
 
     void Awake() override { Register(*this, *this); }
     int VehicleCount() const override { return static_cast<int>(vehicles.size()); }
-    int GetActiveVehicleId() const override { return 0; }
+    int GetActiveVehicleId() const override { return active; }
     PlayerVehicleParts GetVehicleParts(int id) const override {
         return id >= 0 && id < VehicleCount() ? vehicles[static_cast<std::size_t>(id)] : PlayerVehicleParts{};
     }
@@ -52,7 +54,7 @@ public:
     void ResetVehicle(int) override {}
     void ContinuePlaySiren() override {}
     void NextSiren() override {}
-    bool HasActiveVehicleGotSiren() override { return false; }
+    bool HasActiveVehicleGotSiren() override { return hasSiren; }
     void ChangeSirenType(int type) override { siren = type; }
     int GetActiveVehicleSirenType() const override { return siren; }
     float GetSpeed() const override { return speed; }
