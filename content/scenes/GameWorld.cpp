@@ -4,6 +4,7 @@
 
 #include "content/world/MapGenerator.h"
 #include "content/world/MapLook.h"
+#include "content/world/MapLookKeeper.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -15,7 +16,6 @@ namespace tr {
 GameWorld GameWorld::Build(Scene& scene, int startMap) {
     GameWorld world;
     startMap = startMap == 1 ? 1 : 0;
-    ApplyMapLook(startMap);
     for (int m = 0; m < MapGenerator::kMapCount; ++m) {
         const auto start = std::chrono::steady_clock::now();
         const MapBlueprint blueprint = MapGenerator::Generate(m, MapGenerator::DefaultSeed(m));
@@ -24,6 +24,7 @@ GameWorld GameWorld::Build(Scene& scene, int startMap) {
         // why: the maps share the ground round the origin; an active second map would lay its
         // colliders over the first. The game manager activates the chosen one.
         if (m > 0) built.Root->SetActive(false);
+        built.Root->AddComponent<MapLookKeeper>().MapIndex = m;
         world.buildMilliseconds[static_cast<std::size_t>(m)] =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!built.NetworkValid)
@@ -32,6 +33,8 @@ GameWorld GameWorld::Build(Scene& scene, int startMap) {
     Log::Infof("Game scene: maps built in {:.0f} ms (map 0 {:.0f} ms, map 1 {:.0f} ms)",
                world.buildMilliseconds[0] + world.buildMilliseconds[1], world.buildMilliseconds[0],
                world.buildMilliseconds[1]);
+    // The map the game starts on is switched on later by the game manager; its look is up now.
+    ApplyMapLook(startMap);
 
     SceneObject& sun = scene.Create("Sun");
     sun.GetTransform().SetRotation(Quaternion::Euler(48.0f, -30.0f, 0.0f));

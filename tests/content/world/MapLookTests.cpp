@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/world/MapLook.h"
+#include "content/world/MapLookKeeper.h"
 #include "core/ShellDoubles.h"
 #include "fixtures/TestWorld.h"
 #include "menus/GameOptions.h"
@@ -67,6 +68,30 @@ TEST(MapLook, AQualityChangeInTheGameIsDrawnAtOnce) {
         EXPECT_FLOAT_EQ(look.lodErrorScale, step.lowest ? 2.0f : 1.0f);
         EXPECT_FLOAT_EQ(look.fogEndDistance, before.fogEndDistance) << "the map's own fog is kept";
         EXPECT_EQ(look.skyTopColor, before.skyTopColor);
+    }
+}
+
+// Choosing the other map on the pause page switches the map roots; the sky and fog follow the map
+// that is switched on, both ways.
+TEST(MapLook, TheMapSwitchedOnBringsItsOwnLook) {
+    test::TestWorld world;
+    ApplyMapLook(1);
+    const RenderSettings towns = RenderSettings::Current();
+    ApplyMapLook(0);
+    const RenderSettings city = RenderSettings::Current();
+    ASSERT_NE(towns.skyTopColor, city.skyTopColor);
+
+    SceneObject* roots[2] = {&world.Create("Map 0"), &world.Create("Map 1")};
+    roots[1]->SetActive(false);
+    for (int m = 0; m < 2; ++m)
+        roots[m]->AddComponent<MapLookKeeper>().MapIndex = m;
+    const int order[] = {1, 0, 1};
+    for (const int shown : order) {
+        roots[1 - shown]->SetActive(false);
+        roots[shown]->SetActive(true);
+        const RenderSettings& want = shown == 1 ? towns : city;
+        EXPECT_EQ(RenderSettings::Current().skyTopColor, want.skyTopColor) << shown;
+        EXPECT_FLOAT_EQ(RenderSettings::Current().fogEndDistance, want.fogEndDistance) << shown;
     }
 }
 
