@@ -211,7 +211,7 @@ RendererCull CullRenderer(const ViewContext& context, const MeshRenderer& render
     DrawRange(context, object.Layer(), renderer.maxDrawDistance, cull.end, cull.fadeStart, cull.fadeEnd);
     cull.fogged = AllFogged(renderer, *mesh);
     if (cull.fogged) cull.end = std::min(cull.end, context.fogHidden);
-    cull.model = object.GetTransform().LocalToWorldMatrix();
+    cull.model = renderer.LocalToWorld();
     cull.bounds = mesh->GetBounds().Transformed(cull.model);
     cull.copies = renderer.repeatsAcrossWorldEdges ? context.offsets.size() : 1;
     return cull;

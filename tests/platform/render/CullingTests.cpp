@@ -290,6 +290,50 @@ TEST_F(CullingTest, AHeadlessFrameSeesWhatAWindowOfTheScreensSizeDraws) {
     }
 }
 
+// The kept placement follows every change on the way to the root.
+TEST_F(CullingTest, AKeptPlacementFollowsEveryMoveUpToTheRoot) {
+    SceneObject& grand = world.Create("Grand");
+    SceneObject& parent = world.Create("Parent", &grand.GetTransform());
+    SceneObject& other = world.Create("Other");
+    other.GetTransform().SetPosition({50, 0, 0});
+    MeshRenderer& renderer = AddCube({0, 0, 10});
+    renderer.GetTransform().SetParent(&parent.GetTransform());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } rows[] = {
+        {"nothing", [] {}},
+        {"the grandparent moves",
+         [&] {
+             grand.GetTransform().SetPosition({3, 0, 0});
+         }},
+        {"the parent turns", [&] { parent.GetTransform().SetRotation(Quaternion::Euler(0, 40, 0)); }},
+        {"the grandparent scales",
+         [&] {
+             grand.GetTransform().SetLocalScale({2, 2, 2});
+         }},
+        {"the object moves itself",
+         [&] {
+             renderer.GetTransform().SetLocalPosition({1, 2, 3});
+         }},
+        {"it changes parent", [&] { renderer.GetTransform().SetParent(&other.GetTransform(), false); }},
+        {"its new parent moves",
+         [&] {
+             other.GetTransform().SetPosition({-20, 0, 0});
+         }},
+    };
+    for (const auto& row : rows) {
+        renderer.LocalToWorld();
+        row.make();
+        const Matrix4x4 fresh = renderer.GetTransform().LocalToWorldMatrix();
+        const Matrix4x4& kept = renderer.LocalToWorld();
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_FLOAT_EQ(kept(r, c), fresh(r, c)) << row.change << " (" << r << ", " << c << ")";
+        }
+    }
+}
+
 TEST_F(CullingTest, DisabledOrDestroyedRenderersAreNotDrawn) {
     MeshRenderer& off = AddCube({0, 0, 10});
     off.SetEnabled(false);
