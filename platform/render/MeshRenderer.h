@@ -54,8 +54,8 @@ public:
     /// up to its root moves, turns, scales or changes parent (culling asks for it every frame).
     const Matrix4x4& LocalToWorld() const;
 
-    /// True while some camera drew this renderer in the last rendered frame. Headless runs draw
-    /// nothing, so there no renderer becomes visible.
+    /// True while some camera kept this renderer in the last frame (drawn, or in a headless run
+    /// culled as a window of the screen's size would).
     bool IsVisible() const { return visible_; }
     /// Renderer side: records this frame's visibility, sending OnBecameVisible/OnBecameInvisible
     /// to every component of the object when it changes.
