@@ -181,12 +181,14 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-/// The last frame's draws summed by material: draws, instances and triangles, most triangles first.
-void PrintBreakdown(const char* name, const tr::RenderFrame& frame) {
+/// The last frame's draws summed by material: draws, instances, triangles and the pixels that
+/// passed the depth test (the shaded ones; screen pixels per 1,000), most triangles first.
+void PrintBreakdown(const char* name, const tr::RenderFrame& frame, const tr::GlRenderer::DrawStats& stats) {
     struct Sum {
         int draws = 0;
         long long instances = 0;
         long long triangles = 0;
+        long long pixels = 0;
     };
     std::map<std::string, Sum> byMaterial;
     for (const tr::CameraView& view : frame.views) {
@@ -200,13 +202,22 @@ void PrintBreakdown(const char* name, const tr::RenderFrame& frame) {
             }
         }
     }
+    long long allPixels = 0;
+    for (const auto& [material, pixels] : stats.shadedPixels) {
+        byMaterial[material].pixels = pixels;
+        allPixels += pixels;
+    }
     std::vector<std::pair<std::string, Sum>> sorted(byMaterial.begin(), byMaterial.end());
     std::sort(sorted.begin(), sorted.end(),
               [](const auto& a, const auto& b) { return a.second.triangles > b.second.triangles; });
-    std::fprintf(stderr, "--- last frame of %s by material: draws, instances, triangles\n", name);
+    const double screen = static_cast<double>(kWidth) * kHeight / 1000.0;
+    std::fprintf(stderr, "--- last frame of %s by material: draws, instances, triangles, shaded pixels\n",
+                 name);
     for (const auto& [material, sum] : sorted)
-        std::fprintf(stderr, "%-24s %5d %7lld %9lld\n", material.c_str(), sum.draws, sum.instances,
-                     sum.triangles);
+        std::fprintf(stderr, "%-24s %5d %7lld %9lld %6.0f\n", material.c_str(), sum.draws, sum.instances,
+                     sum.triangles, static_cast<double>(sum.pixels) / screen);
+    std::fprintf(stderr, "%-24s %5s %7s %9s %6.0f\n", "(all)", "", "", "",
+                 static_cast<double>(allPixels) / screen);
 }
 
 /// The window the runs draw in (null with the reason when there is no display).
@@ -253,8 +264,13 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
     state.counters["draws"] = drawCalls / frames;
     state.counters["ktris"] = triangles / frames / 1000.0;
     state.counters["kverts"] = vertices / frames / 1000.0;
-    if (const char* breakdown = std::getenv("TR_BENCH_BREAKDOWN"); breakdown && *breakdown == '1')
-        PrintBreakdown(name, renderer.LastFrame());
+    if (const char* breakdown = std::getenv("TR_BENCH_BREAKDOWN"); breakdown && *breakdown == '1') {
+        // One more frame with the pixels counted (the queries cost time, so none while timed).
+        renderer.CountShadedPixels(true);
+        step();
+        renderer.CountShadedPixels(false);
+        PrintBreakdown(name, renderer.LastFrame(), renderer.LastStats());
+    }
     const std::string profile = tr::ProfileReport();
     if (!profile.empty()) std::fprintf(stderr, "--- profile of %s\n%s", name, profile.c_str());
 }

@@ -33,6 +33,10 @@ struct Material {
     /// Painted onto another surface (road markings on asphalt): drawn a hair nearer the camera
     /// than its depth, so that the two never flicker through each other. 0 for ordinary surfaces.
     float depthOffset = 0.0f;
+    /// Drawn before every other opaque surface, whatever its distance: for a surface that lies on
+    /// top of another (the roads over the ground), so that the depth test spares the covered
+    /// pixels of the one beneath instead of shading them and painting over them.
+    bool drawnFirst = false;
 
     static std::shared_ptr<Material> Create(std::string materialName, const Color& materialColor,
                                             bool isLit = true) {

@@ -365,9 +365,12 @@ CameraView RenderCollector::BuildView(Camera& camera, int width, int height, con
         batcher.Add(*renderer);
     AddInstancedRenderers(context, view);
     AddParticles(camera, context.frustum, view);
-    // Near to far, so that the depth test spares the pixels hidden behind the first surfaces.
-    std::stable_sort(view.opaque.begin(), view.opaque.end(),
-                     [](const DrawBatch& a, const DrawBatch& b) { return a.distance < b.distance; });
+    // The surfaces lying over others first, then near to far, so that the depth test spares the
+    // pixels hidden behind the first surfaces.
+    std::stable_sort(view.opaque.begin(), view.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
+        if (a.material->drawnFirst != b.material->drawnFirst) return a.material->drawnFirst;
+        return a.distance < b.distance;
+    });
     std::stable_sort(view.transparent.begin(), view.transparent.end(),
                      [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });
     return view;

@@ -140,6 +140,22 @@ TEST_F(CullingTest, TransparentSurfacesAreDrawnFarToNear) {
     EXPECT_FLOAT_EQ(view.transparent[2].instances[0](2, 3), 5.0f);
 }
 
+TEST_F(CullingTest, OpaqueSurfacesLyingOverOthersComeFirstThenNearToFar) {
+    auto road = Material::Create("Road", Color::Gray());
+    road->drawnFirst = true;
+    AddCube({0, 0, 40});
+    AddCube({0, 0, 10}, 0, Material::Create("Near", Color::Red()));
+    AddCube({0, 0, 80}, 0, road);
+    AddCube({0, 0, 60}, 0, road);
+    const CameraView view = View();
+    ASSERT_EQ(view.opaque.size(), 3u);
+    // The road's batch (both its cubes) before the nearer ordinary surfaces.
+    EXPECT_EQ(view.opaque[0].material, road);
+    EXPECT_EQ(view.opaque[0].instances.size(), 2u);
+    EXPECT_EQ(view.opaque[1].material->name, "Near");
+    EXPECT_EQ(view.opaque[2].material, material);
+}
+
 TEST_F(CullingTest, WorldCopiesDrawRepeatingSceneryAtEachOffset) {
     MeshRenderer& scenery = AddCube({0, 0, -4000});  // behind the camera; its copy is ahead
     scenery.repeatsAcrossWorldEdges = true;
