@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -233,16 +234,25 @@ std::unique_ptr<tr::SdlBackend> MakeWindow(benchmark::State& state) {
     return backend;
 }
 
-/// Times kPathFrames frames of `step` (a frame and the wait for the GPU) and reports them.
+/// CPU seconds used by the calling thread so far.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Times kPathFrames frames of `tick` (a frame) and the wait for the GPU after it, and reports them.
 void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer,
-             const std::function<void()>& step) {
+             const std::function<void()>& tick) {
     tr::ProfileReset();
     const double cpuAtStart = ProcessCpuSeconds();
+    const double mainCpuAtStart = ThreadCpuSeconds();
     tr::FrameTimeStats times;
     double drawCalls = 0.0, triangles = 0.0, vertices = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        step();
+        tick();
+        renderer.WaitForGpu();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
@@ -261,13 +271,17 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
     // note: the time every thread of the process (the driver's rasteriser threads too) spent,
     // which another program's load on the machine leaves alone, unlike the frame times.
     state.counters["cpu_all_ms"] = (ProcessCpuSeconds() - cpuAtStart) * 1000.0 / frames;
+    // note: the main thread's own work: the game, the renderer and the driver's share on it (the
+    // vertices and the sorting of triangles to screen tiles), without its waits for the rasteriser.
+    state.counters["cpu_main_ms"] = (ThreadCpuSeconds() - mainCpuAtStart) * 1000.0 / frames;
     state.counters["draws"] = drawCalls / frames;
     state.counters["ktris"] = triangles / frames / 1000.0;
     state.counters["kverts"] = vertices / frames / 1000.0;
     if (const char* breakdown = std::getenv("TR_BENCH_BREAKDOWN"); breakdown && *breakdown == '1') {
         // One more frame with the pixels counted (the queries cost time, so none while timed).
         renderer.CountShadedPixels(true);
-        step();
+        tick();
+        renderer.WaitForGpu();
         renderer.CountShadedPixels(false);
         PrintBreakdown(name, renderer.LastFrame(), renderer.LastStats());
     }
@@ -303,8 +317,9 @@ void RunGame(benchmark::State& state, const char* name, const PathSpec& spec) {
             }
         });
         engine.Scenes().LoadScene(0);
+        auto tick = [&] { engine.Tick(kFrameSeconds); };
         auto step = [&] {
-            engine.Tick(kFrameSeconds);
+            tick();
             renderer.WaitForGpu();
         };
         auto riding = [] {
@@ -330,7 +345,7 @@ void RunGame(benchmark::State& state, const char* name, const PathSpec& spec) {
             }
             for (int i = 0; i < kWarmUpFrames; ++i)
                 step();
-            Measure(state, name, renderer, step);
+            Measure(state, name, renderer, tick);
         }
         engine.Shutdown();
         engine.SetBackend(nullptr);
@@ -380,15 +395,16 @@ void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
     tr::MapViewer& viewer = tr::MapViewer::Build(engine.GetScene(), setup);
 
     std::size_t frame = 0;
-    auto step = [&] {
+    auto tick = [&] {
         viewer.SetCameraPose(poses[std::min(frame, poses.size() - 1)]);
         ++frame;
         engine.Tick(kFrameSeconds);
-        renderer.WaitForGpu();
     };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        step();
-    Measure(state, name, renderer, step);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        tick();
+        renderer.WaitForGpu();
+    }
+    Measure(state, name, renderer, tick);
     engine.Shutdown();
     engine.SetBackend(nullptr);
 }
