@@ -559,7 +559,7 @@ const std::shared_ptr<Material>& RoadLooks::Surface() {
     static const std::shared_ptr<Material> material = [] {
         auto road = Material::Create("Road", Color::White());
         // note: the ground runs on under the roads; drawn after them, its hidden pixels cost little.
-        road->drawnFirst = true;
+        road->order = DrawOrder::First;
         return road;
     }();
     return material;

@@ -309,7 +309,7 @@ TEST_F(GlRendererTest, ARoadDrawnFirstSparesTheGroundBeneathIt) {
     // A floor round the camera (nearer by its bounds) and a strip lying just on it ahead.
     Add(Primitives::Box({100, 0.2f, 100}), Material::Create("Ground", Color::Green(), false), {0, -1.1f, 0});
     auto road = Material::Create("Road", Color::Blue(), false);
-    road->drawnFirst = true;
+    road->order = DrawOrder::First;
     Add(Primitives::Box({4, 0.02f, 40}), road, {0, -0.99f, 22});
     renderer->CountShadedPixels(true);
     const Image picture = Draw();
