@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -181,12 +182,14 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-/// The last frame's draws summed by material: draws, instances and triangles, most triangles first.
-void PrintBreakdown(const char* name, const tr::RenderFrame& frame) {
+/// The last frame's draws summed by material: draws, instances, triangles and the pixels that
+/// passed the depth test (the shaded ones; screen pixels per 1,000), most triangles first.
+void PrintBreakdown(const char* name, const tr::RenderFrame& frame, const tr::GlRenderer::DrawStats& stats) {
     struct Sum {
         int draws = 0;
         long long instances = 0;
         long long triangles = 0;
+        long long pixels = 0;
     };
     std::map<std::string, Sum> byMaterial;
     for (const tr::CameraView& view : frame.views) {
@@ -200,13 +203,22 @@ void PrintBreakdown(const char* name, const tr::RenderFrame& frame) {
             }
         }
     }
+    long long allPixels = 0;
+    for (const auto& [material, pixels] : stats.shadedPixels) {
+        byMaterial[material].pixels = pixels;
+        allPixels += pixels;
+    }
     std::vector<std::pair<std::string, Sum>> sorted(byMaterial.begin(), byMaterial.end());
     std::sort(sorted.begin(), sorted.end(),
               [](const auto& a, const auto& b) { return a.second.triangles > b.second.triangles; });
-    std::fprintf(stderr, "--- last frame of %s by material: draws, instances, triangles\n", name);
+    const double screen = static_cast<double>(kWidth) * kHeight / 1000.0;
+    std::fprintf(stderr, "--- last frame of %s by material: draws, instances, triangles, shaded pixels\n",
+                 name);
     for (const auto& [material, sum] : sorted)
-        std::fprintf(stderr, "%-24s %5d %7lld %9lld\n", material.c_str(), sum.draws, sum.instances,
-                     sum.triangles);
+        std::fprintf(stderr, "%-24s %5d %7lld %9lld %6.0f\n", material.c_str(), sum.draws, sum.instances,
+                     sum.triangles, static_cast<double>(sum.pixels) / screen);
+    std::fprintf(stderr, "%-24s %5s %7s %9s %6.0f\n", "(all)", "", "", "",
+                 static_cast<double>(allPixels) / screen);
 }
 
 /// The window the runs draw in (null with the reason when there is no display).
@@ -222,16 +234,25 @@ std::unique_ptr<tr::SdlBackend> MakeWindow(benchmark::State& state) {
     return backend;
 }
 
-/// Times kPathFrames frames of `step` (a frame and the wait for the GPU) and reports them.
+/// CPU seconds used by the calling thread so far.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Times kPathFrames frames of `tick` (a frame) and the wait for the GPU after it, and reports them.
 void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer,
-             const std::function<void()>& step) {
+             const std::function<void()>& tick) {
     tr::ProfileReset();
     const double cpuAtStart = ProcessCpuSeconds();
+    const double mainCpuAtStart = ThreadCpuSeconds();
     tr::FrameTimeStats times;
     double drawCalls = 0.0, triangles = 0.0, vertices = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        step();
+        tick();
+        renderer.WaitForGpu();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
@@ -250,11 +271,20 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
     // note: the time every thread of the process (the driver's rasteriser threads too) spent,
     // which another program's load on the machine leaves alone, unlike the frame times.
     state.counters["cpu_all_ms"] = (ProcessCpuSeconds() - cpuAtStart) * 1000.0 / frames;
+    // note: the main thread's own work: the game, the renderer and the driver's share on it (the
+    // vertices and the sorting of triangles to screen tiles), without its waits for the rasteriser.
+    state.counters["cpu_main_ms"] = (ThreadCpuSeconds() - mainCpuAtStart) * 1000.0 / frames;
     state.counters["draws"] = drawCalls / frames;
     state.counters["ktris"] = triangles / frames / 1000.0;
     state.counters["kverts"] = vertices / frames / 1000.0;
-    if (const char* breakdown = std::getenv("TR_BENCH_BREAKDOWN"); breakdown && *breakdown == '1')
-        PrintBreakdown(name, renderer.LastFrame());
+    if (const char* breakdown = std::getenv("TR_BENCH_BREAKDOWN"); breakdown && *breakdown == '1') {
+        // One more frame with the pixels counted (the queries cost time, so none while timed).
+        renderer.CountShadedPixels(true);
+        tick();
+        renderer.WaitForGpu();
+        renderer.CountShadedPixels(false);
+        PrintBreakdown(name, renderer.LastFrame(), renderer.LastStats());
+    }
     const std::string profile = tr::ProfileReport();
     if (!profile.empty()) std::fprintf(stderr, "--- profile of %s\n%s", name, profile.c_str());
 }
@@ -287,8 +317,9 @@ void RunGame(benchmark::State& state, const char* name, const PathSpec& spec) {
             }
         });
         engine.Scenes().LoadScene(0);
+        auto tick = [&] { engine.Tick(kFrameSeconds); };
         auto step = [&] {
-            engine.Tick(kFrameSeconds);
+            tick();
             renderer.WaitForGpu();
         };
         auto riding = [] {
@@ -314,7 +345,7 @@ void RunGame(benchmark::State& state, const char* name, const PathSpec& spec) {
             }
             for (int i = 0; i < kWarmUpFrames; ++i)
                 step();
-            Measure(state, name, renderer, step);
+            Measure(state, name, renderer, tick);
         }
         engine.Shutdown();
         engine.SetBackend(nullptr);
@@ -364,15 +395,16 @@ void RunPath(benchmark::State& state, const char* name, const PathSpec& spec) {
     tr::MapViewer& viewer = tr::MapViewer::Build(engine.GetScene(), setup);
 
     std::size_t frame = 0;
-    auto step = [&] {
+    auto tick = [&] {
         viewer.SetCameraPose(poses[std::min(frame, poses.size() - 1)]);
         ++frame;
         engine.Tick(kFrameSeconds);
-        renderer.WaitForGpu();
     };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        step();
-    Measure(state, name, renderer, step);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        tick();
+        renderer.WaitForGpu();
+    }
+    Measure(state, name, renderer, tick);
     engine.Shutdown();
     engine.SetBackend(nullptr);
 }

@@ -556,7 +556,12 @@ void AddStreetLights(const MapBlueprint& map, SceneObject& roadsRoot) {
 }  // namespace
 
 const std::shared_ptr<Material>& RoadLooks::Surface() {
-    static const std::shared_ptr<Material> material = Material::Create("Road", Color::White());
+    static const std::shared_ptr<Material> material = [] {
+        auto road = Material::Create("Road", Color::White());
+        // note: the ground runs on under the roads; drawn after them, its hidden pixels cost little.
+        road->order = DrawOrder::First;
+        return road;
+    }();
     return material;
 }
 

@@ -285,7 +285,12 @@ std::vector<TerrainTiles::Tile> TerrainTiles::Build(const TerrainField& terrain)
 }
 
 void TerrainTiles::Attach(const TerrainField& terrain, SceneObject& terrainRoot) {
-    static const std::shared_ptr<Material> ground = Material::Create("Ground", Color::White());
+    static const std::shared_ptr<Material> ground = [] {
+        auto material = Material::Create("Ground", Color::White());
+        // note: it hides little of what stands on it; drawn after it, its pixels behind fail.
+        material->order = DrawOrder::Last;
+        return material;
+    }();
     const std::vector<Transform*> chunks = terrainRoot.GetTransform().Children();
     const int chunksPerSide = (kCells + MapColliders::kChunkCells - 1) / MapColliders::kChunkCells;
     for (Tile& tile : Build(terrain)) {

@@ -414,9 +414,12 @@ CameraView RenderCollector::BuildView(Camera& camera, int width, int height, con
         batcher.Add(*renderer);
     AddInstancedRenderers(context, view);
     AddParticles(camera, context.frustum, view);
-    // Near to far, so that the depth test spares the pixels hidden behind the first surfaces.
-    std::stable_sort(view.opaque.begin(), view.opaque.end(),
-                     [](const DrawBatch& a, const DrawBatch& b) { return a.distance < b.distance; });
+    // The surfaces lying over others first and the ground last, each group near to far, so that
+    // the depth test spares the pixels hidden behind the surfaces drawn before them.
+    std::stable_sort(view.opaque.begin(), view.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
+        if (a.material->order != b.material->order) return a.material->order < b.material->order;
+        return a.distance < b.distance;
+    });
     std::stable_sort(view.transparent.begin(), view.transparent.end(),
                      [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });
     return view;

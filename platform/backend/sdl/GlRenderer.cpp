@@ -341,6 +341,7 @@ void GlRenderer::RenderFrame(int width, int height) {
     DrawUi(UiRoot::FrameDrawList(), width_, height_);
     Renderer::ForEachUiList([&](const UiDrawList& list) { DrawUi(list, width_, height_); });
     DebugLines::ExpireDrawn();
+    CollectPixelCounts();
     if (frameNumber_ % 60 == 0) EvictStale();
     glBindVertexArray(0);
 }
@@ -388,7 +389,11 @@ void GlRenderer::DrawView(const CameraView& view) {
             flushedAt = stats_.triangles;
         }
     }
-    if (view.clear == CameraClear::Sky) DrawSky(view);
+    if (view.clear == CameraClear::Sky) {
+        // why: the sky's vertices (the cloud deck's) are worked out while the surfaces are drawn.
+        glFlush();
+        DrawSky(view);
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -484,6 +489,7 @@ void GlRenderer::DrawSky(const CameraView& view) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    BeginPixelCount("Sky");
     SetSkyUniforms(skyProgram_, view);
     DrawSkyMesh(skyDome_);
 
@@ -517,6 +523,7 @@ void GlRenderer::DrawSky(const CameraView& view) {
         glUniform3f(Uniform(cloudProgram_, "uCloudColor"), s.cloudColor.r, s.cloudColor.g, s.cloudColor.b);
         DrawSkyMesh(clouds_);
     }
+    EndPixelCount();
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }
@@ -597,6 +604,7 @@ void GlRenderer::DrawOne(const DrawBatch& batch, std::size_t firstFrameInstance)
     const unsigned buffer = batch.fixedInstances ? InstanceBufferFor(batch.fixedInstances) : instanceBuffer_;
     glBindVertexArray(gpu->vao);
     BindInstanceColumns(buffer, batch.fixedInstances ? 0 : firstFrameInstance);
+    BeginPixelCount(batch.material->name);
     {
         const DriverLeakScope driverDraws;  // llvmpipe builds per-state code on first use
         glDrawElementsInstanced(
@@ -604,6 +612,7 @@ void GlRenderer::DrawOne(const DrawBatch& batch, std::size_t firstFrameInstance)
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.firstIndex) * sizeof(std::uint32_t)),
             static_cast<GLsizei>(instanceCount));
     }
+    EndPixelCount();
     ++stats_.drawCalls;
     const auto instances = static_cast<long long>(instanceCount);
     stats_.instances += instances;
@@ -695,6 +704,31 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::BeginPixelCount(const std::string& material) {
+    if (!countPixels_) return;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    pixelQueries_.emplace_back(query, material);
+}
+
+void GlRenderer::EndPixelCount() {
+    if (countPixels_) glEndQuery(GL_SAMPLES_PASSED);
+}
+
+void GlRenderer::CollectPixelCounts() {
+    for (const auto& [query, material] : pixelQueries_) {
+        GLuint64 pixels = 0;
+        {
+            const DriverLeakScope driverDraws;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &pixels);
+        }
+        stats_.shadedPixels[material] += static_cast<long long>(pixels);
+        glDeleteQueries(1, &query);
+    }
+    pixelQueries_.clear();
 }
 
 void GlRenderer::WaitForGpu() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,9 @@ public:
         long long triangles = 0;
         long long vertices = 0;
         long long instances = 0;
+        /// Pixels that passed the depth test and were shaded, by material name (the sky as
+        /// "Sky"); filled only while CountShadedPixels is on.
+        std::map<std::string, long long> shadedPixels;
     };
     const DrawStats& LastStats() const { return stats_; }
     /// Draw calls issued in the last frame.
@@ -47,6 +51,9 @@ public:
     /// Blocks until the GPU has finished every command sent so far (benchmarks time whole frames).
     void WaitForGpu();
     RenderCollector::Options& CollectOptions() { return collectOptions_; }
+    /// Counts each frame's shaded pixels per material (an occlusion query round each draw, read
+    /// back at the end of the frame: for measuring overdraw, not for play).
+    void CountShadedPixels(bool on) { countPixels_ = on; }
 
 private:
     struct GpuMesh;
@@ -80,6 +87,11 @@ private:
     void DrawLines(const CameraView& view);
     void DrawUi(const UiDrawList& list, int width, int height);
     void EvictStale();
+    /// Starts counting the pixels of a draw of `material` (while CountShadedPixels is on).
+    void BeginPixelCount(const std::string& material);
+    void EndPixelCount();
+    /// Reads back the frame's pixel counts into the stats.
+    void CollectPixelCounts();
     /// Location of a uniform, looked up once per program and name (a string literal).
     int Uniform(unsigned program, const char* name);
 
@@ -112,6 +124,9 @@ private:
     tr::RenderFrame frame_;
     std::uint64_t frameNumber_ = 0;
     DrawStats stats_;
+    bool countPixels_ = false;
+    /// The frame's pixel queries and the material each counts.
+    std::vector<std::pair<unsigned, std::string>> pixelQueries_;
     int width_ = 0, height_ = 0;
 };
 

@@ -144,6 +144,31 @@ TEST_F(CullingTest, TransparentSurfacesAreDrawnFarToNear) {
     EXPECT_FLOAT_EQ(view.transparent[2].instances[0](2, 3), 5.0f);
 }
 
+TEST_F(CullingTest, OpaqueSurfacesLyingOverOthersComeFirstTheGroundLastEachNearToFar) {
+    auto road = Material::Create("Road", Color::Gray());
+    road->order = DrawOrder::First;
+    auto ground = Material::Create("Ground", Color::Green());
+    ground->order = DrawOrder::Last;
+    AddCube({0, 0, 5}, 0, ground);
+    AddCube({0, 0, 40});
+    AddCube({0, 0, 10}, 0, Material::Create("Near", Color::Red()));
+    AddCube({0, 0, 80}, 0, road);
+    AddCube({0, 0, 60}, 0, road);
+    auto farGround = Material::Create("Far ground", Color::Green());
+    farGround->order = DrawOrder::Last;
+    AddCube({0, 0, 30}, 0, farGround);
+    const CameraView view = View();
+    ASSERT_EQ(view.opaque.size(), 5u);
+    // The road's batch (both its cubes) before the nearer ordinary surfaces, the ground after the
+    // farther ones.
+    EXPECT_EQ(view.opaque[0].material, road);
+    EXPECT_EQ(view.opaque[0].instances.size(), 2u);
+    EXPECT_EQ(view.opaque[1].material->name, "Near");
+    EXPECT_EQ(view.opaque[2].material, material);
+    EXPECT_EQ(view.opaque[3].material, ground);
+    EXPECT_EQ(view.opaque[4].material, farGround);
+}
+
 TEST_F(CullingTest, WorldCopiesDrawRepeatingSceneryAtEachOffset) {
     MeshRenderer& scenery = AddCube({0, 0, -4000});  // behind the camera; its copy is ahead
     scenery.repeatsAcrossWorldEdges = true;

@@ -302,6 +302,35 @@ TEST_F(GlRendererTest, ChangedMeshesAndPicturesAreUploadedAgain) {
     EXPECT_LT(At(Draw(), 64, 64).g, 5);
 }
 
+TEST_F(GlRendererTest, ARoadDrawnFirstSparesTheGroundBeneathIt) {
+    camera->clear = CameraClear::SolidColor;
+    camera->backgroundColor = Color::Black();
+    camera->farClipPlane = 200.0f;
+    // A floor round the camera (nearer by its bounds) and a strip lying just on it ahead.
+    Add(Primitives::Box({100, 0.2f, 100}), Material::Create("Ground", Color::Green(), false), {0, -1.1f, 0});
+    auto road = Material::Create("Road", Color::Blue(), false);
+    road->order = DrawOrder::First;
+    Add(Primitives::Box({4, 0.02f, 40}), road, {0, -0.99f, 22});
+    renderer->CountShadedPixels(true);
+    const Image picture = Draw();
+    EXPECT_GT(At(picture, 64, 20).b, 240);                           // the road ahead
+    EXPECT_GT(At(picture, 5, 50).g, 240);                            // the floor beside it
+    EXPECT_LT(At(picture, 64, 120).b + At(picture, 64, 120).g, 10);  // above the horizon
+    // Every floor pixel is shaded once: the ground's hidden under the road fail the depth test.
+    long long floor = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb c = At(picture, x, y);
+            floor += c.g > 128 || c.b > 128 ? 1 : 0;
+        }
+    }
+    const auto& shaded = renderer->LastStats().shadedPixels;
+    ASSERT_TRUE(shaded.count("Ground") && shaded.count("Road"));
+    EXPECT_GT(shaded.at("Road"), 200);
+    EXPECT_NEAR(static_cast<double>(shaded.at("Ground") + shaded.at("Road")), static_cast<double>(floor),
+                floor * 0.02);
+}
+
 TEST_F(GlRendererTest, ABrokenMeshIsSkippedAndLeftAsItWas) {
     camera->clear = CameraClear::SolidColor;
     camera->backgroundColor = Color::Black();
