@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/StateReport.h"
 #include "traffic/TrafficLaneManager.h"
 
@@ -20,6 +21,14 @@ constexpr long long kTapFrames = 30;
 constexpr float kGoalSeconds = 300.0f;
 /// Length of the straight run a speed check is ridden in from, metres.
 constexpr float kRunUp = 320.0f;
+/// A slide scoring above this pays its score as a bonus (the mission manager's threshold).
+constexpr float kDriftBonusScore = 50.0f;
+/// Frames a scripted run goes on after its goal's mission is over (the last payment lands).
+constexpr long long kGoalOverFrames = 60;
+/// Marker candidates whose road routes are compared when a goal is the nearest of a kind.
+constexpr std::size_t kGoalCandidates = 4;
+/// Kind names of the report's fields, by kind.
+constexpr const char* kKindFields[] = {"time_trial", "speed_check", "drift", "parkour"};
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -62,24 +71,37 @@ bool Autopilot::WantsButtons() const { return stats_.frames - lastSurveyFrame_ >
 
 nlohmann::json Autopilot::Report() const {
     auto kinds = [](const std::array<int, 4>& counts) {
-        return nlohmann::json{{"time_trial", counts[0]},
-                              {"speed_check", counts[1]},
-                              {"drift", counts[2]},
-                              {"parkour", counts[3]}};
+        return nlohmann::json{{kKindFields[0], counts[0]},
+                              {kKindFields[1], counts[1]},
+                              {kKindFields[2], counts[2]},
+                              {kKindFields[3], counts[3]}};
     };
-    return {{"seed", settings_.seed},
-            {"frames", stats_.frames},
-            {"taps", stats_.taps},
-            {"routes", stats_.routes},
-            {"crashes_survived", stats_.crashesSurvived},
-            {"flips", stats_.flips},
-            {"refuels", stats_.refuels},
-            {"purchases", stats_.purchases},
-            {"spent", stats_.spent},
-            {"garage_visits", stats_.garageVisits},
-            {"bursts", stats_.bursts},
-            {"started", kinds(stats_.started)},
-            {"won", kinds(stats_.won)}};
+    nlohmann::json report = {{"seed", settings_.seed},
+                             {"frames", stats_.frames},
+                             {"taps", stats_.taps},
+                             {"routes", stats_.routes},
+                             {"crashes_survived", stats_.crashesSurvived},
+                             {"flips", stats_.flips},
+                             {"refuels", stats_.refuels},
+                             {"purchases", stats_.purchases},
+                             {"spent", stats_.spent},
+                             {"garage_visits", stats_.garageVisits},
+                             {"bursts", stats_.bursts},
+                             {"started", kinds(stats_.started)},
+                             {"won", kinds(stats_.won)}};
+    if (settings_.missionKind >= 0 && settings_.missionKind < 4) {
+        const AutopilotGoalRecord& goal = goalRecord_;
+        report["goal"] = {
+            {"kind", kKindFields[settings_.missionKind]},
+            {"lose", settings_.lose},
+            {"name", goal.name},
+            {"states", goal.states},
+            {"result", goal.result.empty() ? nlohmann::json() : nlohmann::json(goal.result)},
+            {"money_before", goal.moneyBefore < 0 ? nlohmann::json() : nlohmann::json(goal.moneyBefore)},
+            {"reward", goal.reward},
+            {"drift_bonus", goal.driftBonus}};
+    }
+    return report;
 }
 
 void Autopilot::Poll() {
@@ -103,6 +125,10 @@ void Autopilot::Poll() {
 
 void Autopilot::Decide(const AutopilotSight& sight) {
     ++stats_.frames;
+    if (goalOverFrame_ >= 0 && stats_.frames - goalOverFrame_ >= kGoalOverFrames) {
+        // The scripted run's mission is decided: the run is over.
+        if (Engine* engine = Engine::Instance()) engine->RequestQuit();
+    }
     if (sight.scene == 0) {
         hands_.ReleaseAll();
         MenuStep(sight);
@@ -249,7 +275,14 @@ void Autopilot::PageStep(const AutopilotSight& sight) {
             return;
         }
     }
-    const bool restart = restartsLeft_ > 0;
+    if (leaving_ && sight.HasPage("Pause")) {
+        // Giving the course up: "Leave Mission".
+        if (const SeenButton* leave = sight.Button("GoMainMenu")) {
+            TapButton(sight, *leave);
+            return;
+        }
+    }
+    const bool restart = restartsLeft_ > 0 && !settings_.lose;
     if (const SeenButton* button = PageChoice(sight, true, restart)) {
         if (TapButton(sight, *button) && button->action == "RestartMission") --restartsLeft_;
     }
@@ -260,6 +293,9 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     int kind = -1;
     for (int k = 0; k < 4; ++k)
         if (sight.missionKind == kKinds[k]) kind = k;
+    // note: a missed speed check names no mission; its panel is the only sign of it.
+    if (sight.missionState == "speed_check") kind = 1;
+    TrackGoal(sight, kind);
     if (kind >= 0) lastMissionKind_ = kind;
     if (sight.missionState != lastMissionState_) {
         const bool wasIdle = lastMissionState_.empty() || lastMissionState_ == "idle";
@@ -279,6 +315,40 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     }
 }
 
+void Autopilot::TrackGoal(const AutopilotSight& sight, int kind) {
+    if (settings_.missionKind < 0 || !goalRecord_.result.empty()) return;
+    AutopilotGoalRecord& goal = goalRecord_;
+    const bool active = !sight.missionState.empty() && sight.missionState != "idle";
+    if (!active) {
+        // Over once the game is back to riding (or the menu): won or failed as last seen, else
+        // given up.
+        if (goal.moneyBefore < 0) return;
+        goal.result = goalLastResult_.empty() ? "left" : goalLastResult_;
+        goalOverFrame_ = stats_.frames;
+        leaving_ = false;
+        Log::Infof("Autopilot: the mission '{}' is over: {}", goal.name, goal.result);
+        return;
+    }
+    if (kind != settings_.missionKind) return;
+    if (goal.moneyBefore < 0) {
+        goal.moneyBefore = sight.money;
+        goalDriftScore_ = 0.0f;
+    }
+    if (!sight.missionName.empty()) goal.name = sight.missionName;
+    if (sight.missionReward > 0) goal.reward = sight.missionReward;
+    if (goal.states.empty() || goal.states.back() != sight.missionState)
+        goal.states.push_back(sight.missionState);
+    if (sight.missionState == "won") goalLastResult_ = "won";
+    if (sight.missionState == "failed" || sight.missionState == "speed_check") goalLastResult_ = "failed";
+    if (sight.missionState == "countdown") goalDriftScore_ = sight.driftScore;
+    // Each slide adds its score to the course's; one above the bonus score was paid as well.
+    if (sight.driftScore > goalDriftScore_) {
+        const float slide = sight.driftScore - goalDriftScore_;
+        if (slide > kDriftBonusScore) goal.driftBonus += std::lrint(slide);
+        goalDriftScore_ = sight.driftScore;
+    }
+}
+
 void Autopilot::EnsureRoads() {
     const TrafficLaneManager* traffic = TrafficLaneManager::Instance.Get();
     if (!traffic) return;
@@ -289,7 +359,48 @@ void Autopilot::EnsureRoads() {
     route_.clear();
 }
 
+void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
+    goal_.reset();
+    if (!goalRecord_.result.empty()) return;
+    std::vector<std::pair<float, const SeenMissionPoint*>> near;
+    for (const SeenMissionPoint& point : sight.missionPoints) {
+        const float distance = roads_.FlatDistance(point.position, sight.position);
+        if (point.ready && point.kind == settings_.missionKind && distance >= 30.0f)
+            near.emplace_back(distance, &point);
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (near.size() > kGoalCandidates) near.resize(kGoalCandidates);
+    // The nearest by road among the nearest as the crow flies.
+    const SeenMissionPoint* best = nullptr;
+    float bestLength = 0.0f;
+    for (const auto& [distance, point] : near) {
+        const std::vector<Vector3> route =
+            roads_.Plan(sight.position, sight.forward, point->position, point->heading);
+        float length = route.empty() ? distance * 3.0f : Flat(route.front() - sight.position).Magnitude();
+        for (std::size_t i = 1; i < route.size(); ++i)
+            length += Flat(route[i] - route[i - 1]).Magnitude();
+        if (!best || length < bestLength) {
+            best = point;
+            bestLength = length;
+        }
+    }
+    if (!best) return;
+    goal_ = best->position;
+    goalKind_ = best->kind;
+    goalSpeedMph_ = best->speedMph;
+    goalHeading_ = best->heading;
+    goalSince_ = stats_.frames;
+    route_.clear();
+    Log::Infof(
+        "Autopilot: rides {:.0f} m by road to the nearest mission point of kind {} at ({:.0f}, {:.0f})",
+        bestLength, best->kind, best->position.x, best->position.z);
+}
+
 void Autopilot::ChooseGoal(const AutopilotSight& sight) {
+    if (settings_.missionKind >= 0) {
+        ChooseMissionGoal(sight);
+        return;
+    }
     float total = 0.0f;
     std::vector<float> weights;
     for (const SeenMissionPoint& point : sight.missionPoints) {
@@ -333,7 +444,8 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         return;
     }
     if (sight.inMission && sight.nextCheckpoint) {
-        const bool drift = sight.missionKind == "Drift";
+        if (settings_.lose && LoseStep(sight)) return;
+        const bool drift = sight.missionKind == "Drift" && !settings_.lose;
         FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
         // note: only a drift course wants the slides; a timed course loses its time to them.
         if (drift)
@@ -343,7 +455,12 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         return;
     }
     hands_.Hold(KeyCode::Space, false);
-    if (!garageVisit_ && sight.money >= garageMoney_ && !sight.inMission && sight.missionState.empty()) {
+    if (!goalRecord_.result.empty()) {
+        StopAndWait(sight);
+        return;
+    }
+    if (!garageVisit_ && settings_.missionKind < 0 && sight.money >= garageMoney_ && !sight.inMission &&
+        sight.missionState.empty()) {
         garageVisit_ = true;
         garageMoves_ = 0;
         ++stats_.garageVisits;
@@ -368,10 +485,42 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         Steer(0.0f, 0.0f);
         return;
     }
-    FollowRoute(sight, *goal_, goalHeading_, goalKind_ == 1, goalSpeedMph_);
+    // A speed check lost on purpose is ridden through well below its speed.
+    const bool slowCheck = settings_.lose && goalKind_ == 1;
+    speedCap_ = slowCheck ? std::max(15.0f, goalSpeedMph_ * 0.6f) : 1000.0f;
+    FollowRoute(sight, *goal_, goalHeading_, goalKind_ == 1 && !slowCheck, goalSpeedMph_);
     // note: a drift above the bonus score pays its score; on the straights between missions the
-    // autopilot slides the rear wheel for money, as players do.
-    if (goalKind_ != 1) Drift(sight, false);
+    // autopilot slides the rear wheel for money, as players do (not on a scripted run's way to its
+    // mission, whose money is counted).
+    if (goalKind_ != 1 && settings_.missionKind < 0) Drift(sight, false);
+}
+
+bool Autopilot::LoseStep(const AutopilotSight& sight) {
+    const int left = sight.checkpointsTotal - sight.checkpointsPassed;
+    const float toGate =
+        sight.nextCheckpoint ? roads_.FlatDistance(sight.position, *sight.nextCheckpoint) : 1e9f;
+    if (sight.missionKind == "Time Trails" && left <= 1 && toGate < 50.0f) {
+        // Dawdle short of the last gate until the clock runs out.
+        StopAndWait(sight);
+        return true;
+    }
+    if (sight.missionKind == "Parkour" &&
+        sight.checkpointsPassed >= std::max(1, sight.checkpointsTotal / 2)) {
+        // Give the course up half-way: stop, pause, "Leave Mission".
+        StopAndWait(sight);
+        if (sight.speedMph < 3.0f) {
+            leaving_ = true;
+            if (const SeenButton* pause = sight.Button("PauseGame")) TapButton(sight, *pause);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Autopilot::StopAndWait(const AutopilotSight& sight) {
+    hands_.Hold(KeyCode::Space, false);
+    hands_.Hold(KeyCode::LeftShift, false);
+    Steer(0.0f, sight.speedMph > 1.0f ? -1.0f : 0.0f);
 }
 
 void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
@@ -501,7 +650,7 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     const float trafficLimit = TrafficLimit(sight, steer);
     trafficAhead_ = trafficLimit < 500.0f;
     sharpestAhead_ = sharpest;
-    wanted = std::min(wanted, trafficLimit);
+    wanted = std::min({wanted, trafficLimit, speedCap_});
     if (stats_.frames % 300 == 0)
         Log::Infof(
             "Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, "

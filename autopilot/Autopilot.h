@@ -29,6 +29,28 @@ struct AutopilotSettings {
     bool bursts = false;
     /// Money at which the autopilot goes to the garage to buy a vehicle (the cheapest price).
     long long garageMoney = 15000;
+    /// A scripted run's goal: the mission kind to take (0 time trial … 3 parkour; the nearest
+    /// marker of that kind by road), after which the run ends; -1 plays on without end.
+    int missionKind = -1;
+    /// Lose that mission on purpose, as a player would: stop short of a time trial's last gate
+    /// until the clock runs out, ride the speed check below its speed, ride a drift course without
+    /// sliding, leave a parkour course half-way through the pause page.
+    bool lose = false;
+};
+
+/// The one mission of a scripted run's goal, as the autopilot saw it.
+struct AutopilotGoalRecord {
+    std::string name;
+    /// The mission states seen, in order ("offered", "countdown", "running", "won", ...).
+    std::vector<std::string> states;
+    /// "" until the mission is over, then "won", "failed" or "left".
+    std::string result;
+    /// Money on the HUD when the mission began; -1 before it began.
+    long long moneyBefore = -1;
+    /// The reward its card offered, money.
+    int reward = 0;
+    /// Drift bonuses the slides paid during it (a slide above the bonus score pays its score).
+    long long driftBonus = 0;
 };
 
 /// What the autopilot did, for its field of the state report.
@@ -71,6 +93,7 @@ public:
 
     AutopilotHands& Hands() { return hands_; }
     const AutopilotStats& Stats() const { return stats_; }
+    const AutopilotGoalRecord& Goal() const { return goalRecord_; }
     /// The route being ridden (unwrapped waypoints), for tests and the debug view.
     const std::vector<Vector3>& Route() const { return route_; }
     /// The planner over the map's lanes; the app or a test gives it the network.
@@ -97,6 +120,10 @@ private:
     float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
     void Steer(float steer, float throttle);
     void TrackMissions(const AutopilotSight& sight);
+    void TrackGoal(const AutopilotSight& sight, int kind);
+    void ChooseMissionGoal(const AutopilotSight& sight);
+    bool LoseStep(const AutopilotSight& sight);
+    void StopAndWait(const AutopilotSight& sight);
     void EnsureRoads();
     bool TapButton(const AutopilotSight& sight, const SeenButton& button);
 
@@ -150,6 +177,15 @@ private:
     std::string lastMissionState_;
     int lastMissionKind_ = -1;
     int lastMissionsWon_ = 0;
+
+    // the scripted run's goal
+    AutopilotGoalRecord goalRecord_;
+    std::string goalLastResult_;
+    float goalDriftScore_ = 0.0f;
+    long long goalOverFrame_ = -1;
+    bool leaving_ = false;
+    /// The most the speed profile may ask for now, mph (a speed check ridden slow on purpose).
+    float speedCap_ = 1000.0f;
 };
 
 }  // namespace tr

@@ -107,6 +107,8 @@ void LookAtWorld(AutopilotSight& sight) {
     if (!engine || sight.scene != 1) return;
     const MissionManager* missions = MissionManager::Instance.Get();
     if (const MissionTrigger* trigger = missions ? missions->CurrentTrigger() : nullptr) {
+        sight.missionName = trigger->missionName;
+        sight.missionReward = trigger->moneyMission;
         if (const SceneObject* course = trigger->spawnedLevel.Get()) {
             for (const CheckpointTrail* gate : course->GetComponentsInChildren<CheckpointTrail>()) {
                 sight.nextCheckpoint = gate->GetTransform().Position();

@@ -1,0 +1,156 @@
+// A scripted run's mission goal as the autopilot keeps it: the money when the mission began, the
+// states it went through, the reward, the bonuses its slides paid and how it ended (won, failed,
+// given up); a mission of another kind is not the goal's.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "autopilot/Autopilot.h"
+
+namespace tr {
+namespace {
+
+/// One frame of what the HUD and the report show.
+struct Frame {
+    std::string state;  // "" without a mission
+    std::string kind;
+    long long money;
+    float score = 0.0f;
+};
+
+AutopilotSight Seen(const Frame& frame) {
+    AutopilotSight sight;
+    sight.scene = 1;
+    sight.pages = {"Ingame"};  // no vehicle: the page step, and no buttons to tap
+    sight.money = frame.money;
+    sight.missionState = frame.state;
+    sight.missionKind = frame.kind;
+    sight.missionName = frame.kind.empty() ? "" : "Course";
+    sight.missionReward = frame.kind.empty() ? 0 : 500;
+    sight.driftScore = frame.score;
+    return sight;
+}
+
+TEST(AutopilotGoal, TheMissionOfTheGoalKindIsKeptFromItsStartToItsEnd) {
+    struct Case {
+        const char* what;
+        int kind;
+        std::vector<Frame> frames;
+        std::string result;  // "" while undecided
+        long long moneyBefore;
+        long long driftBonus;
+        std::vector<std::string> states;
+    } cases[] = {
+        {"a won time trial: the money before the reward, the states in order",
+         0,
+         {{"", "", 100},
+          {"offered", "Time Trails", 100},
+          {"fading", "Time Trails", 100},
+          {"countdown", "Time Trails", 100},
+          {"running", "Time Trails", 100},
+          {"won", "Time Trails", 600},
+          {"idle", "", 600}},
+         "won",
+         100,
+         0,
+         {"offered", "fading", "countdown", "running", "won"}},
+        {"a time trial whose clock ran out",
+         0,
+         {{"offered", "Time Trails", 50},
+          {"running", "Time Trails", 50},
+          {"failed", "Time Trails", 50},
+          {"", "", 50}},
+         "failed",
+         50,
+         0,
+         {"offered", "running", "failed"}},
+        {"a failed course tried again and won is won",
+         3,
+         {{"running", "Parkour", 0},
+          {"failed", "Parkour", 0},
+          {"fading", "Parkour", 0},
+          {"won", "Parkour", 500},
+          {"idle", "", 500}},
+         "won",
+         0,
+         0,
+         {"running", "failed", "fading", "won"}},
+        {"a missed speed check names no mission: its panel is the failure",
+         1,
+         {{"", "", 70}, {"speed_check", "", 70}, {"idle", "", 70}},
+         "failed",
+         70,
+         0,
+         {"speed_check"}},
+        {"a passed speed check, paid when its panel closes",
+         1,
+         {{"won", "Speed check", 70}, {"idle", "", 570}},
+         "won",
+         70,
+         0,
+         {"won"}},
+        {"a drift course: a slide above the bonus score paid its score, a small one did not",
+         2,
+         {{"countdown", "Drift", 10, 0.0f},
+          {"running", "Drift", 10, 30.0f},
+          {"running", "Drift", 10, 110.0f},
+          {"running", "Drift", 90, 140.0f},
+          {"won", "Drift", 590, 140.0f},
+          {"idle", "", 590}},
+         "won",
+         10,
+         80,
+         {"countdown", "running", "won"}},
+        {"a parkour course left through the pause page",
+         3,
+         {{"running", "Parkour", 5}, {"", "", 5}},
+         "left",
+         5,
+         0,
+         {"running"}},
+        {"a mission of another kind is not the goal",
+         0,
+         {{"offered", "Drift", 5}, {"running", "Drift", 5}, {"won", "Drift", 505}, {"idle", "", 505}},
+         "",
+         -1,
+         0,
+         {}},
+        {"still running when the run ends: undecided",
+         2,
+         {{"running", "Drift", 5, 20.0f}},
+         "",
+         5,
+         0,
+         {"running"}},
+    };
+    for (const Case& c : cases) {
+        AutopilotSettings settings;
+        settings.missionKind = c.kind;
+        Autopilot autopilot(settings);
+        for (const Frame& frame : c.frames)
+            autopilot.Decide(Seen(frame));
+        const AutopilotGoalRecord& goal = autopilot.Goal();
+        EXPECT_EQ(goal.result, c.result) << c.what;
+        EXPECT_EQ(goal.moneyBefore, c.moneyBefore) << c.what;
+        EXPECT_EQ(goal.driftBonus, c.driftBonus) << c.what;
+        EXPECT_EQ(goal.states, c.states) << c.what;
+        // note: a missed speed check shows no card, so no reward is known.
+        const bool noCard = c.moneyBefore < 0 || c.states == std::vector<std::string>{"speed_check"};
+        EXPECT_EQ(goal.reward, noCard ? 0 : 500) << c.what;
+        const nlohmann::json report = autopilot.Report()["goal"];
+        EXPECT_EQ(report["result"], c.result.empty() ? nlohmann::json() : nlohmann::json(c.result)) << c.what;
+    }
+}
+
+TEST(AutopilotGoal, AMissedSpeedCheckCountsAsAStartedSpeedCheck) {
+    Autopilot autopilot(AutopilotSettings{});
+    for (const Frame& frame : {Frame{"", "", 0}, Frame{"speed_check", "", 0}, Frame{"idle", "", 0}})
+        autopilot.Decide(Seen(frame));
+    EXPECT_EQ(autopilot.Stats().started[1], 1);
+    EXPECT_EQ(autopilot.Stats().won[1], 0);
+    EXPECT_FALSE(autopilot.Report().contains("goal")) << "no goal without a mission kind";
+}
+
+}  // namespace
+}  // namespace tr
