@@ -27,6 +27,28 @@ constexpr float kDriftBonusScore = 50.0f;
 constexpr long long kGoalOverFrames = 60;
 /// Marker candidates whose road routes are compared when a goal is the nearest of a kind.
 constexpr std::size_t kGoalCandidates = 4;
+/// Sideways grip corners are ridden at, m/s² (about half a g of lean on the bike's tyres).
+constexpr float kCornerGrip = 5.0f;
+/// Braking counted on before a corner, m/s²: what the bike's brake gives on the flat with a margin
+/// for bumps, slopes and the brake key's ramp.
+constexpr float kBraking = 5.0f;
+/// Distance a corner is looked for ahead, metres (the stop from the top speed, with a margin).
+constexpr float kProfileReach = 260.0f;
+/// Cruising speed on the roads and on a course, mph.
+constexpr float kCruiseMph = 70.0f;
+constexpr float kCourseMph = 85.0f;
+constexpr float kMphPerMetrePerSecond = 2.23694f;
+/// Traffic holding the rider below this speed holds it up, mph; after waiting this long behind it
+/// the rider goes round it at the passing speed.
+constexpr float kTrafficStandMph = 3.0f;
+constexpr float kTrafficWaitSeconds = 4.0f;
+constexpr float kPassMph = 8.0f;
+/// From this speed on the bike slides when braked while steering, mph.
+constexpr float kPowerSlideMph = 35.0f;
+/// Steering smaller than this is let go of to brake, axis units.
+constexpr float kBrakeStraightSteer = 0.3f;
+/// Kind names as the mission cards and the report give them, by kind.
+constexpr const char* kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
 /// Kind names of the report's fields, by kind.
 constexpr const char* kKindFields[] = {"time_trial", "speed_check", "drift", "parkour"};
 
@@ -134,7 +156,10 @@ void Autopilot::Decide(const AutopilotSight& sight) {
         MenuStep(sight);
     } else if (sight.scene == 1) {
         TrackMissions(sight);
-        const bool riding = !sight.paused && sight.HasPage("Ingame") && sight.hasVehicle;
+        // note: a full-screen advert holds the game without a page of its own; its close control
+        // is the sign of it.
+        if (sight.surveyed) advertUp_ = sight.Button("CloseAdvert") != nullptr;
+        const bool riding = !sight.paused && !advertUp_ && sight.HasPage("Ingame") && sight.hasVehicle;
         if (riding) {
             RideStep(sight);
         } else {
@@ -242,9 +267,12 @@ const SeenButton* Autopilot::PageChoice(const AutopilotSight& sight, bool missio
         "CloseAdvert", "AdPersonalisationContinuePersonalised",
         missionWanted ? "MissionManager.AcceptMission" : "MissionManager.DeclineMission"};
     if (sight.HasPage("MissionFail") && restartOnFail) order.push_back("RestartMission");
-    for (const char* action : {"CloseReward", "DoRefuel", "RewardAdMessage.CloseScreen", "CloseRate",
-                               "PopupMessageNoButton", "PopupMessageYesButton", "SelectJoystickControls",
-                               "SelectBike1", "BackscreenResume", "UnPauseGame"})
+    // note: the rate prompt's skip shows only once the game runs again (it pauses the game), so
+    // the way out is a low star and the rate button, which closes the prompt below four stars.
+    for (const char* action :
+         {"CloseReward", "DoRefuel", "RewardAdMessage.CloseScreen", "CloseRate", "OpenRate",
+          "RateScreen.PressStar(3)", "PopupMessageNoButton", "PopupMessageYesButton",
+          "SelectJoystickControls", "SelectBike1", "BackscreenResume", "UnPauseGame"})
         order.emplace_back(action);
     for (const std::string& action : order)
         if (const SeenButton* button = sight.Button(action)) return button;
@@ -283,13 +311,15 @@ void Autopilot::PageStep(const AutopilotSight& sight) {
         }
     }
     const bool restart = restartsLeft_ > 0 && !settings_.lose;
-    if (const SeenButton* button = PageChoice(sight, true, restart)) {
+    // note: a scripted run takes only missions of its goal's kind.
+    const bool wanted = settings_.missionKind < 0 || settings_.missionKind > 3 ||
+                        sight.missionKind == kKinds[settings_.missionKind];
+    if (const SeenButton* button = PageChoice(sight, wanted, restart)) {
         if (TapButton(sight, *button) && button->action == "RestartMission") --restartsLeft_;
     }
 }
 
 void Autopilot::TrackMissions(const AutopilotSight& sight) {
-    static const char* const kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
     int kind = -1;
     for (int k = 0; k < 4; ++k)
         if (sight.missionKind == kKinds[k]) kind = k;
@@ -316,8 +346,13 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
 }
 
 void Autopilot::TrackGoal(const AutopilotSight& sight, int kind) {
-    if (settings_.missionKind < 0 || !goalRecord_.result.empty()) return;
+    if (settings_.missionKind < 0) return;
     AutopilotGoalRecord& goal = goalRecord_;
+    // A slide shows its score while it lasts; one above the bonus score is paid when it ends.
+    if (goal.moneyBefore >= 0 && !sight.sliding && goalSlideScore_ > kDriftBonusScore)
+        goal.driftBonus += std::lrint(goalSlideScore_);
+    goalSlideScore_ = sight.sliding ? sight.slideScore : 0.0f;
+    if (!goal.result.empty()) return;
     const bool active = !sight.missionState.empty() && sight.missionState != "idle";
     if (!active) {
         // Over once the game is back to riding (or the menu): won or failed as last seen, else
@@ -330,23 +365,13 @@ void Autopilot::TrackGoal(const AutopilotSight& sight, int kind) {
         return;
     }
     if (kind != settings_.missionKind) return;
-    if (goal.moneyBefore < 0) {
-        goal.moneyBefore = sight.money;
-        goalDriftScore_ = 0.0f;
-    }
+    if (goal.moneyBefore < 0) goal.moneyBefore = sight.money;
     if (!sight.missionName.empty()) goal.name = sight.missionName;
     if (sight.missionReward > 0) goal.reward = sight.missionReward;
     if (goal.states.empty() || goal.states.back() != sight.missionState)
         goal.states.push_back(sight.missionState);
     if (sight.missionState == "won") goalLastResult_ = "won";
     if (sight.missionState == "failed" || sight.missionState == "speed_check") goalLastResult_ = "failed";
-    if (sight.missionState == "countdown") goalDriftScore_ = sight.driftScore;
-    // Each slide adds its score to the course's; one above the bonus score was paid as well.
-    if (sight.driftScore > goalDriftScore_) {
-        const float slide = sight.driftScore - goalDriftScore_;
-        if (slide > kDriftBonusScore) goal.driftBonus += std::lrint(slide);
-        goalDriftScore_ = sight.driftScore;
-    }
 }
 
 void Autopilot::EnsureRoads() {
@@ -520,7 +545,8 @@ bool Autopilot::LoseStep(const AutopilotSight& sight) {
 void Autopilot::StopAndWait(const AutopilotSight& sight) {
     hands_.Hold(KeyCode::Space, false);
     hands_.Hold(KeyCode::LeftShift, false);
-    Steer(0.0f, sight.speedMph > 1.0f ? -1.0f : 0.0f);
+    // A gentle brake: a locked rear wheel slides (and a long slide pays a drift bonus).
+    Steer(0.0f, sight.speedMph > 1.0f ? -0.35f : 0.0f);
 }
 
 void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
@@ -571,8 +597,14 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
         Steer(0.0f, -1.0f);
         return true;
     }
-    const bool trying = throttleAxis_.value > 0.5f;
-    stuckSeconds_ = trying && std::fabs(sight.speedMph) < 2.0f ? stuckSeconds_ + dt : 0.0f;
+    // Trying to go: throttle open, or braking from what the speedometer shows.
+    const bool trying = throttleAxis_.value > 0.5f || (throttleAxis_.value < -0.5f && sight.speedMph > 5.0f);
+    // note: stuck by where it is, not only by the speedometer: a bike caught on the ground can
+    // show its wheel spinning up while it stays where it is.
+    const float moved = dt > 0.0f ? roads_.FlatDistance(sight.position, lastPosition_) / dt : 0.0f;
+    lastPosition_ = sight.position;
+    const bool standing = std::fabs(sight.speedMph) < 2.0f || moved < 0.9f;
+    stuckSeconds_ = trying && standing ? stuckSeconds_ + dt : 0.0f;
     if (stuckSeconds_ > 4.0f) {
         stuckSeconds_ = 0.0f;
         const bool fallen = sight.up.y < 0.5f;
@@ -624,30 +656,35 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     float walked = Flat(route_[progress_] - position).Magnitude();
     bool aimSet = walked >= look;
     if (aimSet) aim = route_[progress_];
-    float sharpest = 0.0f;
-    const float brakeReach = std::max(30.0f, speed * 3.0f);
-    Vector3 lastDir = sight.forward;
-    for (std::size_t i = progress_; i + 1 < route_.size() && walked < brakeReach + look; ++i) {
+    for (std::size_t i = progress_; i + 1 < route_.size() && !aimSet; ++i) {
         const Vector3 seg = Flat(route_[i + 1] - route_[i]);
         const float length = seg.Magnitude();
         if (length < 0.01f) continue;
-        if (!aimSet && walked + length >= look) {
+        if (walked + length >= look) {
             aim = route_[i] + seg * ((look - walked) / length);
             aimSet = true;
         }
-        if (i > progress_) sharpest = std::max(sharpest, std::fabs(TurnAngle(lastDir, seg)));
-        if (i == progress_) lastDir = seg;
         walked += length;
     }
     float steer = std::clamp(TurnAngle(sight.forward, Flat(aim - position)) / 28.0f, -1.0f, 1.0f);
-    float wanted = sharpest < 12.0f ? 70.0f : std::max(16.0f, 70.0f * std::pow(12.0f / sharpest, 0.8f));
     const float toGoal = Flat(route_.back() - position).Magnitude();
-    bool nitro = false;
-    if (speedRun && toGoal < 500.0f && sharpest < 12.0f) {
-        wanted = std::max(speedWanted + 10.0f, 200.0f);
-        nitro = std::fabs(steer) < 0.25f;
-    }
-    const float trafficLimit = TrafficLimit(sight, steer);
+    // The last stretch of a speed check flat out (with nitro while upright), still braking for
+    // what corners it has.
+    const bool flatOut = speedRun && toGoal < 500.0f;
+    float sharpest = 0.0f;
+    float wanted = ProfileSpeed(
+        route_, progress_, position,
+        flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
+        sharpest);
+    const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
+    float trafficLimit = TrafficLimit(sight, steer);
+    // A vehicle standing in the way (waiting at a junction, or for the rider to go first) is
+    // passed at a walk once the rider has waited behind it a while.
+    if (trafficLimit >= kTrafficStandMph)
+        trafficWait_ = 0.0f;
+    else if (sight.speedMph < 2.0f)
+        trafficWait_ += settings_.frameDelta;
+    if (trafficWait_ > kTrafficWaitSeconds) trafficLimit = std::max(trafficLimit, kPassMph);
     trafficAhead_ = trafficLimit < 500.0f;
     sharpestAhead_ = sharpest;
     wanted = std::min({wanted, trafficLimit, speedCap_});
@@ -657,24 +694,59 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
             "{:.0f} m to go",
             sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
             Flat(route_[progress_] - position).Magnitude(), toGoal);
-    const float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
+    float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
+    if (throttle < 0.0f && sight.speedMph >= kPowerSlideMph) {
+        // The bike turns a brake held while steering at speed into a power slide (rear wheel
+        // locked, throttle open), which hardly slows it: brake upright, coast while the bars turn.
+        if (std::fabs(steer) < kBrakeStraightSteer) steer = 0.0f;
+        if (steerAxis_.value != 0.0f) throttle = 0.0f;
+    }
     hands_.Hold(KeyCode::LeftShift, nitro);
     Steer(steer, throttle);
+}
+
+float Autopilot::ProfileSpeed(const std::vector<Vector3>& route, std::size_t from, const Vector3& position,
+                              float topMph, float& outSharpest) {
+    // Each waypoint ahead is a corner of the turn between its two segments, taken at the speed its
+    // radius allows; the speed now is the lowest from which every one of them is reached braking.
+    float wanted = topMph / kMphPerMetrePerSecond;
+    outSharpest = 0.0f;
+    if (from >= route.size()) return topMph;
+    float walked = Flat(route[from] - position).Magnitude();
+    Vector3 before = Flat(route[from] - position);
+    for (std::size_t i = from; i + 1 < route.size() && walked < kProfileReach; ++i) {
+        const Vector3 after = Flat(route[i + 1] - route[i]);
+        const float length = after.Magnitude();
+        if (length < 0.01f) continue;
+        const float turn = std::fabs(TurnAngle(before, after));
+        const float beforeLength = before.Magnitude();
+        before = after;
+        if (beforeLength < 0.01f) continue;
+        outSharpest = std::max(outSharpest, turn);
+        if (turn < 2.0f) {
+            walked += length;
+            continue;
+        }
+        // The arc through the corner spans about half of each segment beside it.
+        const float radius =
+            0.5f * (std::min(beforeLength, 40.0f) + std::min(length, 40.0f)) / (turn * kPi / 180.0f);
+        const float cornerSpeed = std::sqrt(kCornerGrip * radius);
+        wanted = std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2.0f * kBraking * walked));
+        walked += length;
+    }
+    return std::max(wanted * kMphPerMetrePerSecond, 12.0f);
 }
 
 std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target,
                                        const Vector3& targetHeading, bool speedRun) {
     if (!speedRun || roads_.FlatDistance(sight.position, target) < kRunUp * 0.8f)
         return roads_.Plan(sight.position, sight.forward, target, targetHeading);
-    // A speed check wants a long straight run: come in from a point on the lane behind the marker.
-    const Vector3 behind = target - goalHeading_ * kRunUp;
-    int point = 0;
-    const int lane = roads_.NearestLane(behind, goalHeading_, point);
-    if (lane < 0) return roads_.Plan(sight.position, sight.forward, target);
-    const Vector3 start =
-        roads_.Lanes()[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
-    if (roads_.FlatDistance(start, behind) > 40.0f) return roads_.Plan(sight.position, sight.forward, target);
-    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start);
+    // A speed check wants a long straight run: come in from its start, back along the lanes that
+    // lead straight into the marker's.
+    const Vector3 start = roads_.RunUpStart(target, goalHeading_, kRunUp);
+    if (roads_.FlatDistance(start, target) < kRunUp * 0.3f)
+        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
+    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start, goalHeading_);
     std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target, goalHeading_);
     if (route.empty() || run.empty()) return roads_.Plan(sight.position, sight.forward, target);
     for (const Vector3& waypoint : run)

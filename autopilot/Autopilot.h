@@ -49,7 +49,8 @@ struct AutopilotGoalRecord {
     long long moneyBefore = -1;
     /// The reward its card offered, money.
     int reward = 0;
-    /// Drift bonuses the slides paid during it (a slide above the bonus score pays its score).
+    /// Drift bonuses the slides paid from its start to the run's end (a slide above the bonus
+    /// score pays its score, in a mission or out of one).
     long long driftBonus = 0;
 };
 
@@ -99,6 +100,12 @@ public:
     /// The planner over the map's lanes; the app or a test gives it the network.
     RoadRoute& Roads() { return roads_; }
 
+    /// The speed to ride at now, mph, so that every corner of `route` ahead (from waypoint `from`,
+    /// the rider at `position`) is reached slow enough for its radius, braking as the bike can;
+    /// at most `topMph`. `outSharpest`: the sharpest turn at a waypoint within reach, degrees.
+    static float ProfileSpeed(const std::vector<Vector3>& route, std::size_t from, const Vector3& position,
+                              float topMph, float& outSharpest);
+
     /// The button a page step taps among `buttons`, by the autopilot's preferences; null when none
     /// is worth a tap. `missionWanted`: accept an offered mission.
     static const SeenButton* PageChoice(const AutopilotSight& sight, bool missionWanted, bool restartOnFail);
@@ -144,6 +151,8 @@ private:
     long long lastSurveyFrame_ = -1000;
     std::vector<std::string> previousSurvey_;
     bool wasOutOfFuel_ = false;
+    /// A full-screen advert covers the game (seen at the last button survey).
+    bool advertUp_ = false;
     int chosenMap_ = -1;
 
     // garage
@@ -164,6 +173,7 @@ private:
     long long routeFrame_ = -1000;
     std::optional<Vector3> routeTarget_;
     float stuckSeconds_ = 0.0f;
+    Vector3 lastPosition_;
     float reverseSeconds_ = 0.0f;
     float crashedSeconds_ = 0.0f;
     bool wasCrashed_ = false;
@@ -171,6 +181,8 @@ private:
     bool sliding_ = false;
     float sharpestAhead_ = 180.0f;
     bool trafficAhead_ = false;
+    /// Seconds the rider has stood behind traffic.
+    float trafficWait_ = 0.0f;
     int restartsLeft_ = 1;
 
     // missions seen
@@ -181,7 +193,7 @@ private:
     // the scripted run's goal
     AutopilotGoalRecord goalRecord_;
     std::string goalLastResult_;
-    float goalDriftScore_ = 0.0f;
+    float goalSlideScore_ = 0.0f;
     long long goalOverFrame_ = -1;
     bool leaving_ = false;
     /// The most the speed profile may ask for now, mph (a speed check ridden slow on purpose).

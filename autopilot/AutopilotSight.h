@@ -72,6 +72,9 @@ struct AutopilotSight {
     /// The mission's name and reward (money) as its card shows them; 0 without a mission.
     std::string missionName;
     int missionReward = 0;
+    /// The slide in progress as the HUD's drift label shows it (score); 0 while the label is hidden.
+    float slideScore = 0.0f;
+    bool sliding = false;
     /// The course gate to ride through next.
     std::optional<Vector3> nextCheckpoint;
     /// The way the course runs through that gate (flat, unit).

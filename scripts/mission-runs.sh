@@ -27,17 +27,13 @@ trap '[[ -n "${TR_KEEP:-}" ]] || rm -rf "$work"' EXIT
 # A fresh store (two frames of the game create it), then the progress of a player who chose the
 # controls, agreed to the advert consent and bought the second map.
 fresh="$work/fresh"
+mkdir -p "$fresh"
 "$game" --headless --log-level error --frames 2 --data-dir "$fresh" >/dev/null
-record=$("$save" decode --store "$fresh" | python3 -c '
-import json, sys
-progress = json.load(sys.stdin)["SavedData_Analytics"]
-progress["HasSelectedControls"] = True
-progress["mapPurchased"] = True
-print(json.dumps({"SavedData_Analytics": progress}))')
+record='{"SavedData_Analytics": {"HasSelectedControls": true, "mapPurchased": true}}'
 python3 - "$fresh/prefs.sqlite" "$("$save" encode "$record")" <<'PY'
 import sqlite3, sys
 store = sqlite3.connect(sys.argv[1])
-store.execute("UPDATE prefs SET value = ? WHERE key = 'SavedData_Analytics'", (sys.argv[2].encode(),))
+store.execute("INSERT OR REPLACE INTO prefs VALUES ('SavedData_Analytics', 2, ?)", (sys.argv[2].encode(),))
 store.execute("INSERT OR REPLACE INTO prefs VALUES ('personalisation_granted', 0, 1)")
 store.commit()
 PY

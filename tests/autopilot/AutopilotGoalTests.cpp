@@ -3,6 +3,7 @@
 // given up); a mission of another kind is not the goal's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Frame {
     std::string kind;
     long long money;
     float score = 0.0f;
+    float slide = -1.0f;  // the HUD's drift label: the slide's score, or -1 while hidden
 };
 
 AutopilotSight Seen(const Frame& frame) {
@@ -29,6 +31,8 @@ AutopilotSight Seen(const Frame& frame) {
     sight.missionName = frame.kind.empty() ? "" : "Course";
     sight.missionReward = frame.kind.empty() ? 0 : 500;
     sight.driftScore = frame.score;
+    sight.sliding = frame.slide >= 0.0f;
+    sight.slideScore = std::max(frame.slide, 0.0f);
     return sight;
 }
 
@@ -92,16 +96,28 @@ TEST(AutopilotGoal, TheMissionOfTheGoalKindIsKeptFromItsStartToItsEnd) {
          {"won"}},
         {"a drift course: a slide above the bonus score paid its score, a small one did not",
          2,
-         {{"countdown", "Drift", 10, 0.0f},
-          {"running", "Drift", 10, 30.0f},
-          {"running", "Drift", 10, 110.0f},
-          {"running", "Drift", 90, 140.0f},
-          {"won", "Drift", 590, 140.0f},
-          {"idle", "", 590}},
+         {{"", "", 10, 0.0f, 70.0f},  // a slide before the mission: in the money before
+          {"countdown", "Drift", 80, 0.0f},
+          {"running", "Drift", 80, 0.0f, 30.0f},
+          {"running", "Drift", 80, 30.0f},
+          {"running", "Drift", 80, 30.0f, 80.0f},
+          {"running", "Drift", 160, 110.0f},
+          {"won", "Drift", 1060, 110.0f},
+          {"idle", "", 1060}},
          "won",
-         10,
+         80,
          80,
          {"countdown", "running", "won"}},
+        {"a slide on the brakes after a lost course is paid too",
+         0,
+         {{"running", "Time Trails", 0},
+          {"failed", "Time Trails", 0},
+          {"idle", "", 0, 0.0f, 60.0f},
+          {"", "", 60}},
+         "failed",
+         0,
+         60,
+         {"running", "failed"}},
         {"a parkour course left through the pause page",
          3,
          {{"running", "Parkour", 5}, {"", "", 5}},
