@@ -43,6 +43,8 @@ constexpr float kMphPerMetrePerSecond = 2.23694f;
 constexpr float kTrafficStandMph = 3.0f;
 constexpr float kTrafficWaitSeconds = 4.0f;
 constexpr float kPassMph = 8.0f;
+/// Times stuck on one course before it is given up.
+constexpr int kCourseStucks = 3;
 /// From this speed on the bike slides when braked while steering, mph.
 constexpr float kPowerSlideMph = 35.0f;
 /// Steering smaller than this is let go of to brake, axis units.
@@ -121,7 +123,8 @@ nlohmann::json Autopilot::Report() const {
             {"result", goal.result.empty() ? nlohmann::json() : nlohmann::json(goal.result)},
             {"money_before", goal.moneyBefore < 0 ? nlohmann::json() : nlohmann::json(goal.moneyBefore)},
             {"reward", goal.reward},
-            {"drift_bonus", goal.driftBonus}};
+            {"drift_bonus", goal.driftBonus},
+            {"given_up", goal.givenUp}};
     }
     return report;
 }
@@ -337,6 +340,10 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     }
     // note: the count starts again with each level load (a trip to the garage reloads the game).
     if (sight.missionsWon < lastMissionsWon_) lastMissionsWon_ = sight.missionsWon;
+    if (sight.missionState.empty() || sight.missionState == "idle") {
+        gaveUp_ = false;
+        leaving_ = false;
+    }
     if (sight.missionsWon > lastMissionsWon_) {
         if (lastMissionKind_ >= 0)
             stats_.won[static_cast<std::size_t>(lastMissionKind_)] += sight.missionsWon - lastMissionsWon_;
@@ -358,6 +365,21 @@ void Autopilot::TrackGoal(const AutopilotSight& sight, int kind) {
         // Over once the game is back to riding (or the menu): won or failed as last seen, else
         // given up.
         if (goal.moneyBefore < 0) return;
+        if (gaveUp_ && goalLastResult_.empty()) {
+            // A course that could not be ridden: on to the next marker of the kind (this one
+            // rests now).
+            gaveUp_ = false;
+            leaving_ = false;
+            goal.givenUp.push_back(goal.name);
+            givenUpAt_.push_back(chosenAt_);
+            goal_.reset();
+            goal.states.clear();
+            goal.moneyBefore = -1;
+            goal.reward = 0;
+            goal.driftBonus = 0;
+            goal.name.clear();
+            return;
+        }
         goal.result = goalLastResult_.empty() ? "left" : goalLastResult_;
         goalOverFrame_ = stats_.frames;
         leaving_ = false;
@@ -390,7 +412,10 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     std::vector<std::pair<float, const SeenMissionPoint*>> near;
     for (const SeenMissionPoint& point : sight.missionPoints) {
         const float distance = roads_.FlatDistance(point.position, sight.position);
-        if (point.ready && point.kind == settings_.missionKind && distance >= 30.0f)
+        const bool givenUp = std::any_of(givenUpAt_.begin(), givenUpAt_.end(), [&](const Vector3& at) {
+            return roads_.FlatDistance(at, point.position) < 30.0f;
+        });
+        if (point.ready && !givenUp && point.kind == settings_.missionKind && distance >= 30.0f)
             near.emplace_back(distance, &point);
     }
     std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -410,7 +435,7 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
         }
     }
     if (!best) return;
-    goal_ = best->position;
+    goal_ = chosenAt_ = best->position;
     goalKind_ = best->kind;
     goalSpeedMph_ = best->speedMph;
     goalHeading_ = best->heading;
@@ -466,6 +491,14 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     const float dt = settings_.frameDelta;
     if (sight.missionState == "countdown" || sight.missionState == "fading") {
         Steer(0.0f, -1.0f);
+        return;
+    }
+    if (!sight.inMission) courseStucks_ = 0;
+    if (sight.inMission && gaveUp_) {
+        // Leaving through the pause page: "Leave Mission".
+        StopAndWait(sight);
+        leaving_ = true;
+        if (const SeenButton* pause = sight.Button("PauseGame")) TapButton(sight, *pause);
         return;
     }
     if (sight.inMission && sight.nextCheckpoint) {
@@ -607,6 +640,11 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
     stuckSeconds_ = trying && standing ? stuckSeconds_ + dt : 0.0f;
     if (stuckSeconds_ > 4.0f) {
         stuckSeconds_ = 0.0f;
+        // A course it stays stuck on (a flip puts it back at the last gate) is given up.
+        if (sight.inMission && ++courseStucks_ >= kCourseStucks && !gaveUp_) {
+            gaveUp_ = true;
+            Log::Infof("Autopilot: stuck on the course '{}', gives it up", sight.missionName);
+        }
         const bool fallen = sight.up.y < 0.5f;
         const SeenButton* flip = sight.Button("FlipVehicle");
         if ((fallen || Draw() < 0.3f) && flip && TapButton(sight, *flip)) {

@@ -52,6 +52,8 @@ struct AutopilotGoalRecord {
     /// Drift bonuses the slides paid from its start to the run's end (a slide above the bonus
     /// score pays its score, in a mission or out of one).
     long long driftBonus = 0;
+    /// Courses left before it because they could not be ridden (stuck at their start or a gate).
+    std::vector<std::string> givenUp;
 };
 
 /// What the autopilot did, for its field of the state report.
@@ -196,6 +198,12 @@ private:
     float goalSlideScore_ = 0.0f;
     long long goalOverFrame_ = -1;
     bool leaving_ = false;
+    /// The course under way is given up (stuck on it time after time).
+    bool gaveUp_ = false;
+    int courseStucks_ = 0;
+    /// The markers of courses given up (not chosen again), and the one chosen last.
+    std::vector<Vector3> givenUpAt_;
+    Vector3 chosenAt_;
     /// The most the speed profile may ask for now, mph (a speed check ridden slow on purpose).
     float speedCap_ = 1000.0f;
 };

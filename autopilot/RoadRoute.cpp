@@ -1,5 +1,6 @@
 #include "autopilot/RoadRoute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -29,9 +30,13 @@ void RoadRoute::Build(const MapTrafficData& network, float mapSize) {
         for (const Lane& lane : road.Lanes) {
             LanePath& path = lanes[static_cast<std::size_t>(index++)];
             if (const LaneBezierHandler* curve = lane.Bezier.Get()) {
-                for (int i = 0; i < kSamplesPerLane; ++i)
-                    path.points.push_back(
-                        curve->GetPosition(static_cast<float>(i) / (kSamplesPerLane - 1), true));
+                // note: by length, so that the chords between samples keep to the road on the long
+                // bends of the mountain roads too.
+                const float length = curve->CachedLength > 0.0f ? curve->CachedLength : curve->MeasureLength(20);
+                const int samples =
+                    std::max(kSamplesPerLane, static_cast<int>(std::ceil(length / kSampleSpacing)) + 1);
+                for (int i = 0; i < samples; ++i)
+                    path.points.push_back(curve->GetPosition(static_cast<float>(i) / (samples - 1), true));
             }
             for (const JointLaneData& joint : lane.JointLanes) {
                 if (joint.RoadID < 0 || joint.RoadID >= static_cast<int>(firstOfRoad.size())) continue;

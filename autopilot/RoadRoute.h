@@ -13,8 +13,10 @@ struct MapTrafficData;
 /// from a map's lane network; positions are world metres.
 class RoadRoute {
 public:
-    /// Points sampled along each lane (both ends included).
+    /// Points sampled along each lane (both ends included): at least this many, and no further
+    /// apart than kSampleSpacing metres.
     static constexpr int kSamplesPerLane = 9;
+    static constexpr float kSampleSpacing = 15.0f;
 
     struct LanePath {
         std::vector<Vector3> points;

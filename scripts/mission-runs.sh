@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every mission kind won and lost on both maps by the autopilot, through the real game on the real
 # bike (headless): 16 runs, each on a fresh data folder, each riding to the nearest marker of its
-# kind by road and ending once that mission is decided. A won mission must raise the money by its
-# reward (and a drift course by the bonuses its slides paid on the way), a lost one must leave the
-# money as it was and count no win. Prints one line per run and fails when a run did not give the
+# kind by road and ending once that mission is decided. From the mission's start to the run's end
+# a won mission must raise the money by exactly its reward and a lost one by nothing and count no
+# win; beside that only the drift bonuses the HUD showed are paid (a slide scoring above 50 pays its
+# score, in a mission or out of one: braking hard slides the rear wheel too). Prints one line per run and fails when a run did not give the
 # expected result. Map 1 is opened in the save first, as a player who bought it would have it.
 # Usage: scripts/mission-runs.sh [BUILD_DIR] (default build/release). MISSION_RUN_SEED (default 5),
 # MISSION_RUN_FRAMES (the cap of one run, default 40000), MISSION_RUN_JOBS (runs at once, default 4),
@@ -89,7 +90,7 @@ for map in (0, 1):
                 ok = result == "won" and won == 1 and reward > 0 and before is not None and after - before == reward + bonus
             else:
                 ok = (result == ("left" if kind == "parkour" else "failed") and won == 0 and before is not None
-                      and after == before and bonus == 0)
+                      and after - before == bonus)
             if not ok:
                 print(f"  ^ not the expected result (see {folder}/output.txt)" if os.environ.get("TR_KEEP")
                       else "  ^ not the expected result")

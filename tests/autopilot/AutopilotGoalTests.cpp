@@ -168,5 +168,36 @@ TEST(AutopilotGoal, AMissedSpeedCheckCountsAsAStartedSpeedCheck) {
     EXPECT_FALSE(autopilot.Report().contains("goal")) << "no goal without a mission kind";
 }
 
+TEST(AutopilotSpeed, CornersAreBrakedForAtTheBikesBrakingNotBeforeIt) {
+    // 400 m north in 20 m steps, then a right-angle turn east.
+    std::vector<Vector3> route;
+    for (int i = 1; i <= 20; ++i)
+        route.push_back({0.0f, 0.0f, 20.0f * static_cast<float>(i)});
+    for (int i = 1; i <= 10; ++i)
+        route.push_back({20.0f * static_cast<float>(i), 0.0f, 400.0f});
+    float sharpest = 0.0f;
+    float before = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        // Riding north at z = 20 i, the next waypoint ahead.
+        const Vector3 at{0.0f, 0.0f, 20.0f * static_cast<float>(i)};
+        const float mph = Autopilot::ProfileSpeed(route, static_cast<std::size_t>(i), at, 70.0f, sharpest);
+        const float metresPerSecond = mph / 2.23694f;
+        if (i == 0) {
+            // Far from the corner: full speed (no blanket slow-down).
+            EXPECT_FLOAT_EQ(mph, 70.0f);
+        } else {
+            // Never slower further on than the brake can make it over the next 20 m.
+            const float braking = (before * before - metresPerSecond * metresPerSecond) / (2.0f * 20.0f);
+            EXPECT_LE(braking, 5.0f * 1.01f) << "at " << at.z;
+        }
+        before = metresPerSecond;
+    }
+    // 20 m before a corner of about 13 m radius (some 18 mph).
+    EXPECT_LT(before * 2.23694f, 40.0f) << "before the corner";
+    EXPECT_NEAR(sharpest, 90.0f, 0.5f);
+    // On the straight after it, nothing ahead: full speed again.
+    EXPECT_FLOAT_EQ(Autopilot::ProfileSpeed(route, 22, {40.0f, 0.0f, 400.0f}, 70.0f, sharpest), 70.0f);
+}
+
 }  // namespace
 }  // namespace tr
