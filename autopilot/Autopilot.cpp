@@ -43,6 +43,19 @@ constexpr float kMphPerMetrePerSecond = 2.23694f;
 constexpr float kTrafficStandMph = 3.0f;
 constexpr float kTrafficWaitSeconds = 4.0f;
 constexpr float kPassMph = 8.0f;
+/// Held up this long by slower traffic ahead, the rider overtakes it one lane's width to the left,
+/// for at most kOvertakeSeconds; seconds and metres.
+constexpr float kOvertakeAfterSeconds = 1.0f;
+constexpr float kOvertakeSeconds = 12.0f;
+constexpr float kOvertakeShift = 3.6f;
+/// Half the width of the strip the rider keeps clear, metres: a car whose middle is within it,
+/// sideways, is in the way (half a car and half the bike, with half a metre to spare); one in
+/// the next lane is not.
+constexpr float kInTheWay = 1.9f;
+/// The narrower strip while overtaking.
+constexpr float kInTheWayOvertaking = 1.7f;
+/// How much more a marker of a kind not won yet in the run is wanted than one of a kind won.
+constexpr float kUnwonWeight = 25.0f;
 /// Times stuck on one course before it is given up.
 constexpr int kCourseStucks = 3;
 /// From this speed on the bike slides when braked while steering, mph.
@@ -105,7 +118,9 @@ nlohmann::json Autopilot::Report() const {
                              {"taps", stats_.taps},
                              {"routes", stats_.routes},
                              {"crashes_survived", stats_.crashesSurvived},
+                             {"game_seconds", std::round(stats_.gameSeconds * 10.0) / 10.0},
                              {"flips", stats_.flips},
+                             {"overtakes", stats_.overtakes},
                              {"refuels", stats_.refuels},
                              {"purchases", stats_.purchases},
                              {"spent", stats_.spent},
@@ -132,6 +147,7 @@ nlohmann::json Autopilot::Report() const {
 void Autopilot::Poll() {
     // note: in the window the frames follow the wall clock; the step is this frame's own.
     if (const float dt = Time::UnscaledDeltaTime(); dt > 0.0f) settings_.frameDelta = std::min(dt, 0.1f);
+    stats_.gameSeconds += Time::DeltaTime();
     const bool survey = WantsButtons();
     const AutopilotSight sight = eyes_.Look(survey);
     // note: bursts only in the game scene; in the title menu a random tap may quit the game.
@@ -458,7 +474,9 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
         if (point.ready) {
             const float distance = roads_.Empty() ? Flat(point.position - sight.position).Magnitude()
                                                   : roads_.FlatDistance(point.position, sight.position);
-            weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? 4.0f : 1.0f) /
+            // note: kinds not yet won in the run come first, even from across the map.
+            weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? kUnwonWeight
+                                                                                              : 1.0f) /
                      (1.0f + distance / 600.0f);
             if (distance < 30.0f) weight = 0.0f;  // just left it
         }
@@ -601,7 +619,7 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
     driftClock_ += settings_.frameDelta;
     if (driftClock_ > 4.0f) driftClock_ = 0.0f;
     const bool room = sharpestAhead_ < 10.0f && !trafficAhead_;
-    hands_.Hold(KeyCode::Space, driftClock_ < 1.1f && room && sight.speedMph > 35.0f);
+    hands_.Hold(KeyCode::Space, driftClock_ < 1.5f && room && sight.speedMph > 35.0f);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {
@@ -704,6 +722,14 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         }
         walked += length;
     }
+    // Sideways from the route's line: the rider's offset from it, and an overtake's shift of the aim.
+    const std::size_t from = progress_ > 0 ? progress_ - 1 : 0;
+    Vector3 along = Flat(route_[std::min(from + 1, route_.size() - 1)] - route_[from]);
+    if (along.Magnitude() < 0.01f) along = sight.forward;
+    along = along.Normalized();
+    const Vector3 across{along.z, 0.0f, -along.x};
+    const float lateral = Vector3::Dot(Flat(position - route_[from]), across);
+    if (overtakeShift_ != 0.0f) aim = aim + across * overtakeShift_;
     float steer = std::clamp(TurnAngle(sight.forward, Flat(aim - position)) / 28.0f, -1.0f, 1.0f);
     const float toGoal = Flat(route_.back() - position).Magnitude();
     // The last stretch of a speed check flat out (with nitro while upright), still braking for
@@ -715,7 +741,8 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
         sharpest);
     const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
-    float trafficLimit = TrafficLimit(sight, steer);
+    float trafficLimit = TrafficLimit(sight, steer, overtakeShift_ != 0.0f);
+    Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral);
     // A vehicle standing in the way (waiting at a junction, or for the rider to go first) is
     // passed at a walk once the rider has waited behind it a while.
     if (trafficLimit >= kTrafficStandMph)
@@ -792,19 +819,63 @@ std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector
     return route;
 }
 
-float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const {
+float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const {
     float limit = 1000.0f;
     const Vector3 right{sight.forward.z, 0.0f, -sight.forward.x};
+    const float width = overtaking ? kInTheWayOvertaking : kInTheWay;
     for (const Vector3& car : sight.traffic) {
         const Vector3 rel = Flat(roads_.Delta(sight.position, car));
         const float ahead = Vector3::Dot(rel, sight.forward);
         const float side = Vector3::Dot(rel, right);
-        if (ahead < 2.0f || ahead > 40.0f || std::fabs(side) > 3.2f) continue;
+        if (ahead < 2.0f || ahead > 40.0f || std::fabs(side) > width) continue;
         // Slow to about the gap's worth of speed and lean away from the car.
         limit = std::min(limit, std::max(0.0f, (ahead - 6.0f) * 1.2f));
         if (ahead < 25.0f) inOutSteer = std::clamp(inOutSteer + (side > 0.0f ? -0.35f : 0.35f), -1.0f, 1.0f);
     }
     return limit;
+}
+
+bool Autopilot::LaneClear(const AutopilotSight& sight, const Vector3& way, float offset, float lateral,
+                          float behind, float ahead) const {
+    const Vector3 right{way.z, 0.0f, -way.x};
+    for (const Vector3& car : sight.traffic) {
+        const Vector3 rel = Flat(roads_.Delta(sight.position, car));
+        const float along = Vector3::Dot(rel, way);
+        // note: along the route's line and sideways from it, not from the rider, who turns and
+        // may be half-way across.
+        const float side = Vector3::Dot(rel, right) + lateral;
+        if (along > -behind && along < ahead && std::fabs(side - offset) < kInTheWay) return false;
+    }
+    return true;
+}
+
+void Autopilot::Overtake(const AutopilotSight& sight, const Vector3& way, float wanted, float trafficLimit,
+                         float sharpest, float toGoal, float lateral) {
+    const float dt = settings_.frameDelta;
+    if (overtakeShift_ == 0.0f) {
+        // Held up: a slower vehicle ahead keeps the rider below what the road allows (a standing
+        // one is waited for and then passed at a walk).
+        const bool held =
+            trafficLimit >= kTrafficStandMph && trafficLimit + 3.0f < wanted && sight.speedMph > 12.0f;
+        heldSeconds_ = held ? heldSeconds_ + dt : 0.0f;
+        if (heldSeconds_ < kOvertakeAfterSeconds || sharpest > 20.0f || toGoal < 80.0f) return;
+        // On the left, when that lane is clear well ahead (of oncoming traffic too) and a little
+        // behind. note: not on the right: the route keeps to the outer lane, and right of it is
+        // the verge.
+        if (!LaneClear(sight, way, -kOvertakeShift, lateral, 10.0f, 60.0f)) return;
+        overtakeShift_ = -kOvertakeShift;
+        overtakeSeconds_ = 0.0f;
+        heldSeconds_ = 0.0f;
+        ++stats_.overtakes;
+        return;
+    }
+    overtakeSeconds_ += dt;
+    // Back into the lane once what it passed is behind; given up before a corner, the goal, after
+    // too long or when the lane it rides in is taken ahead.
+    const bool passed = LaneClear(sight, way, 0.0f, lateral, 8.0f, 40.0f);
+    const bool blocked = !LaneClear(sight, way, overtakeShift_, lateral, -2.0f, 40.0f);
+    if (passed || blocked || sharpest > 35.0f || toGoal < 40.0f || overtakeSeconds_ > kOvertakeSeconds)
+        overtakeShift_ = 0.0f;
 }
 
 void Autopilot::Steer(float steer, float throttle) {

@@ -59,10 +59,13 @@ struct AutopilotGoalRecord {
 /// What the autopilot did, for its field of the state report.
 struct AutopilotStats {
     long long frames = 0;
+    /// Game time the run covered (scaled: pages that pause the game do not count), seconds.
+    double gameSeconds = 0.0;
     long long taps = 0;
     long long routes = 0;
     int crashesSurvived = 0;
     int flips = 0;
+    int overtakes = 0;
     int refuels = 0;
     int purchases = 0;
     /// Money spent in the garage.
@@ -126,7 +129,13 @@ private:
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
                                 const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
-    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
+    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const;
+    /// No traffic within `behind`…`ahead` metres along the route's `way` (flat, unit) in the lane
+    /// `offset` metres to the side of the route's line (the rider `lateral` metres off that line).
+    bool LaneClear(const AutopilotSight& sight, const Vector3& way, float offset, float lateral, float behind,
+                   float ahead) const;
+    void Overtake(const AutopilotSight& sight, const Vector3& way, float wanted, float trafficLimit,
+                  float sharpest, float toGoal, float lateral);
     void Steer(float steer, float throttle);
     void TrackMissions(const AutopilotSight& sight);
     void TrackGoal(const AutopilotSight& sight, int kind);
@@ -185,6 +194,11 @@ private:
     bool trafficAhead_ = false;
     /// Seconds the rider has stood behind traffic.
     float trafficWait_ = 0.0f;
+    /// The overtake under way: the aim's shift from the route's line (metres, right positive; 0
+    /// in lane), how long the rider has been held up and how long the overtake has lasted.
+    float overtakeShift_ = 0.0f;
+    float heldSeconds_ = 0.0f;
+    float overtakeSeconds_ = 0.0f;
     int restartsLeft_ = 1;
 
     // missions seen

@@ -32,7 +32,8 @@ void RoadRoute::Build(const MapTrafficData& network, float mapSize) {
             if (const LaneBezierHandler* curve = lane.Bezier.Get()) {
                 // note: by length, so that the chords between samples keep to the road on the long
                 // bends of the mountain roads too.
-                const float length = curve->CachedLength > 0.0f ? curve->CachedLength : curve->MeasureLength(20);
+                const float length =
+                    curve->CachedLength > 0.0f ? curve->CachedLength : curve->MeasureLength(20);
                 const int samples =
                     std::max(kSamplesPerLane, static_cast<int>(std::ceil(length / kSampleSpacing)) + 1);
                 for (int i = 0; i < samples; ++i)
