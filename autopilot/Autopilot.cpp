@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -17,8 +18,10 @@ constexpr float kPi = 3.14159265f;
 constexpr long long kSurveyFrames = 12;
 /// Frames between two taps.
 constexpr long long kTapFrames = 30;
-/// Seconds a goal is ridden towards before another is chosen.
-constexpr float kGoalSeconds = 300.0f;
+/// Seconds a goal is ridden towards without coming kGoalApproach metres closer to it (as the crow
+/// flies) before another is chosen.
+constexpr float kGoalSeconds = 150.0f;
+constexpr float kGoalApproach = 25.0f;
 /// Length of the straight run a speed check is ridden in from, metres.
 constexpr float kRunUp = 320.0f;
 /// A slide scoring above this pays its score as a bonus (the mission manager's threshold).
@@ -330,9 +333,17 @@ void Autopilot::PageStep(const AutopilotSight& sight) {
         }
     }
     const bool restart = restartsLeft_ > 0 && !settings_.lose;
-    // note: a scripted run takes only missions of its goal's kind.
-    const bool wanted = settings_.missionKind < 0 || settings_.missionKind > 3 ||
-                        sight.missionKind == kKinds[settings_.missionKind];
+    // note: a scripted run takes only missions of its goal's kind; on the way to a kind not won
+    // yet, missions of the kinds won already are passed by.
+    bool wanted = settings_.missionKind < 0 || settings_.missionKind > 3 ||
+                  sight.missionKind == kKinds[settings_.missionKind];
+    if (settings_.missionKind < 0 && goal_ && goalKind_ >= 0 && goalKind_ < 4 &&
+        stats_.won[static_cast<std::size_t>(goalKind_)] == 0) {
+        for (int k = 0; k < 4; ++k)
+            if (sight.missionKind == kKinds[k] && k != goalKind_ &&
+                stats_.won[static_cast<std::size_t>(k)] > 0)
+                wanted = false;
+    }
     if (const SeenButton* button = PageChoice(sight, wanted, restart)) {
         if (TapButton(sight, *button) && button->action == "RestartMission") --restartsLeft_;
     }
@@ -456,6 +467,7 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     goalSpeedMph_ = best->speedMph;
     goalHeading_ = best->heading;
     goalSince_ = stats_.frames;
+    goalClosest_ = std::numeric_limits<float>::max();
     route_.clear();
     Log::Infof(
         "Autopilot: rides {:.0f} m by road to the nearest mission point of kind {} at ({:.0f}, {:.0f})",
@@ -495,6 +507,7 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
             goalSpeedMph_ = point.speedMph;
             goalHeading_ = point.heading;
             goalSince_ = stats_.frames;
+            goalClosest_ = std::numeric_limits<float>::max();
             route_.clear();
             Log::Infof("Autopilot: rides to a mission point of kind {} at ({:.0f}, {:.0f})", point.kind,
                        point.position.x, point.position.z);
@@ -547,6 +560,14 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         if (const SeenButton* pause = sight.Button("PauseGame"); pause && sight.speedMph < 3.0f)
             TapButton(sight, *pause);
         return;
+    }
+    if (goal_) {
+        // note: a long way round is fine as long as it leads there.
+        const float distance = roads_.FlatDistance(sight.position, *goal_);
+        if (distance < goalClosest_ - kGoalApproach) {
+            goalClosest_ = distance;
+            goalSince_ = stats_.frames;
+        }
     }
     const bool expired = static_cast<float>(stats_.frames - goalSince_) * dt > kGoalSeconds;
     if (goal_) {
@@ -619,7 +640,7 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
     driftClock_ += settings_.frameDelta;
     if (driftClock_ > 4.0f) driftClock_ = 0.0f;
     const bool room = sharpestAhead_ < 10.0f && !trafficAhead_;
-    hands_.Hold(KeyCode::Space, driftClock_ < 1.5f && room && sight.speedMph > 35.0f);
+    hands_.Hold(KeyCode::Space, driftClock_ < 2.0f && room && sight.speedMph > 35.0f);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {

@@ -178,7 +178,9 @@ private:
     int goalKind_ = -1;
     float goalSpeedMph_ = 0.0f;
     Vector3 goalHeading_;
+    /// Since when the goal is ridden towards without coming closer, and the closest it came.
     long long goalSince_ = 0;
+    float goalClosest_ = 0.0f;
     std::vector<Vector3> route_;
     std::size_t progress_ = 0;
     long long routeFrame_ = -1000;

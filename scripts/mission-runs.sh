@@ -82,10 +82,10 @@ for map in (0, 1):
             before, after = goal.get("money_before"), report.get("money")
             reward, bonus, result = goal.get("reward", 0), goal.get("drift_bonus", 0), goal.get("result")
             won = report.get("missions_won")
-            game_seconds = pilot.get("frames", 0) / 60.0
+            game_seconds = pilot.get("game_seconds", 0.0)
             print(f"{name}: {result or 'undecided'} ({' > '.join(goal.get('states', []))}) '{goal.get('name', '')}'; "
                   f"money {before} -> {after} (reward {reward}, drift bonus {bonus}); missions_won {won}; "
-                  f"{pilot.get('frames', 0)} frames ({game_seconds:.0f} s)")
+                  f"{pilot.get('frames', 0)} frames ({game_seconds:.0f} s of game time)")
             if outcome == "win":
                 ok = result == "won" and won == 1 and reward > 0 and before is not None and after - before == reward + bonus
             else:
