@@ -100,6 +100,8 @@ public:
     AutopilotHands& Hands() { return hands_; }
     const AutopilotStats& Stats() const { return stats_; }
     const AutopilotGoalRecord& Goal() const { return goalRecord_; }
+    /// The action of the button tapped last ("" before the first tap).
+    const std::string& LastTap() const { return lastTapAction_; }
     /// The route being ridden (unwrapped waypoints), for tests and the debug view.
     const std::vector<Vector3>& Route() const { return route_; }
     /// The planner over the map's lanes; the app or a test gives it the network.

@@ -1,6 +1,7 @@
 // A scripted run's mission goal as the autopilot keeps it: the money when the mission began, the
 // states it went through, the reward, the bonuses its slides paid and how it ended (won, failed,
-// given up); a mission of another kind is not the goal's.
+// given up); a mission of another kind is not the goal's. In free play, missions of kinds already
+// won are passed by on the way to a kind not won yet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +198,43 @@ TEST(AutopilotSpeed, CornersAreBrakedForAtTheBikesBrakingNotBeforeIt) {
     EXPECT_NEAR(sharpest, 90.0f, 0.5f);
     // On the straight after it, nothing ahead: full speed again.
     EXPECT_FLOAT_EQ(Autopilot::ProfileSpeed(route, 22, {40.0f, 0.0f, 400.0f}, 70.0f, sharpest), 70.0f);
+}
+
+TEST(AutopilotPolicy, OnTheWayToAKindNotWonYetMissionsOfKindsWonArePassedBy) {
+    struct Case {
+        const char* offered;
+        const char* tapped;
+    } cases[] = {
+        {"Time Trails", "MissionManager.DeclineMission"},  // won already: not now
+        {"Speed check", "MissionManager.AcceptMission"},   // the kind ridden to
+        {"Drift", "MissionManager.AcceptMission"},         // not won yet either
+    };
+    for (const Case& c : cases) {
+        Autopilot autopilot(AutopilotSettings{});
+        // A time trial won.
+        AutopilotSight mission = Seen({"running", "Time Trails", 0});
+        autopilot.Decide(mission);
+        mission.missionState = "won";
+        mission.missionsWon = 1;
+        autopilot.Decide(mission);
+        ASSERT_EQ(autopilot.Stats().won[0], 1);
+        // Riding, with only a speed check's marker in sight: that is the goal.
+        AutopilotSight ride = Seen({"", "", 500});
+        ride.missionsWon = 1;
+        ride.hasVehicle = true;
+        ride.missionPoints.push_back({{0.0f, 0.0f, 400.0f}, {0.0f, 0.0f, 1.0f}, 1, 60.0f, true});
+        autopilot.Decide(ride);
+        // A card on the way, seen twice before the tap.
+        AutopilotSight card = Seen({"offered", c.offered, 500});
+        card.missionsWon = 1;
+        card.pages = {"Ingame", "MissionInfo"};
+        card.surveyed = true;
+        card.buttons = {{"MissionManager.DeclineMission", "MissionInfo", {100.0f, 100.0f}},
+                        {"MissionManager.AcceptMission", "MissionInfo", {300.0f, 100.0f}}};
+        for (int i = 0; i < 2; ++i)
+            autopilot.Decide(card);
+        EXPECT_EQ(autopilot.LastTap(), c.tapped) << c.offered;
+    }
 }
 
 }  // namespace
