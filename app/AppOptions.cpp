@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "tools/pages/PageGallery.h"
@@ -124,14 +126,27 @@ void AddToolOptions(CLI::App& cli, AppOptions& options, std::string& windowSize)
 
 /// The autopilot.
 void AddAutopilotOptions(CLI::App& cli, AppOptions& options) {
-    cli.add_flag("--autopilot", options.autopilot,
-                 "Let the autopilot play (headless or in the window); its choices come from --seed");
+    CLI::Option* autopilot =
+        cli.add_flag("--autopilot", options.autopilot,
+                     "Let the autopilot play (headless or in the window); its choices come from --seed");
     cli.add_option("--autopilot-map", options.autopilotMap,
                    "Map the autopilot rides (0 or 1; default: by seed)")
         ->check(CLI::Range(0, 1));
     cli.add_flag(
         "--autopilot-bursts", options.autopilotBursts,
         "The autopilot mixes in bursts of random keys, pad, pointer, focus loss and pause (soak runs)");
+    static const std::map<std::string, int> kKinds = {
+        {"timetrial", 0}, {"speedcheck", 1}, {"drift", 2}, {"parkour", 3}};
+    CLI::Option* mission =
+        cli.add_option("--autopilot-mission", options.autopilotMission,
+                       "The autopilot takes the nearest mission of this kind by road (timetrial, speedcheck, "
+                       "drift, parkour) and the run ends once it is decided")
+            ->transform(CLI::CheckedTransformer(kKinds, CLI::ignore_case))
+            ->needs(autopilot);
+    cli.add_flag("--autopilot-lose", options.autopilotLose,
+                 "With --autopilot-mission: lose it as a player would (stop short of the last gate, "
+                 "ride the speed check slow, no slides, leave the parkour course)")
+        ->needs(mission);
 }
 
 }  // namespace

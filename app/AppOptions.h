@@ -64,6 +64,11 @@ struct AppOptions {
     int autopilotMap = -1;
     /// The autopilot mixes in bursts of random input (--autopilot-bursts; soak runs).
     bool autopilotBursts = false;
+    /// Mission kind the autopilot takes and then ends the run (--autopilot-mission; 0 time
+    /// trial, 1 speed check, 2 drift, 3 parkour); -1 plays on.
+    int autopilotMission = -1;
+    /// The autopilot loses that mission on purpose (--autopilot-lose).
+    bool autopilotLose = false;
 };
 
 /// Reads "WIDTHxHEIGHT" (each 160 to 7680) into the two sizes; false, leaving them, otherwise.

@@ -15,6 +15,8 @@ std::unique_ptr<Autopilot> AttachAutopilot(const AppOptions& options, BackendCho
     settings.frameDelta = options.frameDelta;
     settings.map = options.autopilotMap;
     settings.bursts = options.autopilotBursts;
+    settings.missionKind = options.autopilotMission;
+    settings.lose = options.autopilotLose;
     auto autopilot = std::make_unique<Autopilot>(settings);
     Autopilot* driver = autopilot.get();
     // The autopilot is one more device of the scripted set: polled with it, fed through InputFeed.

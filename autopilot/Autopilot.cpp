@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/StateReport.h"
 #include "traffic/TrafficLaneManager.h"
 
@@ -16,10 +18,57 @@ constexpr float kPi = 3.14159265f;
 constexpr long long kSurveyFrames = 12;
 /// Frames between two taps.
 constexpr long long kTapFrames = 30;
-/// Seconds a goal is ridden towards before another is chosen.
-constexpr float kGoalSeconds = 300.0f;
+/// Seconds a goal is ridden towards without coming kGoalApproach metres closer to it (as the crow
+/// flies) before another is chosen.
+constexpr float kGoalSeconds = 150.0f;
+constexpr float kGoalApproach = 25.0f;
 /// Length of the straight run a speed check is ridden in from, metres.
 constexpr float kRunUp = 320.0f;
+/// A slide scoring above this pays its score as a bonus (the mission manager's threshold).
+constexpr float kDriftBonusScore = 50.0f;
+/// Frames a scripted run goes on after its goal's mission is over (the last payment lands).
+constexpr long long kGoalOverFrames = 60;
+/// Marker candidates whose road routes are compared when a goal is the nearest of a kind.
+constexpr std::size_t kGoalCandidates = 4;
+/// Sideways grip corners are ridden at, m/s² (about half a g of lean on the bike's tyres).
+constexpr float kCornerGrip = 5.0f;
+/// Braking counted on before a corner, m/s²: what the bike's brake gives on the flat with a margin
+/// for bumps, slopes and the brake key's ramp.
+constexpr float kBraking = 5.0f;
+/// Distance a corner is looked for ahead, metres (the stop from the top speed, with a margin).
+constexpr float kProfileReach = 260.0f;
+/// Cruising speed on the roads and on a course, mph.
+constexpr float kCruiseMph = 70.0f;
+constexpr float kCourseMph = 85.0f;
+constexpr float kMphPerMetrePerSecond = 2.23694f;
+/// Traffic holding the rider below this speed holds it up, mph; after waiting this long behind it
+/// the rider goes round it at the passing speed.
+constexpr float kTrafficStandMph = 3.0f;
+constexpr float kTrafficWaitSeconds = 4.0f;
+constexpr float kPassMph = 8.0f;
+/// Held up this long by slower traffic ahead, the rider overtakes it one lane's width to the left,
+/// for at most kOvertakeSeconds; seconds and metres.
+constexpr float kOvertakeAfterSeconds = 1.0f;
+constexpr float kOvertakeSeconds = 12.0f;
+constexpr float kOvertakeShift = 3.6f;
+/// Half the width of the strip the rider keeps clear, metres: a car whose middle is within it,
+/// sideways, is in the way (half a car and half the bike, with half a metre to spare); one in
+/// the next lane is not.
+constexpr float kInTheWay = 1.9f;
+/// The narrower strip while overtaking.
+constexpr float kInTheWayOvertaking = 1.7f;
+/// How much more a marker of a kind not won yet in the run is wanted than one of a kind won.
+constexpr float kUnwonWeight = 25.0f;
+/// Times stuck on one course before it is given up.
+constexpr int kCourseStucks = 3;
+/// From this speed on the bike slides when braked while steering, mph.
+constexpr float kPowerSlideMph = 35.0f;
+/// Steering smaller than this is let go of to brake, axis units.
+constexpr float kBrakeStraightSteer = 0.3f;
+/// Kind names as the mission cards and the report give them, by kind.
+constexpr const char* kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
+/// Kind names of the report's fields, by kind.
+constexpr const char* kKindFields[] = {"time_trial", "speed_check", "drift", "parkour"};
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -62,29 +111,46 @@ bool Autopilot::WantsButtons() const { return stats_.frames - lastSurveyFrame_ >
 
 nlohmann::json Autopilot::Report() const {
     auto kinds = [](const std::array<int, 4>& counts) {
-        return nlohmann::json{{"time_trial", counts[0]},
-                              {"speed_check", counts[1]},
-                              {"drift", counts[2]},
-                              {"parkour", counts[3]}};
+        return nlohmann::json{{kKindFields[0], counts[0]},
+                              {kKindFields[1], counts[1]},
+                              {kKindFields[2], counts[2]},
+                              {kKindFields[3], counts[3]}};
     };
-    return {{"seed", settings_.seed},
-            {"frames", stats_.frames},
-            {"taps", stats_.taps},
-            {"routes", stats_.routes},
-            {"crashes_survived", stats_.crashesSurvived},
-            {"flips", stats_.flips},
-            {"refuels", stats_.refuels},
-            {"purchases", stats_.purchases},
-            {"spent", stats_.spent},
-            {"garage_visits", stats_.garageVisits},
-            {"bursts", stats_.bursts},
-            {"started", kinds(stats_.started)},
-            {"won", kinds(stats_.won)}};
+    nlohmann::json report = {{"seed", settings_.seed},
+                             {"frames", stats_.frames},
+                             {"taps", stats_.taps},
+                             {"routes", stats_.routes},
+                             {"crashes_survived", stats_.crashesSurvived},
+                             {"game_seconds", std::round(stats_.gameSeconds * 10.0) / 10.0},
+                             {"flips", stats_.flips},
+                             {"overtakes", stats_.overtakes},
+                             {"refuels", stats_.refuels},
+                             {"purchases", stats_.purchases},
+                             {"spent", stats_.spent},
+                             {"garage_visits", stats_.garageVisits},
+                             {"bursts", stats_.bursts},
+                             {"started", kinds(stats_.started)},
+                             {"won", kinds(stats_.won)}};
+    if (settings_.missionKind >= 0 && settings_.missionKind < 4) {
+        const AutopilotGoalRecord& goal = goalRecord_;
+        report["goal"] = {
+            {"kind", kKindFields[settings_.missionKind]},
+            {"lose", settings_.lose},
+            {"name", goal.name},
+            {"states", goal.states},
+            {"result", goal.result.empty() ? nlohmann::json() : nlohmann::json(goal.result)},
+            {"money_before", goal.moneyBefore < 0 ? nlohmann::json() : nlohmann::json(goal.moneyBefore)},
+            {"reward", goal.reward},
+            {"drift_bonus", goal.driftBonus},
+            {"given_up", goal.givenUp}};
+    }
+    return report;
 }
 
 void Autopilot::Poll() {
     // note: in the window the frames follow the wall clock; the step is this frame's own.
     if (const float dt = Time::UnscaledDeltaTime(); dt > 0.0f) settings_.frameDelta = std::min(dt, 0.1f);
+    stats_.gameSeconds += Time::DeltaTime();
     const bool survey = WantsButtons();
     const AutopilotSight sight = eyes_.Look(survey);
     // note: bursts only in the game scene; in the title menu a random tap may quit the game.
@@ -103,12 +169,19 @@ void Autopilot::Poll() {
 
 void Autopilot::Decide(const AutopilotSight& sight) {
     ++stats_.frames;
+    if (goalOverFrame_ >= 0 && stats_.frames - goalOverFrame_ >= kGoalOverFrames) {
+        // The scripted run's mission is decided: the run is over.
+        if (Engine* engine = Engine::Instance()) engine->RequestQuit();
+    }
     if (sight.scene == 0) {
         hands_.ReleaseAll();
         MenuStep(sight);
     } else if (sight.scene == 1) {
         TrackMissions(sight);
-        const bool riding = !sight.paused && sight.HasPage("Ingame") && sight.hasVehicle;
+        // note: a full-screen advert holds the game without a page of its own; its close control
+        // is the sign of it.
+        if (sight.surveyed) advertUp_ = sight.Button("CloseAdvert") != nullptr;
+        const bool riding = !sight.paused && !advertUp_ && sight.HasPage("Ingame") && sight.hasVehicle;
         if (riding) {
             RideStep(sight);
         } else {
@@ -216,9 +289,12 @@ const SeenButton* Autopilot::PageChoice(const AutopilotSight& sight, bool missio
         "CloseAdvert", "AdPersonalisationContinuePersonalised",
         missionWanted ? "MissionManager.AcceptMission" : "MissionManager.DeclineMission"};
     if (sight.HasPage("MissionFail") && restartOnFail) order.push_back("RestartMission");
-    for (const char* action : {"CloseReward", "DoRefuel", "RewardAdMessage.CloseScreen", "CloseRate",
-                               "PopupMessageNoButton", "PopupMessageYesButton", "SelectJoystickControls",
-                               "SelectBike1", "BackscreenResume", "UnPauseGame"})
+    // note: the rate prompt's skip shows only once the game runs again (it pauses the game), so
+    // the way out is a low star and the rate button, which closes the prompt below four stars.
+    for (const char* action :
+         {"CloseReward", "DoRefuel", "RewardAdMessage.CloseScreen", "CloseRate", "OpenRate",
+          "RateScreen.PressStar(3)", "PopupMessageNoButton", "PopupMessageYesButton",
+          "SelectJoystickControls", "SelectBike1", "BackscreenResume", "UnPauseGame"})
         order.emplace_back(action);
     for (const std::string& action : order)
         if (const SeenButton* button = sight.Button(action)) return button;
@@ -249,17 +325,37 @@ void Autopilot::PageStep(const AutopilotSight& sight) {
             return;
         }
     }
-    const bool restart = restartsLeft_ > 0;
-    if (const SeenButton* button = PageChoice(sight, true, restart)) {
+    if (leaving_ && sight.HasPage("Pause")) {
+        // Giving the course up: "Leave Mission".
+        if (const SeenButton* leave = sight.Button("GoMainMenu")) {
+            TapButton(sight, *leave);
+            return;
+        }
+    }
+    const bool restart = restartsLeft_ > 0 && !settings_.lose;
+    // note: a scripted run takes only missions of its goal's kind; on the way to a kind not won
+    // yet, missions of the kinds won already are passed by.
+    bool wanted = settings_.missionKind < 0 || settings_.missionKind > 3 ||
+                  sight.missionKind == kKinds[settings_.missionKind];
+    if (settings_.missionKind < 0 && goal_ && goalKind_ >= 0 && goalKind_ < 4 &&
+        stats_.won[static_cast<std::size_t>(goalKind_)] == 0) {
+        for (int k = 0; k < 4; ++k)
+            if (sight.missionKind == kKinds[k] && k != goalKind_ &&
+                stats_.won[static_cast<std::size_t>(k)] > 0)
+                wanted = false;
+    }
+    if (const SeenButton* button = PageChoice(sight, wanted, restart)) {
         if (TapButton(sight, *button) && button->action == "RestartMission") --restartsLeft_;
     }
 }
 
 void Autopilot::TrackMissions(const AutopilotSight& sight) {
-    static const char* const kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
     int kind = -1;
     for (int k = 0; k < 4; ++k)
         if (sight.missionKind == kKinds[k]) kind = k;
+    // note: a missed speed check names no mission; its panel is the only sign of it.
+    if (sight.missionState == "speed_check") kind = 1;
+    TrackGoal(sight, kind);
     if (kind >= 0) lastMissionKind_ = kind;
     if (sight.missionState != lastMissionState_) {
         const bool wasIdle = lastMissionState_.empty() || lastMissionState_ == "idle";
@@ -271,12 +367,60 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     }
     // note: the count starts again with each level load (a trip to the garage reloads the game).
     if (sight.missionsWon < lastMissionsWon_) lastMissionsWon_ = sight.missionsWon;
+    if (sight.missionState.empty() || sight.missionState == "idle") {
+        gaveUp_ = false;
+        leaving_ = false;
+    }
     if (sight.missionsWon > lastMissionsWon_) {
         if (lastMissionKind_ >= 0)
             stats_.won[static_cast<std::size_t>(lastMissionKind_)] += sight.missionsWon - lastMissionsWon_;
         lastMissionsWon_ = sight.missionsWon;
         goal_.reset();
     }
+}
+
+void Autopilot::TrackGoal(const AutopilotSight& sight, int kind) {
+    if (settings_.missionKind < 0) return;
+    AutopilotGoalRecord& goal = goalRecord_;
+    // A slide shows its score while it lasts; one above the bonus score is paid when it ends.
+    if (goal.moneyBefore >= 0 && !sight.sliding && goalSlideScore_ > kDriftBonusScore)
+        goal.driftBonus += std::lrint(goalSlideScore_);
+    goalSlideScore_ = sight.sliding ? sight.slideScore : 0.0f;
+    if (!goal.result.empty()) return;
+    const bool active = !sight.missionState.empty() && sight.missionState != "idle";
+    if (!active) {
+        // Over once the game is back to riding (or the menu): won or failed as last seen, else
+        // given up.
+        if (goal.moneyBefore < 0) return;
+        if (gaveUp_ && goalLastResult_.empty()) {
+            // A course that could not be ridden: on to the next marker of the kind (this one
+            // rests now).
+            gaveUp_ = false;
+            leaving_ = false;
+            goal.givenUp.push_back(goal.name);
+            givenUpAt_.push_back(chosenAt_);
+            goal_.reset();
+            goal.states.clear();
+            goal.moneyBefore = -1;
+            goal.reward = 0;
+            goal.driftBonus = 0;
+            goal.name.clear();
+            return;
+        }
+        goal.result = goalLastResult_.empty() ? "left" : goalLastResult_;
+        goalOverFrame_ = stats_.frames;
+        leaving_ = false;
+        Log::Infof("Autopilot: the mission '{}' is over: {}", goal.name, goal.result);
+        return;
+    }
+    if (kind != settings_.missionKind) return;
+    if (goal.moneyBefore < 0) goal.moneyBefore = sight.money;
+    if (!sight.missionName.empty()) goal.name = sight.missionName;
+    if (sight.missionReward > 0) goal.reward = sight.missionReward;
+    if (goal.states.empty() || goal.states.back() != sight.missionState)
+        goal.states.push_back(sight.missionState);
+    if (sight.missionState == "won") goalLastResult_ = "won";
+    if (sight.missionState == "failed" || sight.missionState == "speed_check") goalLastResult_ = "failed";
 }
 
 void Autopilot::EnsureRoads() {
@@ -289,7 +433,52 @@ void Autopilot::EnsureRoads() {
     route_.clear();
 }
 
+void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
+    goal_.reset();
+    if (!goalRecord_.result.empty()) return;
+    std::vector<std::pair<float, const SeenMissionPoint*>> near;
+    for (const SeenMissionPoint& point : sight.missionPoints) {
+        const float distance = roads_.FlatDistance(point.position, sight.position);
+        const bool givenUp = std::any_of(givenUpAt_.begin(), givenUpAt_.end(), [&](const Vector3& at) {
+            return roads_.FlatDistance(at, point.position) < 30.0f;
+        });
+        if (point.ready && !givenUp && point.kind == settings_.missionKind && distance >= 30.0f)
+            near.emplace_back(distance, &point);
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (near.size() > kGoalCandidates) near.resize(kGoalCandidates);
+    // The nearest by road among the nearest as the crow flies.
+    const SeenMissionPoint* best = nullptr;
+    float bestLength = 0.0f;
+    for (const auto& [distance, point] : near) {
+        const std::vector<Vector3> route =
+            roads_.Plan(sight.position, sight.forward, point->position, point->heading);
+        float length = route.empty() ? distance * 3.0f : Flat(route.front() - sight.position).Magnitude();
+        for (std::size_t i = 1; i < route.size(); ++i)
+            length += Flat(route[i] - route[i - 1]).Magnitude();
+        if (!best || length < bestLength) {
+            best = point;
+            bestLength = length;
+        }
+    }
+    if (!best) return;
+    goal_ = chosenAt_ = best->position;
+    goalKind_ = best->kind;
+    goalSpeedMph_ = best->speedMph;
+    goalHeading_ = best->heading;
+    goalSince_ = stats_.frames;
+    goalClosest_ = std::numeric_limits<float>::max();
+    route_.clear();
+    Log::Infof(
+        "Autopilot: rides {:.0f} m by road to the nearest mission point of kind {} at ({:.0f}, {:.0f})",
+        bestLength, best->kind, best->position.x, best->position.z);
+}
+
 void Autopilot::ChooseGoal(const AutopilotSight& sight) {
+    if (settings_.missionKind >= 0) {
+        ChooseMissionGoal(sight);
+        return;
+    }
     float total = 0.0f;
     std::vector<float> weights;
     for (const SeenMissionPoint& point : sight.missionPoints) {
@@ -297,7 +486,9 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
         if (point.ready) {
             const float distance = roads_.Empty() ? Flat(point.position - sight.position).Magnitude()
                                                   : roads_.FlatDistance(point.position, sight.position);
-            weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? 4.0f : 1.0f) /
+            // note: kinds not yet won in the run come first, even from across the map.
+            weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? kUnwonWeight
+                                                                                              : 1.0f) /
                      (1.0f + distance / 600.0f);
             if (distance < 30.0f) weight = 0.0f;  // just left it
         }
@@ -316,6 +507,7 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
             goalSpeedMph_ = point.speedMph;
             goalHeading_ = point.heading;
             goalSince_ = stats_.frames;
+            goalClosest_ = std::numeric_limits<float>::max();
             route_.clear();
             Log::Infof("Autopilot: rides to a mission point of kind {} at ({:.0f}, {:.0f})", point.kind,
                        point.position.x, point.position.z);
@@ -332,8 +524,17 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         Steer(0.0f, -1.0f);
         return;
     }
+    if (!sight.inMission) courseStucks_ = 0;
+    if (sight.inMission && gaveUp_) {
+        // Leaving through the pause page: "Leave Mission".
+        StopAndWait(sight);
+        leaving_ = true;
+        if (const SeenButton* pause = sight.Button("PauseGame")) TapButton(sight, *pause);
+        return;
+    }
     if (sight.inMission && sight.nextCheckpoint) {
-        const bool drift = sight.missionKind == "Drift";
+        if (settings_.lose && LoseStep(sight)) return;
+        const bool drift = sight.missionKind == "Drift" && !settings_.lose;
         FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
         // note: only a drift course wants the slides; a timed course loses its time to them.
         if (drift)
@@ -343,7 +544,12 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         return;
     }
     hands_.Hold(KeyCode::Space, false);
-    if (!garageVisit_ && sight.money >= garageMoney_ && !sight.inMission && sight.missionState.empty()) {
+    if (!goalRecord_.result.empty()) {
+        StopAndWait(sight);
+        return;
+    }
+    if (!garageVisit_ && settings_.missionKind < 0 && sight.money >= garageMoney_ && !sight.inMission &&
+        sight.missionState.empty()) {
         garageVisit_ = true;
         garageMoves_ = 0;
         ++stats_.garageVisits;
@@ -354,6 +560,14 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         if (const SeenButton* pause = sight.Button("PauseGame"); pause && sight.speedMph < 3.0f)
             TapButton(sight, *pause);
         return;
+    }
+    if (goal_) {
+        // note: a long way round is fine as long as it leads there.
+        const float distance = roads_.FlatDistance(sight.position, *goal_);
+        if (distance < goalClosest_ - kGoalApproach) {
+            goalClosest_ = distance;
+            goalSince_ = stats_.frames;
+        }
     }
     const bool expired = static_cast<float>(stats_.frames - goalSince_) * dt > kGoalSeconds;
     if (goal_) {
@@ -368,10 +582,43 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         Steer(0.0f, 0.0f);
         return;
     }
-    FollowRoute(sight, *goal_, goalHeading_, goalKind_ == 1, goalSpeedMph_);
+    // A speed check lost on purpose is ridden through well below its speed.
+    const bool slowCheck = settings_.lose && goalKind_ == 1;
+    speedCap_ = slowCheck ? std::max(15.0f, goalSpeedMph_ * 0.6f) : 1000.0f;
+    FollowRoute(sight, *goal_, goalHeading_, goalKind_ == 1 && !slowCheck, goalSpeedMph_);
     // note: a drift above the bonus score pays its score; on the straights between missions the
-    // autopilot slides the rear wheel for money, as players do.
-    if (goalKind_ != 1) Drift(sight, false);
+    // autopilot slides the rear wheel for money, as players do (not on a scripted run's way to its
+    // mission, whose money is counted).
+    if (goalKind_ != 1 && settings_.missionKind < 0) Drift(sight, false);
+}
+
+bool Autopilot::LoseStep(const AutopilotSight& sight) {
+    const int left = sight.checkpointsTotal - sight.checkpointsPassed;
+    const float toGate =
+        sight.nextCheckpoint ? roads_.FlatDistance(sight.position, *sight.nextCheckpoint) : 1e9f;
+    if (sight.missionKind == "Time Trails" && left <= 1 && toGate < 50.0f) {
+        // Dawdle short of the last gate until the clock runs out.
+        StopAndWait(sight);
+        return true;
+    }
+    if (sight.missionKind == "Parkour" &&
+        sight.checkpointsPassed >= std::max(1, sight.checkpointsTotal / 2)) {
+        // Give the course up half-way: stop, pause, "Leave Mission".
+        StopAndWait(sight);
+        if (sight.speedMph < 3.0f) {
+            leaving_ = true;
+            if (const SeenButton* pause = sight.Button("PauseGame")) TapButton(sight, *pause);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Autopilot::StopAndWait(const AutopilotSight& sight) {
+    hands_.Hold(KeyCode::Space, false);
+    hands_.Hold(KeyCode::LeftShift, false);
+    // A gentle brake: a locked rear wheel slides (and a long slide pays a drift bonus).
+    Steer(0.0f, sight.speedMph > 1.0f ? -0.35f : 0.0f);
 }
 
 void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
@@ -393,7 +640,7 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
     driftClock_ += settings_.frameDelta;
     if (driftClock_ > 4.0f) driftClock_ = 0.0f;
     const bool room = sharpestAhead_ < 10.0f && !trafficAhead_;
-    hands_.Hold(KeyCode::Space, driftClock_ < 1.1f && room && sight.speedMph > 35.0f);
+    hands_.Hold(KeyCode::Space, driftClock_ < 2.0f && room && sight.speedMph > 35.0f);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {
@@ -422,10 +669,21 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
         Steer(0.0f, -1.0f);
         return true;
     }
-    const bool trying = throttleAxis_.value > 0.5f;
-    stuckSeconds_ = trying && std::fabs(sight.speedMph) < 2.0f ? stuckSeconds_ + dt : 0.0f;
+    // Trying to go: throttle open, or braking from what the speedometer shows.
+    const bool trying = throttleAxis_.value > 0.5f || (throttleAxis_.value < -0.5f && sight.speedMph > 5.0f);
+    // note: stuck by where it is, not only by the speedometer: a bike caught on the ground can
+    // show its wheel spinning up while it stays where it is.
+    const float moved = dt > 0.0f ? roads_.FlatDistance(sight.position, lastPosition_) / dt : 0.0f;
+    lastPosition_ = sight.position;
+    const bool standing = std::fabs(sight.speedMph) < 2.0f || moved < 0.9f;
+    stuckSeconds_ = trying && standing ? stuckSeconds_ + dt : 0.0f;
     if (stuckSeconds_ > 4.0f) {
         stuckSeconds_ = 0.0f;
+        // A course it stays stuck on (a flip puts it back at the last gate) is given up.
+        if (sight.inMission && ++courseStucks_ >= kCourseStucks && !gaveUp_) {
+            gaveUp_ = true;
+            Log::Infof("Autopilot: stuck on the course '{}', gives it up", sight.missionName);
+        }
         const bool fallen = sight.up.y < 0.5f;
         const SeenButton* flip = sight.Button("FlipVehicle");
         if ((fallen || Draw() < 0.3f) && flip && TapButton(sight, *flip)) {
@@ -475,57 +733,106 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     float walked = Flat(route_[progress_] - position).Magnitude();
     bool aimSet = walked >= look;
     if (aimSet) aim = route_[progress_];
-    float sharpest = 0.0f;
-    const float brakeReach = std::max(30.0f, speed * 3.0f);
-    Vector3 lastDir = sight.forward;
-    for (std::size_t i = progress_; i + 1 < route_.size() && walked < brakeReach + look; ++i) {
+    for (std::size_t i = progress_; i + 1 < route_.size() && !aimSet; ++i) {
         const Vector3 seg = Flat(route_[i + 1] - route_[i]);
         const float length = seg.Magnitude();
         if (length < 0.01f) continue;
-        if (!aimSet && walked + length >= look) {
+        if (walked + length >= look) {
             aim = route_[i] + seg * ((look - walked) / length);
             aimSet = true;
         }
-        if (i > progress_) sharpest = std::max(sharpest, std::fabs(TurnAngle(lastDir, seg)));
-        if (i == progress_) lastDir = seg;
         walked += length;
     }
+    // Sideways from the route's line: the rider's offset from it, and an overtake's shift of the aim.
+    const std::size_t from = progress_ > 0 ? progress_ - 1 : 0;
+    Vector3 along = Flat(route_[std::min(from + 1, route_.size() - 1)] - route_[from]);
+    if (along.Magnitude() < 0.01f) along = sight.forward;
+    along = along.Normalized();
+    const Vector3 across{along.z, 0.0f, -along.x};
+    const float lateral = Vector3::Dot(Flat(position - route_[from]), across);
+    if (overtakeShift_ != 0.0f) aim = aim + across * overtakeShift_;
     float steer = std::clamp(TurnAngle(sight.forward, Flat(aim - position)) / 28.0f, -1.0f, 1.0f);
-    float wanted = sharpest < 12.0f ? 70.0f : std::max(16.0f, 70.0f * std::pow(12.0f / sharpest, 0.8f));
     const float toGoal = Flat(route_.back() - position).Magnitude();
-    bool nitro = false;
-    if (speedRun && toGoal < 500.0f && sharpest < 12.0f) {
-        wanted = std::max(speedWanted + 10.0f, 200.0f);
-        nitro = std::fabs(steer) < 0.25f;
-    }
-    const float trafficLimit = TrafficLimit(sight, steer);
+    // The last stretch of a speed check flat out (with nitro while upright), still braking for
+    // what corners it has.
+    const bool flatOut = speedRun && toGoal < 500.0f;
+    float sharpest = 0.0f;
+    float wanted = ProfileSpeed(
+        route_, progress_, position,
+        flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
+        sharpest);
+    const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
+    float trafficLimit = TrafficLimit(sight, steer, overtakeShift_ != 0.0f);
+    Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral);
+    // A vehicle standing in the way (waiting at a junction, or for the rider to go first) is
+    // passed at a walk once the rider has waited behind it a while.
+    if (trafficLimit >= kTrafficStandMph)
+        trafficWait_ = 0.0f;
+    else if (sight.speedMph < 2.0f)
+        trafficWait_ += settings_.frameDelta;
+    if (trafficWait_ > kTrafficWaitSeconds) trafficLimit = std::max(trafficLimit, kPassMph);
     trafficAhead_ = trafficLimit < 500.0f;
     sharpestAhead_ = sharpest;
-    wanted = std::min(wanted, trafficLimit);
+    wanted = std::min({wanted, trafficLimit, speedCap_});
     if (stats_.frames % 300 == 0)
         Log::Infof(
             "Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, "
             "{:.0f} m to go",
             sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
             Flat(route_[progress_] - position).Magnitude(), toGoal);
-    const float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
+    float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
+    if (throttle < 0.0f && sight.speedMph >= kPowerSlideMph) {
+        // The bike turns a brake held while steering at speed into a power slide (rear wheel
+        // locked, throttle open), which hardly slows it: brake upright, coast while the bars turn.
+        if (std::fabs(steer) < kBrakeStraightSteer) steer = 0.0f;
+        if (steerAxis_.value != 0.0f) throttle = 0.0f;
+    }
     hands_.Hold(KeyCode::LeftShift, nitro);
     Steer(steer, throttle);
+}
+
+float Autopilot::ProfileSpeed(const std::vector<Vector3>& route, std::size_t from, const Vector3& position,
+                              float topMph, float& outSharpest) {
+    // Each waypoint ahead is a corner of the turn between its two segments, taken at the speed its
+    // radius allows; the speed now is the lowest from which every one of them is reached braking.
+    float wanted = topMph / kMphPerMetrePerSecond;
+    outSharpest = 0.0f;
+    if (from >= route.size()) return topMph;
+    float walked = Flat(route[from] - position).Magnitude();
+    Vector3 before = Flat(route[from] - position);
+    for (std::size_t i = from; i + 1 < route.size() && walked < kProfileReach; ++i) {
+        const Vector3 after = Flat(route[i + 1] - route[i]);
+        const float length = after.Magnitude();
+        if (length < 0.01f) continue;
+        const float turn = std::fabs(TurnAngle(before, after));
+        const float beforeLength = before.Magnitude();
+        before = after;
+        if (beforeLength < 0.01f) continue;
+        outSharpest = std::max(outSharpest, turn);
+        if (turn < 2.0f) {
+            walked += length;
+            continue;
+        }
+        // The arc through the corner spans about half of each segment beside it.
+        const float radius =
+            0.5f * (std::min(beforeLength, 40.0f) + std::min(length, 40.0f)) / (turn * kPi / 180.0f);
+        const float cornerSpeed = std::sqrt(kCornerGrip * radius);
+        wanted = std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2.0f * kBraking * walked));
+        walked += length;
+    }
+    return std::max(wanted * kMphPerMetrePerSecond, 12.0f);
 }
 
 std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target,
                                        const Vector3& targetHeading, bool speedRun) {
     if (!speedRun || roads_.FlatDistance(sight.position, target) < kRunUp * 0.8f)
         return roads_.Plan(sight.position, sight.forward, target, targetHeading);
-    // A speed check wants a long straight run: come in from a point on the lane behind the marker.
-    const Vector3 behind = target - goalHeading_ * kRunUp;
-    int point = 0;
-    const int lane = roads_.NearestLane(behind, goalHeading_, point);
-    if (lane < 0) return roads_.Plan(sight.position, sight.forward, target);
-    const Vector3 start =
-        roads_.Lanes()[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
-    if (roads_.FlatDistance(start, behind) > 40.0f) return roads_.Plan(sight.position, sight.forward, target);
-    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start);
+    // A speed check wants a long straight run: come in from its start, back along the lanes that
+    // lead straight into the marker's.
+    const Vector3 start = roads_.RunUpStart(target, goalHeading_, kRunUp);
+    if (roads_.FlatDistance(start, target) < kRunUp * 0.3f)
+        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
+    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start, goalHeading_);
     std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target, goalHeading_);
     if (route.empty() || run.empty()) return roads_.Plan(sight.position, sight.forward, target);
     for (const Vector3& waypoint : run)
@@ -533,19 +840,63 @@ std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector
     return route;
 }
 
-float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const {
+float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const {
     float limit = 1000.0f;
     const Vector3 right{sight.forward.z, 0.0f, -sight.forward.x};
+    const float width = overtaking ? kInTheWayOvertaking : kInTheWay;
     for (const Vector3& car : sight.traffic) {
         const Vector3 rel = Flat(roads_.Delta(sight.position, car));
         const float ahead = Vector3::Dot(rel, sight.forward);
         const float side = Vector3::Dot(rel, right);
-        if (ahead < 2.0f || ahead > 40.0f || std::fabs(side) > 3.2f) continue;
+        if (ahead < 2.0f || ahead > 40.0f || std::fabs(side) > width) continue;
         // Slow to about the gap's worth of speed and lean away from the car.
         limit = std::min(limit, std::max(0.0f, (ahead - 6.0f) * 1.2f));
         if (ahead < 25.0f) inOutSteer = std::clamp(inOutSteer + (side > 0.0f ? -0.35f : 0.35f), -1.0f, 1.0f);
     }
     return limit;
+}
+
+bool Autopilot::LaneClear(const AutopilotSight& sight, const Vector3& way, float offset, float lateral,
+                          float behind, float ahead) const {
+    const Vector3 right{way.z, 0.0f, -way.x};
+    for (const Vector3& car : sight.traffic) {
+        const Vector3 rel = Flat(roads_.Delta(sight.position, car));
+        const float along = Vector3::Dot(rel, way);
+        // note: along the route's line and sideways from it, not from the rider, who turns and
+        // may be half-way across.
+        const float side = Vector3::Dot(rel, right) + lateral;
+        if (along > -behind && along < ahead && std::fabs(side - offset) < kInTheWay) return false;
+    }
+    return true;
+}
+
+void Autopilot::Overtake(const AutopilotSight& sight, const Vector3& way, float wanted, float trafficLimit,
+                         float sharpest, float toGoal, float lateral) {
+    const float dt = settings_.frameDelta;
+    if (overtakeShift_ == 0.0f) {
+        // Held up: a slower vehicle ahead keeps the rider below what the road allows (a standing
+        // one is waited for and then passed at a walk).
+        const bool held =
+            trafficLimit >= kTrafficStandMph && trafficLimit + 3.0f < wanted && sight.speedMph > 12.0f;
+        heldSeconds_ = held ? heldSeconds_ + dt : 0.0f;
+        if (heldSeconds_ < kOvertakeAfterSeconds || sharpest > 20.0f || toGoal < 80.0f) return;
+        // On the left, when that lane is clear well ahead (of oncoming traffic too) and a little
+        // behind. note: not on the right: the route keeps to the outer lane, and right of it is
+        // the verge.
+        if (!LaneClear(sight, way, -kOvertakeShift, lateral, 10.0f, 60.0f)) return;
+        overtakeShift_ = -kOvertakeShift;
+        overtakeSeconds_ = 0.0f;
+        heldSeconds_ = 0.0f;
+        ++stats_.overtakes;
+        return;
+    }
+    overtakeSeconds_ += dt;
+    // Back into the lane once what it passed is behind; given up before a corner, the goal, after
+    // too long or when the lane it rides in is taken ahead.
+    const bool passed = LaneClear(sight, way, 0.0f, lateral, 8.0f, 40.0f);
+    const bool blocked = !LaneClear(sight, way, overtakeShift_, lateral, -2.0f, 40.0f);
+    if (passed || blocked || sharpest > 35.0f || toGoal < 40.0f || overtakeSeconds_ > kOvertakeSeconds)
+        overtakeShift_ = 0.0f;
 }
 
 void Autopilot::Steer(float steer, float throttle) {

@@ -29,15 +29,43 @@ struct AutopilotSettings {
     bool bursts = false;
     /// Money at which the autopilot goes to the garage to buy a vehicle (the cheapest price).
     long long garageMoney = 15000;
+    /// A scripted run's goal: the mission kind to take (0 time trial … 3 parkour; the nearest
+    /// marker of that kind by road), after which the run ends; -1 plays on without end.
+    int missionKind = -1;
+    /// Lose that mission on purpose, as a player would: stop short of a time trial's last gate
+    /// until the clock runs out, ride the speed check below its speed, ride a drift course without
+    /// sliding, leave a parkour course half-way through the pause page.
+    bool lose = false;
+};
+
+/// The one mission of a scripted run's goal, as the autopilot saw it.
+struct AutopilotGoalRecord {
+    std::string name;
+    /// The mission states seen, in order ("offered", "countdown", "running", "won", ...).
+    std::vector<std::string> states;
+    /// "" until the mission is over, then "won", "failed" or "left".
+    std::string result;
+    /// Money on the HUD when the mission began; -1 before it began.
+    long long moneyBefore = -1;
+    /// The reward its card offered, money.
+    int reward = 0;
+    /// Drift bonuses the slides paid from its start to the run's end (a slide above the bonus
+    /// score pays its score, in a mission or out of one).
+    long long driftBonus = 0;
+    /// Courses left before it because they could not be ridden (stuck at their start or a gate).
+    std::vector<std::string> givenUp;
 };
 
 /// What the autopilot did, for its field of the state report.
 struct AutopilotStats {
     long long frames = 0;
+    /// Game time the run covered (scaled: pages that pause the game do not count), seconds.
+    double gameSeconds = 0.0;
     long long taps = 0;
     long long routes = 0;
     int crashesSurvived = 0;
     int flips = 0;
+    int overtakes = 0;
     int refuels = 0;
     int purchases = 0;
     /// Money spent in the garage.
@@ -71,10 +99,19 @@ public:
 
     AutopilotHands& Hands() { return hands_; }
     const AutopilotStats& Stats() const { return stats_; }
+    const AutopilotGoalRecord& Goal() const { return goalRecord_; }
+    /// The action of the button tapped last ("" before the first tap).
+    const std::string& LastTap() const { return lastTapAction_; }
     /// The route being ridden (unwrapped waypoints), for tests and the debug view.
     const std::vector<Vector3>& Route() const { return route_; }
     /// The planner over the map's lanes; the app or a test gives it the network.
     RoadRoute& Roads() { return roads_; }
+
+    /// The speed to ride at now, mph, so that every corner of `route` ahead (from waypoint `from`,
+    /// the rider at `position`) is reached slow enough for its radius, braking as the bike can;
+    /// at most `topMph`. `outSharpest`: the sharpest turn at a waypoint within reach, degrees.
+    static float ProfileSpeed(const std::vector<Vector3>& route, std::size_t from, const Vector3& position,
+                              float topMph, float& outSharpest);
 
     /// The button a page step taps among `buttons`, by the autopilot's preferences; null when none
     /// is worth a tap. `missionWanted`: accept an offered mission.
@@ -94,9 +131,19 @@ private:
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
                                 const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
-    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer) const;
+    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const;
+    /// No traffic within `behind`…`ahead` metres along the route's `way` (flat, unit) in the lane
+    /// `offset` metres to the side of the route's line (the rider `lateral` metres off that line).
+    bool LaneClear(const AutopilotSight& sight, const Vector3& way, float offset, float lateral, float behind,
+                   float ahead) const;
+    void Overtake(const AutopilotSight& sight, const Vector3& way, float wanted, float trafficLimit,
+                  float sharpest, float toGoal, float lateral);
     void Steer(float steer, float throttle);
     void TrackMissions(const AutopilotSight& sight);
+    void TrackGoal(const AutopilotSight& sight, int kind);
+    void ChooseMissionGoal(const AutopilotSight& sight);
+    bool LoseStep(const AutopilotSight& sight);
+    void StopAndWait(const AutopilotSight& sight);
     void EnsureRoads();
     bool TapButton(const AutopilotSight& sight, const SeenButton& button);
 
@@ -117,6 +164,8 @@ private:
     long long lastSurveyFrame_ = -1000;
     std::vector<std::string> previousSurvey_;
     bool wasOutOfFuel_ = false;
+    /// A full-screen advert covers the game (seen at the last button survey).
+    bool advertUp_ = false;
     int chosenMap_ = -1;
 
     // garage
@@ -131,12 +180,15 @@ private:
     int goalKind_ = -1;
     float goalSpeedMph_ = 0.0f;
     Vector3 goalHeading_;
+    /// Since when the goal is ridden towards without coming closer, and the closest it came.
     long long goalSince_ = 0;
+    float goalClosest_ = 0.0f;
     std::vector<Vector3> route_;
     std::size_t progress_ = 0;
     long long routeFrame_ = -1000;
     std::optional<Vector3> routeTarget_;
     float stuckSeconds_ = 0.0f;
+    Vector3 lastPosition_;
     float reverseSeconds_ = 0.0f;
     float crashedSeconds_ = 0.0f;
     bool wasCrashed_ = false;
@@ -144,12 +196,34 @@ private:
     bool sliding_ = false;
     float sharpestAhead_ = 180.0f;
     bool trafficAhead_ = false;
+    /// Seconds the rider has stood behind traffic.
+    float trafficWait_ = 0.0f;
+    /// The overtake under way: the aim's shift from the route's line (metres, right positive; 0
+    /// in lane), how long the rider has been held up and how long the overtake has lasted.
+    float overtakeShift_ = 0.0f;
+    float heldSeconds_ = 0.0f;
+    float overtakeSeconds_ = 0.0f;
     int restartsLeft_ = 1;
 
     // missions seen
     std::string lastMissionState_;
     int lastMissionKind_ = -1;
     int lastMissionsWon_ = 0;
+
+    // the scripted run's goal
+    AutopilotGoalRecord goalRecord_;
+    std::string goalLastResult_;
+    float goalSlideScore_ = 0.0f;
+    long long goalOverFrame_ = -1;
+    bool leaving_ = false;
+    /// The course under way is given up (stuck on it time after time).
+    bool gaveUp_ = false;
+    int courseStucks_ = 0;
+    /// The markers of courses given up (not chosen again), and the one chosen last.
+    std::vector<Vector3> givenUpAt_;
+    Vector3 chosenAt_;
+    /// The most the speed profile may ask for now, mph (a speed check ridden slow on purpose).
+    float speedCap_ = 1000.0f;
 };
 
 }  // namespace tr

@@ -10,6 +10,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/StateReport.h"
+#include "platform/ui/Label.h"
 #include "riding/BikeControl.h"
 #include "riding/VehicleManager.h"
 #include "traffic/TrafficLaneManager.h"
@@ -106,7 +107,15 @@ void LookAtWorld(AutopilotSight& sight) {
     Engine* engine = Engine::Instance();
     if (!engine || sight.scene != 1) return;
     const MissionManager* missions = MissionManager::Instance.Get();
+    if (const Label* slide = missions ? missions->driftScoreLabel.Get() : nullptr;
+        slide && slide->GetObject().ActiveSelf()) {
+        // note: its own switch, not the page's: the label hides with the HUD on a pause page.
+        sight.sliding = true;
+        sight.slideScore = missions->_driftScore;
+    }
     if (const MissionTrigger* trigger = missions ? missions->CurrentTrigger() : nullptr) {
+        sight.missionName = trigger->missionName;
+        sight.missionReward = trigger->moneyMission;
         if (const SceneObject* course = trigger->spawnedLevel.Get()) {
             for (const CheckpointTrail* gate : course->GetComponentsInChildren<CheckpointTrail>()) {
                 sight.nextCheckpoint = gate->GetTransform().Position();

@@ -69,6 +69,12 @@ struct AutopilotSight {
     /// Drift courses: the score collected and the score needed.
     float driftScore = 0.0f;
     float driftNeeded = 0.0f;
+    /// The mission's name and reward (money) as its card shows them; 0 without a mission.
+    std::string missionName;
+    int missionReward = 0;
+    /// The slide in progress as the HUD's drift label shows it (score); 0 while the label is hidden.
+    float slideScore = 0.0f;
+    bool sliding = false;
     /// The course gate to ride through next.
     std::optional<Vector3> nextCheckpoint;
     /// The way the course runs through that gate (flat, unit).

@@ -1,5 +1,6 @@
 #include "autopilot/RoadRoute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -29,9 +30,14 @@ void RoadRoute::Build(const MapTrafficData& network, float mapSize) {
         for (const Lane& lane : road.Lanes) {
             LanePath& path = lanes[static_cast<std::size_t>(index++)];
             if (const LaneBezierHandler* curve = lane.Bezier.Get()) {
-                for (int i = 0; i < kSamplesPerLane; ++i)
-                    path.points.push_back(
-                        curve->GetPosition(static_cast<float>(i) / (kSamplesPerLane - 1), true));
+                // note: by length, so that the chords between samples keep to the road on the long
+                // bends of the mountain roads too.
+                const float length =
+                    curve->CachedLength > 0.0f ? curve->CachedLength : curve->MeasureLength(20);
+                const int samples =
+                    std::max(kSamplesPerLane, static_cast<int>(std::ceil(length / kSampleSpacing)) + 1);
+                for (int i = 0; i < samples; ++i)
+                    path.points.push_back(curve->GetPosition(static_cast<float>(i) / (samples - 1), true));
             }
             for (const JointLaneData& joint : lane.JointLanes) {
                 if (joint.RoadID < 0 || joint.RoadID >= static_cast<int>(firstOfRoad.size())) continue;
@@ -52,6 +58,45 @@ void RoadRoute::SetLanes(std::vector<LanePath> lanes, float mapSize) {
         std::erase_if(lane.next,
                       [this](int next) { return next < 0 || next >= static_cast<int>(lanes_.size()); });
     }
+    previous_.assign(lanes_.size(), {});
+    for (std::size_t l = 0; l < lanes_.size(); ++l)
+        for (int next : lanes_[l].next)
+            previous_[static_cast<std::size_t>(next)].push_back(static_cast<int>(l));
+}
+
+Vector3 RoadRoute::RunUpStart(const Vector3& target, const Vector3& heading, float length) const {
+    int point = 0;
+    int lane = NearestLane(target, heading, point);
+    if (lane < 0) return target;
+    Vector3 at = lanes_[static_cast<std::size_t>(lane)].points[static_cast<std::size_t>(point)];
+    float left = length;
+    // note: a bounded walk; a ring of straight lanes would otherwise lead round for ever.
+    for (int step = 0; step < 64 && left > 0.0f; ++step) {
+        const std::vector<Vector3>& points = lanes_[static_cast<std::size_t>(lane)].points;
+        for (; point > 0 && left > 0.0f; --point) {
+            left -= FlatDistance(points[static_cast<std::size_t>(point) - 1],
+                                 points[static_cast<std::size_t>(point)]);
+            at = points[static_cast<std::size_t>(point) - 1];
+        }
+        if (left <= 0.0f || points.size() < 2) break;
+        const Vector3 into = Flat(Delta(points[0], points[1])).Normalized();
+        int before = -1;
+        float straightest = 0.906f;  // cos 25°
+        for (int candidate : previous_[static_cast<std::size_t>(lane)]) {
+            const std::vector<Vector3>& last = lanes_[static_cast<std::size_t>(candidate)].points;
+            if (last.size() < 2) continue;
+            const float along =
+                Vector3::Dot(Flat(Delta(last[last.size() - 2], last.back())).Normalized(), into);
+            if (along > straightest) {
+                straightest = along;
+                before = candidate;
+            }
+        }
+        if (before < 0) break;
+        lane = before;
+        point = static_cast<int>(lanes_[static_cast<std::size_t>(lane)].points.size()) - 1;
+    }
+    return at;
 }
 
 Vector3 RoadRoute::Delta(const Vector3& from, const Vector3& to) const {

@@ -13,8 +13,10 @@ struct MapTrafficData;
 /// from a map's lane network; positions are world metres.
 class RoadRoute {
 public:
-    /// Points sampled along each lane (both ends included).
+    /// Points sampled along each lane (both ends included): at least this many, and no further
+    /// apart than kSampleSpacing metres.
     static constexpr int kSamplesPerLane = 9;
+    static constexpr float kSampleSpacing = 15.0f;
 
     struct LanePath {
         std::vector<Vector3> points;
@@ -45,8 +47,16 @@ public:
     std::vector<Vector3> Plan(const Vector3& from, const Vector3& heading, const Vector3& to,
                               const Vector3& toHeading = Vector3::Zero()) const;
 
+    /// Where a run-up of `length` metres to `target` (on a lane running along `heading`) starts:
+    /// back along that lane and, before it, each time along the lane that leads into it most
+    /// nearly straight (turning less than 25°); sooner where no lane leads in straight. `target`
+    /// itself when no lane runs its way there.
+    Vector3 RunUpStart(const Vector3& target, const Vector3& heading, float length) const;
+
 private:
     std::vector<LanePath> lanes_;
+    /// For each lane, the lanes that lead into it.
+    std::vector<std::vector<int>> previous_;
     float mapSize_ = 0.0f;
 };
 

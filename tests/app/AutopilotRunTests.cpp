@@ -65,5 +65,40 @@ TEST(AutopilotRun, OneSeedGivesOneRunFromTheTitleMenuOntoTheRoad) {
     fs::remove_all(folder);
 }
 
+TEST(AutopilotRun, AMissionGoalNeedsAKnownKindAndTheAutopilot) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("tr-autopilot-options-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    struct Case {
+        const char* arguments;
+        const char* said;  // "" when the options are good (then two frames run)
+    } cases[] = {
+        // A known kind, any case.
+        {"--autopilot --autopilot-mission SpeedCheck --autopilot-lose", ""},
+        // An unknown kind is refused with the kinds it knows.
+        {"--autopilot --autopilot-mission race", "timetrial"},
+        // A goal without the autopilot, and losing without a goal.
+        {"--autopilot-mission drift", "requires --autopilot"},
+        {"--autopilot --autopilot-lose", "requires --autopilot-mission"},
+    };
+    for (const Case& c : cases) {
+        const fs::path output = folder / "output.txt";
+        const std::string command =
+            "'" TR_GAME_BINARY "' --headless --frames 2 --log-level error --data-dir '" +
+            (folder / "data").string() + "' " + c.arguments + " > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(output);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (*c.said == '\0') {
+            EXPECT_EQ(status, 0) << c.arguments << ": " << text.str();
+        } else {
+            EXPECT_NE(status, 0) << c.arguments;
+            EXPECT_NE(text.str().find(c.said), std::string::npos) << c.arguments << ": " << text.str();
+        }
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tr

@@ -54,6 +54,12 @@ TEST(AutopilotPages, TheButtonTappedOnEachPage) {
         // The rate prompt over a won mission's panel: no to the prompt, then the reward.
         {{"MissionWin", "RateScreen"}, {"OpenRate", "CloseRate", "CloseReward"}, true, "CloseReward"},
         {{"RateScreen"}, {"OpenRate", "CloseRate"}, true, "CloseRate"},
+        // Its skip waits for the game to run again: a low star, then the rate button (it closes).
+        {{"Ingame", "RateScreen"},
+         {"RateScreen.PressStar(1)", "RateScreen.PressStar(3)", "RateScreen.PressStar(5)"},
+         true,
+         "RateScreen.PressStar(3)"},
+        {{"Ingame", "RateScreen"}, {"RateScreen.PressStar(3)", "OpenRate"}, true, "OpenRate"},
         // A pause it did not ask for: resume.
         {{"Pause"}, {"GoMainMenu", "UnPauseGame", "ChangeControls"}, true, "UnPauseGame"},
         // Nothing it knows: no tap.

@@ -106,5 +106,29 @@ TEST(RoadRoute, NoLaneChainGivesNoRoute) {
     EXPECT_TRUE(none.Plan({0, 0, 0}, {0, 0, 1}, {10, 0, 10}).empty());
 }
 
+TEST(RoadRoute, ARunUpStartsBackAlongTheLanesThatLeadStraightIn) {
+    const RoadRoute roads = Square();
+    struct Case {
+        Vector3 target, heading;
+        float length;
+        Vector3 start;
+    } cases[] = {
+        // Half way along the north side: back to its corner, where the lane before turns 90°.
+        {{100, 0, 200}, {1, 0, 0}, 150.0f, {0, 0, 200}},
+        // Within one lane: back by whole samples (25 m) until the length is covered.
+        {{100, 0, 200}, {1, 0, 0}, 40.0f, {50, 0, 200}},
+        // Beyond the map's edge: back over it onto the lane that runs straight into this one
+        // (the samples there are 37.4 m apart).
+        {{-400, 0, 200}, {1, 0, 0}, 150.0f, {424.25f, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        const Vector3 start = roads.RunUpStart(c.target, c.heading, c.length);
+        EXPECT_NEAR(start.x, c.start.x, 0.5f) << c.target.x << " " << c.length;
+        EXPECT_NEAR(start.z, c.start.z, 0.5f) << c.target.x << " " << c.length;
+    }
+    RoadRoute none;
+    EXPECT_NEAR(none.RunUpStart({5, 0, 5}, {1, 0, 0}, 100.0f).x, 5.0f, 1e-3f);  // no lanes: the target
+}
+
 }  // namespace
 }  // namespace tr
