@@ -71,6 +71,8 @@ public:
 
     AutopilotHands& Hands() { return hands_; }
     const AutopilotStats& Stats() const { return stats_; }
+    /// The action of the button tapped last ("" before the first tap).
+    const std::string& LastTap() const { return lastTapAction_; }
     /// The route being ridden (unwrapped waypoints), for tests and the debug view.
     const std::vector<Vector3>& Route() const { return route_; }
     /// The planner over the map's lanes; the app or a test gives it the network.
@@ -123,6 +125,8 @@ private:
     bool garageVisit_ = false;
     long long garageMoney_ = 0;
     int garageMoves_ = 0;
+    /// The vehicle on show was offered a tap of its buy button.
+    bool triedOnShow_ = false;
     long long unlockTapFrame_ = -1;
     long long moneyAtUnlock_ = 0;
 
