@@ -7,7 +7,7 @@
 # or save data lost between runs (money, miles or unlocked vehicles going backwards other than
 # through a fault this script put there, or money spent in the garage).
 #
-#   scripts/soak.sh MINUTES            (SOAK_RUN_SECONDS: length of one run, default 180;
+#   scripts/soak.sh MINUTES            (SOAK_RUN_SECONDS: length of one run, default 360;
 #                                       SOAK_SEED: first seed, default 1; SOAK_KEEP=1 keeps the folder)
 set -u
 cd "$(dirname "$0")/.."
@@ -16,7 +16,10 @@ if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 1 ]; then
     echo "usage: scripts/soak.sh MINUTES   (whole minutes, 1 or more)" >&2
     exit 2
 fi
-run_seconds=${SOAK_RUN_SECONDS:-180}
+# note: a run is long enough for the autopilot to win missions, about ten minutes of game time in
+# the sanitizer build (the frames run unpaced, ~100 a second), and an hour still holds ten runs,
+# so each of the three faults comes once.
+run_seconds=${SOAK_RUN_SECONDS:-360}
 seed=${SOAK_SEED:-1}
 
 echo "soak: building the asan-ubsan preset"
