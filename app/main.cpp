@@ -121,10 +121,12 @@ tr::MapViewer::Setup ViewerSetup(const tr::AppOptions& options) {
 void RegisterFirstScene(tr::Engine& engine, const tr::AppOptions& options, tr::BackendChoice& backends) {
     if (options.viewer) {
         const tr::MapViewer::Setup setup = ViewerSetup(options);
-        // The window draws the map's copies across its edges, as the game's world wraps.
+        // The window draws the map's copies across its edges, as the game's world wraps (and a
+        // headless run sees them as the window would).
         if (backends.window)
             backends.window->GetRenderer().CollectOptions().wrapMapSize =
                 static_cast<float>(tr::kWorldMapSize);
+        backends.headless.CollectOptions().wrapMapSize = static_cast<float>(tr::kWorldMapSize);
         engine.Scenes().RegisterScene(0, "World Viewer",
                                       [setup](tr::Scene& scene) { tr::MapViewer::Build(scene, setup); });
     } else if (options.demo == "ui") {

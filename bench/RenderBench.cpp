@@ -20,18 +20,13 @@ namespace {
 /// The layer a box of the grid falls in, `perLayer` boxes a layer (whole layers only).
 int RowOfBox(int index, int perLayer) { return index / perLayer; }
 
-// A grid of boxes around the camera: about a quarter is in view, the rest is culled.
-void CollectManyRenderers(benchmark::State& state) {
-    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
-    tr::Engine engine;
-    tr::HeadlessBackend backend;
-    engine.SetBackend(&backend);
+/// A grid of `side` x `side` boxes around a camera: about a quarter is in view, the rest is culled.
+void BuildBoxGrid(tr::Engine& engine, int side) {
     tr::Camera& camera = engine.GetScene().Create("Camera").AddComponent<tr::Camera>();
     camera.farClipPlane = 2000.0f;
     auto mesh = tr::Primitives::Box(tr::Vector3::One());
     auto materials = std::vector{tr::Material::Create("A", tr::Color::Red()),
                                  tr::Material::Create("B", tr::Color::Blue())};
-    const int side = static_cast<int>(state.range(0));
     const int middle = side / 2;  // the grid is centred on the middle box, even or odd
     for (int x = 0; x < side; ++x) {
         for (int z = 0; z < side; ++z) {
@@ -40,6 +35,16 @@ void CollectManyRenderers(benchmark::State& state) {
             object.AddComponent<tr::MeshRenderer>(mesh, materials[(x + z) % 2]);
         }
     }
+}
+
+// The drawn frame's culling and batching of the grid.
+void CollectManyRenderers(benchmark::State& state) {
+    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+    tr::Engine engine;
+    tr::HeadlessBackend backend;
+    engine.SetBackend(&backend);
+    const int side = static_cast<int>(state.range(0));
+    BuildBoxGrid(engine, side);
     tr::RenderCollector collector;
     tr::RenderFrame frame;
     for (auto _ : state) {
@@ -50,6 +55,21 @@ void CollectManyRenderers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(CollectManyRenderers)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// What a headless frame adds: the same culling of the grid for the visibility notices only.
+void HeadlessVisibilityOfManyRenderers(benchmark::State& state) {
+    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+    tr::Engine engine;
+    tr::HeadlessBackend backend;
+    engine.SetBackend(&backend);
+    const int side = static_cast<int>(state.range(0));
+    BuildBoxGrid(engine, side);
+    tr::RenderCollector collector;
+    for (auto _ : state)
+        collector.UpdateVisibility(1280, 720, {});
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(HeadlessVisibilityOfManyRenderers)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // One demo frame: the engine tick, the draw, and reading the pixels back (which waits until the
 // frame is finished), as a screenshot run does.

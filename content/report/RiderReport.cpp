@@ -2,6 +2,8 @@
 
 #include "platform/scene/StateReport.h"
 #include "rider/BikeAnimation.h"
+#include "rider/UnfreezeManager.h"
+#include "rider/UnfreezeOnCollision.h"
 #include "riding/BikeControl.h"
 #include "riding/VehicleData.h"
 #include "riding/VehicleManager.h"
@@ -18,6 +20,15 @@ void AddRiderReportFields() {
         return Json(bike->Crashed ? "crashed" : "riding");
     });
     StateReport::SetField("crashes", [] { return Json(BikeAnimation::CrashCount()); });
+    StateReport::SetField("props_knocked", [] {
+        const UnfreezeManager* manager = UnfreezeManager::Instance.Get();
+        if (!manager) return Json();
+        int knocked = 0;
+        for (const auto& prop : manager->UnfreezeRigidbodies) {
+            if (const UnfreezeOnCollision* p = prop.Get(); p && p->HasTriggered) ++knocked;
+        }
+        return Json(knocked);
+    });
 }
 
 }  // namespace tr

@@ -33,7 +33,30 @@ std::shared_ptr<Material> MeshRenderer::MaterialForSlot(int slot) const {
 Bounds MeshRenderer::WorldBounds() const {
     const Transform& transform = GetTransform();
     if (!mesh_) return Bounds{transform.Position(), Vector3::Zero()};
-    return mesh_->GetBounds().Transformed(transform.LocalToWorldMatrix());
+    return mesh_->GetBounds().Transformed(LocalToWorld());
+}
+
+bool MeshRenderer::PlacementHolds() const {
+    if (keptDepth_ == 0) return false;
+    const Transform* at = &GetTransform();
+    for (int level = 0; level < keptDepth_; ++level, at = at->Parent()) {
+        if (at != keptChain_[level].transform || at->Version() != keptChain_[level].version) return false;
+    }
+    return at == nullptr;
+}
+
+const Matrix4x4& MeshRenderer::LocalToWorld() const {
+    if (PlacementHolds()) return keptMatrix_;
+    const Transform& transform = GetTransform();
+    keptMatrix_ = transform.LocalToWorldMatrix();
+    keptDepth_ = 0;
+    int depth = 0;
+    for (const Transform* at = &transform; at; at = at->Parent()) {
+        if (depth == kKeptDepth) return keptMatrix_;  // too deep to keep: keptDepth_ stays 0
+        keptChain_[depth++] = {at, at->Version()};
+    }
+    keptDepth_ = depth;
+    return keptMatrix_;
 }
 
 void MeshRenderer::SetVisible(bool visible) {

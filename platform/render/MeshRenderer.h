@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,9 +50,12 @@ public:
 
     /// Mesh bounds moved by the object's transform; empty box at the object when there is no mesh.
     Bounds WorldBounds() const;
+    /// The object's local-to-world matrix, kept between calls until a transform from the object
+    /// up to its root moves, turns, scales or changes parent (culling asks for it every frame).
+    const Matrix4x4& LocalToWorld() const;
 
-    /// True while some camera drew this renderer in the last rendered frame. Headless runs draw
-    /// nothing, so there no renderer becomes visible.
+    /// True while some camera kept this renderer in the last frame (drawn, or in a headless run
+    /// culled as a window of the screen's size would).
     bool IsVisible() const { return visible_; }
     /// Renderer side: records this frame's visibility, sending OnBecameVisible/OnBecameInvisible
     /// to every component of the object when it changes.
@@ -67,9 +72,22 @@ public:
     static constexpr int kMaxSlots = 64;
 
 private:
+    /// Whether the kept matrix still holds: the same transforms, each at the version it had.
+    bool PlacementHolds() const;
+
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;
     bool visible_ = false;
+    /// The kept local-to-world matrix and the transforms it was made from (the object's first);
+    /// chains deeper than the list are made afresh every time.
+    static constexpr int kKeptDepth = 12;
+    struct KeptLevel {
+        const Transform* transform = nullptr;
+        std::uint64_t version = 0;
+    };
+    mutable Matrix4x4 keptMatrix_ = Matrix4x4::Identity();
+    mutable std::array<KeptLevel, kKeptDepth> keptChain_{};
+    mutable int keptDepth_ = 0;
 };
 
 }  // namespace tr

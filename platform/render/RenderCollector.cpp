@@ -172,6 +172,71 @@ void DrawRange(const ViewContext& context, int layer, float limit, float& outEnd
     }
 }
 
+bool AllFogged(const MeshRenderer& renderer, const Mesh& mesh) {
+    for (int s = 0; s < mesh.SubmeshCount(); ++s) {
+        if (!renderer.MaterialForSlot(s)->fogged) return false;
+    }
+    return true;
+}
+
+/// A mesh renderer as one view culls it: whether its own rules let the view draw it at all, how
+/// far it is drawn and where it stands. The drawn frame and the visibility pass of runs that draw
+/// nothing both cull through CullRenderer and KeepsCopy, so that a renderer is visible in both
+/// exactly when a window would draw it.
+struct RendererCull {
+    /// It has a mesh, the graphics tier draws it and it is on the camera's culling mask.
+    bool drawable = false;
+    /// Drawn up to `end` metres from the camera, dissolving from `fadeStart` to `fadeEnd` (both 0:
+    /// no dissolve).
+    float end = 0.0f;
+    float fadeStart = 0.0f;
+    float fadeEnd = 0.0f;
+    /// Every slot's material is fogged (so the fog's end limits it too).
+    bool fogged = false;
+    Matrix4x4 model = Matrix4x4::Identity();
+    /// The mesh's bounds in the world, at the renderer's own place.
+    Bounds bounds;
+    /// World copies it is tested at (1, or every offset of the view when it repeats).
+    std::size_t copies = 1;
+};
+
+RendererCull CullRenderer(const ViewContext& context, const MeshRenderer& renderer) {
+    RendererCull cull;
+    const std::shared_ptr<Mesh>& mesh = renderer.GetMesh();
+    if (!mesh || mesh->indices.empty() || !renderer.IsActiveAndEnabled()) return cull;
+    if (renderer.detail && !context.settings->drawDetails) return cull;
+    const SceneObject& object = renderer.GetObject();
+    if (!OnMask(context.camera.cullingMask, object.Layer())) return cull;
+    cull.drawable = true;
+    DrawRange(context, object.Layer(), renderer.maxDrawDistance, cull.end, cull.fadeStart, cull.fadeEnd);
+    cull.fogged = AllFogged(renderer, *mesh);
+    if (cull.fogged) cull.end = std::min(cull.end, context.fogHidden);
+    cull.model = renderer.LocalToWorld();
+    cull.bounds = mesh->GetBounds().Transformed(cull.model);
+    cull.copies = renderer.repeatsAcrossWorldEdges ? context.offsets.size() : 1;
+    return cull;
+}
+
+/// Whether the view keeps world copy `copy` of a drawable renderer: within its draw range and
+/// the frustum. `outShifted` gets the copy's bounds, `outDistance` the camera's distance to them
+/// (metres).
+bool KeepsCopy(const ViewContext& context, const RendererCull& cull, std::size_t copy, Bounds& outShifted,
+               float& outDistance) {
+    outShifted = cull.bounds;
+    outShifted.center += context.offsets[copy];
+    outDistance = Vector3::Distance(outShifted.ClosestPoint(context.position), context.position);
+    if (outDistance > cull.end) return false;
+    return context.frustum.Intersects(outShifted);
+}
+
+/// Tells every renderer whether some camera kept it; a copy of the list, since a notice may add
+/// or remove renderers.
+void SendVisibilityNotices(const std::unordered_set<const MeshRenderer*>& seen) {
+    const std::vector<MeshRenderer*> renderers = MeshRenderer::All();
+    for (MeshRenderer* renderer : renderers)
+        renderer->SetVisible(seen.count(renderer) > 0);
+}
+
 /// One mesh renderer at each world copy it is drawn at: opaque batches grouped by (mesh, submesh,
 /// material, dissolve distance) in first-seen order, one transparent batch per submesh and copy.
 class RendererBatcher {
@@ -179,47 +244,31 @@ public:
     RendererBatcher(const ViewContext& context, CameraView& view) : context_(context), view_(view) {}
 
     void Add(MeshRenderer& renderer) {
+        const RendererCull cull = CullRenderer(context_, renderer);
+        if (!cull.drawable) return;
         const std::shared_ptr<Mesh>& mesh = renderer.GetMesh();
-        if (!mesh || mesh->indices.empty() || !renderer.IsActiveAndEnabled()) return;
-        if (renderer.detail && !context_.settings->drawDetails) return;
-        const SceneObject& object = renderer.GetObject();
-        if (!OnMask(context_.camera.cullingMask, object.Layer())) return;
-        float end = 0.0f, fadeStart = 0.0f, fadeEnd = 0.0f;
-        DrawRange(context_, object.Layer(), renderer.maxDrawDistance, end, fadeStart, fadeEnd);
-        const bool fogged = AllFogged(renderer, *mesh);
-        if (fogged) end = std::min(end, context_.fogHidden);
-        const Matrix4x4 model = object.GetTransform().LocalToWorldMatrix();
-        const Bounds bounds = mesh->GetBounds().Transformed(model);
-        const std::size_t copies = renderer.repeatsAcrossWorldEdges ? context_.offsets.size() : 1;
-        for (std::size_t c = 0; c < copies; ++c) {
-            Bounds shifted = bounds;
-            shifted.center += context_.offsets[c];
-            const float distance = Vector3::Distance(shifted.ClosestPoint(view_.position), view_.position);
-            if (distance > end || !context_.frustum.Intersects(shifted)) {
+        for (std::size_t c = 0; c < cull.copies; ++c) {
+            Bounds shifted;
+            float distance = 0.0f;
+            if (!KeepsCopy(context_, cull, c, shifted, distance)) {
                 ++view_.culledRenderers;
                 continue;
             }
             ++view_.drawnRenderers;
             if (c == 0 || view_.visible.empty() || view_.visible.back() != &renderer)
                 view_.visible.push_back(&renderer);
-            const LevelChoice choice = ChooseLevel(renderer.lodLevels, distance, fogged, context_);
+            const LevelChoice choice = ChooseLevel(renderer.lodLevels, distance, cull.fogged, context_);
             const std::shared_ptr<Mesh>& drawn =
                 choice.level == 0 ? mesh
                                   : renderer.lodLevels[static_cast<std::size_t>(choice.level - 1)].mesh;
-            const Matrix4x4 placed = c == 0 ? model : Matrix4x4::Translate(context_.offsets[c]) * model;
+            const Matrix4x4 placed =
+                c == 0 ? cull.model : Matrix4x4::Translate(context_.offsets[c]) * cull.model;
             const float morph = drawn->morphHeights.empty() ? 0.0f : choice.morph;
-            AddSubmeshes(renderer, drawn, placed, shifted, distance, {fadeStart, fadeEnd, morph});
+            AddSubmeshes(renderer, drawn, placed, shifted, distance, {cull.fadeStart, cull.fadeEnd, morph});
         }
     }
 
 private:
-    static bool AllFogged(const MeshRenderer& renderer, const Mesh& mesh) {
-        for (int s = 0; s < mesh.SubmeshCount(); ++s) {
-            if (!renderer.MaterialForSlot(s)->fogged) return false;
-        }
-        return true;
-    }
-
     /// What a batch's draw varies by besides its mesh and material.
     struct Look {
         float fadeStart = 0.0f;
@@ -420,11 +469,29 @@ void RenderCollector::Collect(int width, int height, RenderFrame& out, const Opt
         out.views.push_back(BuildView(*camera, width, height, options));
         seen.insert(out.views.back().visible.begin(), out.views.back().visible.end());
     }
-    // Visibility notices; a copy of the list, since a notice may add or remove renderers.
-    const std::vector<MeshRenderer*> renderers = MeshRenderer::All();
-    for (MeshRenderer* renderer : renderers)
-        renderer->SetVisible(seen.count(renderer) > 0);
+    SendVisibilityNotices(seen);
     out.lines = DebugLines::Lines();
+}
+
+void RenderCollector::UpdateVisibility(int width, int height, const Options& options) {
+    TR_PROFILE_SCOPE("Visibility");
+    const RenderSettings settings = RenderSettings::Current().Drawn();
+    std::unordered_set<const MeshRenderer*> seen;
+    for (Camera* camera : Camera::AllCameras()) {
+        const CameraView view = ViewOf(*camera, width, height);
+        const ViewContext context = MakeContext(*camera, view, settings, options);
+        for (MeshRenderer* renderer : MeshRenderer::All()) {
+            const RendererCull cull = CullRenderer(context, *renderer);
+            Bounds shifted;
+            float distance = 0.0f;
+            for (std::size_t c = 0; cull.drawable && c < cull.copies; ++c) {
+                if (!KeepsCopy(context, cull, c, shifted, distance)) continue;
+                seen.insert(renderer);
+                break;
+            }
+        }
+    }
+    SendVisibilityNotices(seen);
 }
 
 }  // namespace tr

@@ -32,6 +32,11 @@ public:
     void Collect(int width, int height, RenderFrame& out, const Options& options);
     void Collect(int width, int height, RenderFrame& out) { Collect(width, height, out, Options{}); }
 
+    /// Only the visibility notices of a frame of `width` x `height` pixels, with the same cameras,
+    /// culling and moment as a drawn frame, for runs that draw nothing (headless), so that the
+    /// world they play reacts to being seen as it does in a window.
+    void UpdateVisibility(int width, int height, const Options& options);
+
     /// Builds the view of one camera (no visibility notices); exposed for tests and tools.
     CameraView BuildView(Camera& camera, int width, int height, const Options& options);
 

@@ -6,8 +6,10 @@
 #include "core/ScreenManager.h"
 #include "core/VehicleRegistry.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Primitives.h"
 #include "platform/scene/Layers.h"
 #include "rider/BikeAnimation.h"
 #include "rider/CrashCollisionHandler.h"
@@ -248,6 +250,65 @@ TEST(FrozenProps, StayFrozenUntilThePlayerHitsThemAndResetWhenEnabledAgain) {
     EXPECT_NEAR(prop.GetTransform().Position().y, 3.0f, 1e-3f) << "back where it stood";
     manager.HideAllPhysicalObjects();
     EXPECT_FALSE(renderer.Enabled());
+}
+
+// Props react to being seen in a run that draws nothing as they would in a window: the one the
+// camera looks at has its collisions on and the player knocks it loose; one the camera has turned
+// away from passes the player through.
+TEST(FrozenProps, AHeadlessCameraWakesThePropsItSeesAndOnlyThose) {
+    TestWorld world(PhysicsOptions(0.01f));
+    MakeGround(world, 0.0f);
+    SceneObject& eye = world.Create("Camera");
+    eye.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    eye.AddComponent<Camera>();
+    SceneObject& props = world.Create("Props");
+    props.SetActive(false);
+    auto cone = [&](const char* name, float z) -> UnfreezeOnCollision& {
+        SceneObject& prop = world.Create(name, &props.GetTransform());
+        prop.GetTransform().SetPosition({0.0f, 0.25f, z});
+        prop.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+        prop.AddComponent<Rigidbody>().SetMass(5.0f);
+        prop.AddComponent<MeshRenderer>(Primitives::Box({0.5f, 0.5f, 0.5f}),
+                                        Material::Create("Cone", Color::Red()));
+        return prop.AddComponent<UnfreezeOnCollision>();
+    };
+    UnfreezeOnCollision& ahead = cone("Ahead", 10.0f);
+    UnfreezeOnCollision& behind = cone("Behind", -10.0f);
+    props.AddComponent<UnfreezeManager>();
+    props.SetActive(true);
+    auto collides = [](UnfreezeOnCollision& prop) {
+        return prop.SelfCollider->Enabled() && !prop.SelfRigidbody->IsKinematic();
+    };
+
+    world.Step(2);
+    EXPECT_TRUE(ahead.SelfRenderer->IsVisible());
+    EXPECT_TRUE(collides(ahead));
+    EXPECT_FALSE(behind.SelfRenderer->IsVisible()) << "no notice behind the camera";
+    // The camera looks back, then ahead again: the prop behind was seen and left the view.
+    eye.GetTransform().SetRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    world.Step(2);
+    EXPECT_TRUE(behind.SelfRenderer->IsVisible());
+    EXPECT_FALSE(collides(ahead)) << "out of view";
+    eye.GetTransform().SetRotation(Quaternion::Identity());
+    world.Step(2);
+    EXPECT_TRUE(collides(ahead));
+    EXPECT_FALSE(behind.SelfRenderer->IsVisible());
+    EXPECT_FALSE(collides(behind));
+
+    for (UnfreezeOnCollision* prop : {&ahead, &behind}) {
+        const Vector3 at = prop->GetTransform().Position();
+        const float toward = at.z > 0.0f ? 1.0f : -1.0f;
+        SceneObject& player = MakeBox(world, "Bike", {0.0f, 0.6f, at.z - 3.0f * toward}, 100.0f);
+        player.SetTag("Player");
+        player.GetComponent<Rigidbody>()->SetUseGravity(false);
+        player.GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 5.0f * toward});
+    }
+    world.Step(120);
+    EXPECT_TRUE(ahead.HasTriggered);
+    EXPECT_GT(Vector3::Distance(ahead.GetTransform().Position(), ahead.SpawnPosition), 0.5f)
+        << "knocked loose";
+    EXPECT_FALSE(behind.HasTriggered) << "the player passed through it, as in a window";
+    EXPECT_LT(Vector3::Distance(behind.GetTransform().Position(), behind.SpawnPosition), 1e-3f);
 }
 
 TEST(KeepUpright, HoldsItsWorldRotationUnderATurningParent) {

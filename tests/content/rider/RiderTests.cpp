@@ -309,6 +309,7 @@ TEST(RiderReport, CountsCrashesAndNamesNoRiderWithoutAVehicle) {
     StateReport::Json report = StateReport::Collect();
     EXPECT_EQ(report["crashes"], before + 1);
     EXPECT_TRUE(report["rider"].is_null()) << "no vehicle manager, so no active bike";
+    EXPECT_TRUE(report["props_knocked"].is_null()) << "no map, so no props";
 }
 
 }  // namespace

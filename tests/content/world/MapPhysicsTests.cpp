@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "WorldTestKit.h"
+#include "content/report/RiderReport.h"
 #include "content/world/MapColliders.h"
 #include "content/world/MapSceneBuilder.h"
 #include "fixtures/TestWorld.h"
@@ -14,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Layers.h"
+#include "platform/scene/StateReport.h"
 #include "rider/ResetExplosion.h"
 #include "rider/UnfreezeManager.h"
 #include "rider/UnfreezeOnCollision.h"
@@ -149,6 +151,7 @@ Rigidbody& PlayerBoxAt(test::TestWorld& world, const Vector3& target) {
 TEST(FrozenMapProps, ShownFrozenKnockedLooseByThePlayerAndPutBackWhenTheMapComesBack) {
     test::TestWorld world(test::TestWorld::Options{.frameDelta = 0.01f, .fixedDeltaTime = 0.01f});
     const MapSceneBuilder::BuiltMap built = MapSceneBuilder::Build(world.GetScene(), test::DefaultMap(0));
+    AddRiderReportFields();
     SceneObject* props = built.Root->FindChild("Props");
     ASSERT_NE(props, nullptr);
     auto* manager = props->GetComponent<UnfreezeManager>();
@@ -182,6 +185,7 @@ TEST(FrozenMapProps, ShownFrozenKnockedLooseByThePlayerAndPutBackWhenTheMapComes
     world.Step(100);
     EXPECT_TRUE(cone.HasTriggered);
     EXPECT_GT(Vector3::Distance(cone.GetTransform().Position(), spawn), 0.5f) << "it flies off";
+    EXPECT_EQ(StateReport::Collect()["props_knocked"], 1);
     for (std::size_t i = 1; i < frozen.size(); ++i)
         EXPECT_FALSE(frozen[i]->HasTriggered) << frozen[i]->GetObject().Name();
     Destroy(&player.GetObject());
@@ -212,6 +216,7 @@ TEST(FrozenMapProps, ShownFrozenKnockedLooseByThePlayerAndPutBackWhenTheMapComes
     EXPECT_LT(Vector3::Distance(cone.GetTransform().Position(), spawn), 1e-3f);
     EXPECT_TRUE(cone.SelfRenderer->Enabled());
     EXPECT_FALSE(wreckProp.HasTriggered);
+    EXPECT_EQ(StateReport::Collect()["props_knocked"], 0);
 }
 
 }  // namespace

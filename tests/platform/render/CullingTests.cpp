@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <set>
 
 #include "fixtures/TestWorld.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderCollector.h"
+#include "platform/render/RenderSettings.h"
 
 namespace tr {
 namespace {
@@ -195,6 +199,139 @@ TEST_F(CullingTest, VisibilityNoticesFireOnChangeOnly) {
     EXPECT_EQ(probe.becameInvisible, 2);
     collector.Collect(1280, 720, frame);
     EXPECT_EQ(probe.becameVisible, 2);
+}
+
+// A frame of a run that draws nothing still sends the notices, and marks visible exactly the
+// renderers a window of the screen's size would draw (the union of every camera's view).
+TEST_F(CullingTest, AHeadlessFrameSeesWhatAWindowOfTheScreensSizeDraws) {
+    std::array<float, Layers::kCount> distances{};
+    distances[3] = 20.0f;
+    camera->SetLayerCullDistances(distances);
+    camera->cullingMask = kAllLayers & ~(1u << 5);
+    RenderSettings::Current().drawDetails = false;
+    RenderSettings::Current().fog = true;
+    RenderSettings::Current().fogEndDistance = 450.0f;
+    // note: 400 m from the +z edge of a map of 1000 m, which the view reaches.
+    camera->GetTransform().SetPosition({0, 0, 100});
+    SceneObject& rear = world.Create("Rear camera");
+    rear.GetTransform().SetPosition({0, 0, -200});
+    rear.GetTransform().SetRotation(Quaternion::Euler(0, 180, 0));
+    rear.AddComponent<Camera>().farClipPlane = 50.0f;
+    auto unfogged = Material::Create("Unfogged", Color::Gray());
+    unfogged->fogged = false;
+    world.Backend().CollectOptions().wrapMapSize = 1000.0f;
+    struct Row {
+        const char* what;
+        Vector3 position;  // from the camera
+        std::function<void(MeshRenderer&)> setUp;
+        bool seenWide;    // in the default 1280 x 720 frame
+        bool seenNarrow;  // in a 400 x 800 frame
+    };
+    const std::vector<Row> rows = {
+        {"ahead", {0, 0, 10}, nullptr, true, true},
+        {"behind", {0, 0, -10}, nullptr, false, false},
+        {"aside: inside a wide frame only", {8, 0, 10}, nullptr, true, false},
+        {"past its layer's cull distance",
+         {0, 0, 30},
+         [](MeshRenderer& r) { r.GetObject().SetLayer(3); },
+         false,
+         false},
+        {"past its own draw distance",
+         {0, 0, 30},
+         [](MeshRenderer& r) { r.maxDrawDistance = 20.0f; },
+         false,
+         false},
+        {"a detail the tier leaves out", {0, 1, 10}, [](MeshRenderer& r) { r.detail = true; }, false, false},
+        {"on a layer off the mask",
+         {0, 2, 10},
+         [](MeshRenderer& r) { r.GetObject().SetLayer(5); },
+         false,
+         false},
+        {"fogged past the fog's end", {0, 0, 470}, nullptr, false, false},
+        {"unfogged past the fog's end",
+         {0, 0, 480},
+         [&](MeshRenderer& r) { r.SetMaterial(unfogged); },
+         true,
+         true},
+        {"behind, its copy across the map's edge ahead",
+         {0, 0, -540},
+         [&](MeshRenderer& r) {
+             r.repeatsAcrossWorldEdges = true;
+             r.SetMaterial(unfogged);
+         },
+         true,
+         true},
+        {"seen by the rear camera only", {0, 0, -330}, nullptr, true, true},
+    };
+    std::vector<MeshRenderer*> renderers;
+    for (const Row& row : rows) {
+        renderers.push_back(&AddCube(row.position + Vector3{0, 0, 100}));
+        if (row.setUp) row.setUp(*renderers.back());
+    }
+    auto windowDraws = [&](int width, int height) {
+        std::set<const MeshRenderer*> drawn;
+        for (Camera* each : Camera::AllCameras()) {
+            const CameraView view =
+                collector.BuildView(*each, width, height, world.Backend().CollectOptions());
+            drawn.insert(view.visible.begin(), view.visible.end());
+        }
+        return drawn;
+    };
+    for (const bool wide : {true, false}) {
+        if (!wide) Screen::SetSize(400, 800);
+        world.Step();
+        const std::set<const MeshRenderer*> drawn = windowDraws(Screen::Width(), Screen::Height());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(renderers[i]->IsVisible(), wide ? rows[i].seenWide : rows[i].seenNarrow)
+                << rows[i].what << (wide ? " (wide)" : " (narrow)");
+            EXPECT_EQ(renderers[i]->IsVisible(), drawn.count(renderers[i]) == 1)
+                << rows[i].what << (wide ? " (wide)" : " (narrow)") << ": the window differs";
+        }
+    }
+}
+
+// The kept placement follows every change on the way to the root.
+TEST_F(CullingTest, AKeptPlacementFollowsEveryMoveUpToTheRoot) {
+    SceneObject& grand = world.Create("Grand");
+    SceneObject& parent = world.Create("Parent", &grand.GetTransform());
+    SceneObject& other = world.Create("Other");
+    other.GetTransform().SetPosition({50, 0, 0});
+    MeshRenderer& renderer = AddCube({0, 0, 10});
+    renderer.GetTransform().SetParent(&parent.GetTransform());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } rows[] = {
+        {"nothing", [] {}},
+        {"the grandparent moves",
+         [&] {
+             grand.GetTransform().SetPosition({3, 0, 0});
+         }},
+        {"the parent turns", [&] { parent.GetTransform().SetRotation(Quaternion::Euler(0, 40, 0)); }},
+        {"the grandparent scales",
+         [&] {
+             grand.GetTransform().SetLocalScale({2, 2, 2});
+         }},
+        {"the object moves itself",
+         [&] {
+             renderer.GetTransform().SetLocalPosition({1, 2, 3});
+         }},
+        {"it changes parent", [&] { renderer.GetTransform().SetParent(&other.GetTransform(), false); }},
+        {"its new parent moves",
+         [&] {
+             other.GetTransform().SetPosition({-20, 0, 0});
+         }},
+    };
+    for (const auto& row : rows) {
+        renderer.LocalToWorld();
+        row.make();
+        const Matrix4x4 fresh = renderer.GetTransform().LocalToWorldMatrix();
+        const Matrix4x4& kept = renderer.LocalToWorld();
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_FLOAT_EQ(kept(r, c), fresh(r, c)) << row.change << " (" << r << ", " << c << ")";
+        }
+    }
 }
 
 TEST_F(CullingTest, DisabledOrDestroyedRenderersAreNotDrawn) {
