@@ -103,7 +103,8 @@ TEST_F(SoakReport, ALossIsReportedOnlyBetweenKnownValues) {
     };
     for (const Case& c : cases) {
         const Result result = ReadReports(c.check + " '" + c.before + "' '" + c.after + "'");
-        EXPECT_EQ(result.code, c.lost ? 0 : 1) << c.check << " " << c.before << " -> " << c.after << ": " << result.out;
+        EXPECT_EQ(result.code, c.lost ? 0 : 1)
+            << c.check << " " << c.before << " -> " << c.after << ": " << result.out;
     }
 }
 
@@ -112,7 +113,8 @@ TEST_F(SoakReport, ANaNInTheWorldIsFoundOnlyInTheGameScene) {
         std::string text;
         bool finite;
     } cases[] = {
-        {R"({"scene": 1, "position": [1, 2, 3], "speed_mph": 4, "miles_total": 5, "miles_session": 1})", true},
+        {R"({"scene": 1, "position": [1, 2, 3], "speed_mph": 4, "miles_total": 5, "miles_session": 1})",
+         true},
         {R"({"scene": 1, "position": [1, null, 3], "speed_mph": 4})", false},
         {R"({"scene": 1, "speed_mph": null})", false},
         {R"({"scene": 1, "speed_mph": NaN})", false},

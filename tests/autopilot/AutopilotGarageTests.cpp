@@ -141,7 +141,8 @@ TEST(AutopilotGarage, WithNothingToAffordItTriesEachVehicleOnceAndLeavesThroughT
     EXPECT_EQ(garage.money, 900);
     // A try at each vehicle's buy button (the first has nothing left to buy), then on to the next:
     // never the same one twice in a row.
-    const long long tries = Count(tapped, "CarSelector.UnlockCar") + Count(tapped, "CarSelector.UnlockPoliceVersion");
+    const long long tries =
+        Count(tapped, "CarSelector.UnlockCar") + Count(tapped, "CarSelector.UnlockPoliceVersion");
     EXPECT_GE(tries, 4);
     EXPECT_EQ(Count(tapped, "Page.Hide(moneyScreen)"), tries);
     for (std::size_t i = 1; i < tapped.size(); ++i)

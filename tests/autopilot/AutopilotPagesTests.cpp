@@ -57,7 +57,10 @@ TEST(AutopilotPages, TheButtonTappedOnEachPage) {
         // A pause it did not ask for: resume.
         {{"Pause"}, {"GoMainMenu", "UnPauseGame", "ChangeControls"}, true, "UnPauseGame"},
         // The quit question over the pause page: never quit, resume.
-        {{"Pause", "Backscreen"}, {"BackscreenQuit", "BackscreenResume", "BackscreenRate"}, true, "BackscreenResume"},
+        {{"Pause", "Backscreen"},
+         {"BackscreenQuit", "BackscreenResume", "BackscreenRate"},
+         true,
+         "BackscreenResume"},
         // Nothing it knows: no tap.
         {{"Loading"}, {}, true, ""},
     };
