@@ -153,8 +153,9 @@ void Autopilot::Poll() {
     stats_.gameSeconds += Time::DeltaTime();
     const bool survey = WantsButtons();
     const AutopilotSight sight = eyes_.Look(survey);
-    // note: bursts only in the game scene; in the title menu a random tap may quit the game.
-    if (bursts_ && sight.scene == 1 && bursts_->Poll()) {
+    // note: bursts only in the game scene; in the title menu a random tap may quit the game. In
+    // the game the quit question is the autopilot's to answer, too.
+    if (bursts_ && sight.scene == 1 && bursts_->Poll(sight.HasPage("Backscreen"))) {
         stats_.bursts = bursts_->Count();
         ++stats_.frames;
         hands_.ReleaseAll();
@@ -223,10 +224,13 @@ bool Autopilot::GarageStep(const AutopilotSight& sight) {
         }
     }
     if (!garageVisit_) {
-        if (const SeenButton* drive =
-                sight.HasPage("garageScreen") ? sight.Button("MenuLogic.OpenMapSelector") : nullptr)
-            TapButton(sight, *drive);
-        return sight.HasPage("garageScreen");
+        if (!sight.HasPage("garageScreen")) return false;
+        // Off to ride. The drive button is out of reach while a locked vehicle is on show; the
+        // back button leads to the title menu's play button then.
+        const SeenButton* leave = sight.Button("MenuLogic.OpenMapSelector");
+        if (!leave) leave = sight.Button("Page.Show(menuScreen)");
+        if (leave) TapButton(sight, *leave);
+        return true;
     }
     if (const SeenButton* enough = sight.Button("Page.Hide(moneyScreen)")) {
         // Too dear: look at the next one.
@@ -238,16 +242,22 @@ bool Autopilot::GarageStep(const AutopilotSight& sight) {
         return true;
     }
     if (!sight.HasPage("garageScreen")) return false;
+    // A locked vehicle's price, or the police version of an open one.
     const SeenButton* unlock = sight.Button("CarSelector.UnlockCar");
-    if (unlock && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+    if (!unlock) unlock = sight.Button("CarSelector.UnlockPoliceVersion");
+    if (unlock && !triedOnShow_ && unlockTapFrame_ < 0 && garageMoves_ < 12) {
         if (TapButton(sight, *unlock)) {
             unlockTapFrame_ = stats_.frames;
             moneyAtUnlock_ = sight.money;
+            triedOnShow_ = true;
             ++garageMoves_;
         }
     } else if (const SeenButton* next = sight.Button("CarSelector.MoveCar(true)");
                next && unlockTapFrame_ < 0 && garageMoves_ < 12) {
-        if (TapButton(sight, *next)) ++garageMoves_;
+        if (TapButton(sight, *next)) {
+            triedOnShow_ = false;
+            ++garageMoves_;
+        }
     } else if (unlockTapFrame_ < 0) {
         // Nothing here it can pay for yet: back to riding, and again with more money.
         garageVisit_ = false;
@@ -308,7 +318,8 @@ void Autopilot::PageStep(const AutopilotSight& sight) {
     }
     if (!sight.HasPage("OutOfFuel")) wasOutOfFuel_ = false;
     if (sight.buttons.empty()) return;
-    if (sight.HasPage("Menu")) {
+    // The game's title page, or its map choice on its own (the pause page's "choose map").
+    if (sight.HasPage("Menu") || sight.HasPage("LevelSelect")) {
         if (chosenMap_ < 0) chosenMap_ = settings_.map >= 0 ? settings_.map : (Draw() < 0.5f ? 0 : 1);
         const SeenButton* start = sight.Button(chosenMap_ == 1 ? "StartGameMap2" : "StartGameMap1");
         if (!start) start = sight.Button("StartGameMap1");
@@ -552,6 +563,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         sight.missionState.empty()) {
         garageVisit_ = true;
         garageMoves_ = 0;
+        triedOnShow_ = false;
         ++stats_.garageVisits;
         Log::Infof("Autopilot: has {} money and goes to the garage", sight.money);
     }

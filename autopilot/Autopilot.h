@@ -172,6 +172,8 @@ private:
     bool garageVisit_ = false;
     long long garageMoney_ = 0;
     int garageMoves_ = 0;
+    /// The vehicle on show was offered a tap of its buy button.
+    bool triedOnShow_ = false;
     long long unlockTapFrame_ = -1;
     long long moneyAtUnlock_ = 0;
 

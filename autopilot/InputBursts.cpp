@@ -24,7 +24,12 @@ constexpr std::array kKeys = {KeyCode::W,         KeyCode::A,         KeyCode::S
 
 }  // namespace
 
-bool InputBursts::Poll() {
+bool InputBursts::Poll(bool quitAsked) {
+    if (quitAsked) {
+        if (left_ > 0.0f) End();
+        left_ = 0.0f;
+        return false;
+    }
     if (left_ <= 0.0f) {
         if (draw_() >= kBurstsPerSecond * frameDelta_) return false;
         left_ = 0.5f + 2.5f * draw_();

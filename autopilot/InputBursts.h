@@ -19,8 +19,10 @@ public:
         : draw_(std::move(draw)), frameDelta_(frameDelta) {}
 
     /// One poll step: maybe starts a burst, feeds this frame's part of it through InputFeed.
-    /// True while a burst runs (the autopilot's hands then keep still).
-    bool Poll();
+    /// True while a burst runs (the autopilot's hands then keep still). `quitAsked`: the quit
+    /// question is on screen, where any random tap, key or pad button might answer it with yes;
+    /// a running burst ends there and none starts, the autopilot answers.
+    bool Poll(bool quitAsked = false);
     /// Bursts started so far.
     int Count() const { return bursts_; }
 

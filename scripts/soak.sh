@@ -7,7 +7,7 @@
 # or save data lost between runs (money, miles or unlocked vehicles going backwards other than
 # through a fault this script put there, or money spent in the garage).
 #
-#   scripts/soak.sh MINUTES            (SOAK_RUN_SECONDS: length of one run, default 180;
+#   scripts/soak.sh MINUTES            (SOAK_RUN_SECONDS: length of one run, default 360;
 #                                       SOAK_SEED: first seed, default 1; SOAK_KEEP=1 keeps the folder)
 set -u
 cd "$(dirname "$0")/.."
@@ -16,7 +16,10 @@ if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 1 ]; then
     echo "usage: scripts/soak.sh MINUTES   (whole minutes, 1 or more)" >&2
     exit 2
 fi
-run_seconds=${SOAK_RUN_SECONDS:-180}
+# note: a run is long enough for the autopilot to win missions, about ten minutes of game time in
+# the sanitizer build (the frames run unpaced, ~100 a second), and an hour still holds ten runs,
+# so each of the three faults comes once.
+run_seconds=${SOAK_RUN_SECONDS:-360}
 seed=${SOAK_SEED:-1}
 
 echo "soak: building the asan-ubsan preset"
@@ -45,32 +48,10 @@ fail() {
 stored_money() { "$save" decode --store "$data" 2>/dev/null | python3 -c 'import json,sys
 try: print(json.load(sys.stdin)["SavedData_Analytics"]["PlayerMoney"])
 except Exception: print("")'; }
-report_value() { python3 - "$1" "$2" <<'EOF'
-import json, sys
-try:
-    value = json.load(open(sys.argv[1]))
-    for key in sys.argv[2].split("."):
-        value = value[key]
-    print(json.dumps(value) if isinstance(value, (list, dict)) else value)
-except Exception:
-    print("")
-EOF
-}
+# A report's value at a dotted key ("" when missing, null or unreadable: not known).
+report_value() { python3 scripts/soak-report.py value "$1" "$2"; }
 # True (0) when the world's figures in the report are numbers (a NaN is written as null).
-report_finite() { python3 - "$1" <<'EOF'
-import json, sys
-text = open(sys.argv[1]).read()
-if "NaN" in text:
-    sys.exit(1)
-report = json.loads(text)
-if report.get("scene") == 1:
-    position = report.get("position")
-    if position is not None and any(v is None for v in position):
-        sys.exit(1)
-    if any(key in report and report[key] is None for key in ("speed_mph", "miles_total", "miles_session")):
-        sys.exit(1)
-EOF
-}
+report_finite() { python3 scripts/soak-report.py finite "$1"; }
 
 # After a truncated save: a short run must load the defaults (money 0) and keep the broken text
 # (under its own key or the record's), never drop it.
@@ -130,11 +111,13 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     peak=$(sed -n 's/.*peak_kb=\([0-9]*\).*/\1/p' "$work/time$run.txt" | tail -1)
     reports=$(grep -c -E "ERROR: (Address|Leak)Sanitizer|runtime error:" "$out")
     frames=$(report_value "$report" frames)
-    won=$(report_value "$report" missions_won)
+    won=$(python3 scripts/soak-report.py won "$report")
     crashes=$(report_value "$report" autopilot.crashes_survived)
     result=ok
     # timeout's 124 is the run's planned end (the game stops cleanly on SIGTERM and reports).
     if [ "$code" -ne 0 ] && [ "$code" -ne 124 ]; then fail "exit code $code (see $out)"; result=crash; fi
+    # note: nothing in a soak run asks the game to quit; a run that ends before its time quit itself.
+    if [ "$code" -eq 0 ]; then fail "the game quit by itself after ${frames:-?} frames"; result=quit; fi
     [ -s "$report" ] || { fail "no state report"; result=crash; }
     [ "$reports" -gt 0 ] && { fail "$reports sanitizer report(s) (see $out)"; result=sanitizer; }
     if [ -s "$report" ] && ! report_finite "$report"; then fail "NaN in the world"; result=nan; fi
@@ -154,10 +137,12 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
             if [ -n "$prev_money" ] && [ -n "$before_money" ] && [ "$before_money" -lt "$prev_money" ]; then
                 fail "money went back between runs: $prev_money -> $before_money"
             fi
-            if [ -n "$prev_miles" ] && [ -n "$miles" ] && python3 -c "import sys; sys.exit(0 if float('$miles') < float('$prev_miles') - 1e-3 else 1)"; then
+            # note: a value not known (no miles when the run ended outside the game scene) is no
+            # loss; the other checks still run.
+            if python3 scripts/soak-report.py went-back "$prev_miles" "$miles"; then
                 fail "miles went back: $prev_miles -> $miles"
             fi
-            if [ -n "$prev_unlocked" ] && [ -n "$unlocked" ] && python3 -c "import json,sys; sys.exit(0 if not set(json.loads('$prev_unlocked')) <= set(json.loads('$unlocked')) else 1)"; then
+            if python3 scripts/soak-report.py lost "$prev_unlocked" "$unlocked"; then
                 fail "unlocked vehicles lost: $prev_unlocked -> $unlocked"
             fi
             prev_money=$(stored_money)

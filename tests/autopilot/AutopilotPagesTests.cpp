@@ -62,6 +62,11 @@ TEST(AutopilotPages, TheButtonTappedOnEachPage) {
         {{"Ingame", "RateScreen"}, {"RateScreen.PressStar(3)", "OpenRate"}, true, "OpenRate"},
         // A pause it did not ask for: resume.
         {{"Pause"}, {"GoMainMenu", "UnPauseGame", "ChangeControls"}, true, "UnPauseGame"},
+        // The quit question over the pause page: never quit, resume.
+        {{"Pause", "Backscreen"},
+         {"BackscreenQuit", "BackscreenResume", "BackscreenRate"},
+         true,
+         "BackscreenResume"},
         // Nothing it knows: no tap.
         {{"Loading"}, {}, true, ""},
     };
@@ -85,6 +90,16 @@ TEST(AutopilotPages, ATapWaitsForTheButtonToBeSeenTwiceAndThenGoesToItsCentre) {
         autopilot.Decide(sight);
     EXPECT_EQ(autopilot.Stats().taps, 1);
     EXPECT_EQ(autopilot.Stats().refuels, 1);
+}
+
+TEST(AutopilotPages, TheMapChoiceOnItsOwnStartsTheRideAgain) {
+    // Reached from the pause page's "choose map" (a burst's random tap): no title page under it.
+    Autopilot autopilot(AutopilotSettings{.map = 0});
+    AutopilotSight sight = Showing({"LevelSelect"}, {"StartGameMap1", "PauseGame"});
+    sight.paused = true;
+    for (int i = 0; i < 3; ++i)
+        autopilot.Decide(sight);
+    EXPECT_EQ(autopilot.LastTap(), "StartGameMap1");
 }
 
 }  // namespace
