@@ -228,7 +228,7 @@ double UiPixels(const tr::UiDrawList& list) { return UiPixels(list, 0, list.indi
 void PrintUiBreakdown(const char* name, const tr::UiDrawList& list) {
     std::fprintf(stderr, "--- last frame of %s, UI draws: texture, quads, kpixels, clip\n", name);
     for (const tr::UiDrawCommand& command : list.commands) {
-        const char* texture = !command.texture             ? "(colour)"
+        const char* texture = !command.texture                ? "(colour)"
                               : command.texture->name.empty() ? "(unnamed)"
                                                               : command.texture->name.c_str();
         std::fprintf(stderr, "%-16s %5u %8.1f %s\n", texture, command.indexCount / 6,
