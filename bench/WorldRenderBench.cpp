@@ -41,6 +41,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiRoot.h"
 #include "riding/BikeControl.h"
 #include "riding/VehicleManager.h"
 #include "tools/viewer/MapViewer.h"
@@ -221,6 +222,33 @@ void PrintBreakdown(const char* name, const tr::RenderFrame& frame, const tr::Gl
                  static_cast<double>(allPixels) / screen);
 }
 
+/// Window pixels covered by the UI quads of indices [first, first + count), summed (a pixel under
+/// two quads counts twice): the blending work the UI hands the rasteriser.
+double UiPixels(const tr::UiDrawList& list, std::size_t first, std::size_t count) {
+    double pixels = 0.0;
+    for (std::size_t i = first; i + 5 < first + count && i + 5 < list.indices.size(); i += 6) {
+        const tr::UiVertex& low = list.vertices[list.indices[i]];
+        const tr::UiVertex& high = list.vertices[list.indices[i + 2]];
+        pixels += std::fabs((high.x - low.x) * (high.y - low.y));
+    }
+    return pixels;
+}
+
+double UiPixels(const tr::UiDrawList& list) { return UiPixels(list, 0, list.indices.size()); }
+
+/// The last frame's UI draws in draw order: texture, quads, pixels covered and whether clipped.
+void PrintUiBreakdown(const char* name, const tr::UiDrawList& list) {
+    std::fprintf(stderr, "--- last frame of %s, UI draws: texture, quads, kpixels, clip\n", name);
+    for (const tr::UiDrawCommand& command : list.commands) {
+        const char* texture = !command.texture                ? "(colour)"
+                              : command.texture->name.empty() ? "(unnamed)"
+                                                              : command.texture->name.c_str();
+        std::fprintf(stderr, "%-16s %5u %8.1f %s\n", texture, command.indexCount / 6,
+                     UiPixels(list, command.firstIndex, command.indexCount) / 1000.0,
+                     command.clip ? "clip" : "");
+    }
+}
+
 /// The window the runs draw in (null with the reason when there is no display).
 std::unique_ptr<tr::SdlBackend> MakeWindow(benchmark::State& state) {
     tr::SdlBackendOptions window;
@@ -248,7 +276,7 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
     const double cpuAtStart = ProcessCpuSeconds();
     const double mainCpuAtStart = ThreadCpuSeconds();
     tr::FrameTimeStats times;
-    double drawCalls = 0.0, triangles = 0.0, vertices = 0.0;
+    double drawCalls = 0.0, triangles = 0.0, vertices = 0.0, uiDraws = 0.0, uiPixels = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         tick();
@@ -261,6 +289,8 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
         drawCalls += stats.drawCalls;
         triangles += static_cast<double>(stats.triangles);
         vertices += static_cast<double>(stats.vertices);
+        uiDraws += static_cast<double>(tr::UiRoot::FrameDrawList().commands.size());
+        uiPixels += UiPixels(tr::UiRoot::FrameDrawList());
     }
     const tr::FrameTimeStats::Summary summary = times.Summarise();
     const double frames = std::max<double>(1.0, static_cast<double>(summary.frames));
@@ -277,6 +307,8 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
     state.counters["draws"] = drawCalls / frames;
     state.counters["ktris"] = triangles / frames / 1000.0;
     state.counters["kverts"] = vertices / frames / 1000.0;
+    state.counters["ui_draws"] = uiDraws / frames;
+    state.counters["ui_kpx"] = uiPixels / frames / 1000.0;
     if (const char* breakdown = std::getenv("TR_BENCH_BREAKDOWN"); breakdown && *breakdown == '1') {
         // One more frame with the pixels counted (the queries cost time, so none while timed).
         renderer.CountShadedPixels(true);
@@ -284,6 +316,7 @@ void Measure(benchmark::State& state, const char* name, tr::GlRenderer& renderer
         renderer.WaitForGpu();
         renderer.CountShadedPixels(false);
         PrintBreakdown(name, renderer.LastFrame(), renderer.LastStats());
+        PrintUiBreakdown(name, tr::UiRoot::FrameDrawList());
     }
     const std::string profile = tr::ProfileReport();
     if (!profile.empty()) std::fprintf(stderr, "--- profile of %s\n%s", name, profile.c_str());

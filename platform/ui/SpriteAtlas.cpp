@@ -166,6 +166,53 @@ std::vector<Definition> Definitions() {
     };
 }
 
+/// Plain or Clear when every texel of [x0, x1) × [y0, y1) is opaque white or fully clear.
+SpriteArea AreaOf(const Image& image, int x0, int y0, int x1, int y1) {
+    if (x0 >= x1 || y0 >= y1) return SpriteArea::Mixed;
+    bool plain = true, clear = true;
+    for (int y = y0; y < y1 && (plain || clear); ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = image.At(x, y);
+            plain = plain && p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+            clear = clear && p[3] == 0;
+        }
+    }
+    return plain ? SpriteArea::Plain : clear ? SpriteArea::Clear : SpriteArea::Mixed;
+}
+
+/// Finds the sprite's uniform parts: the sliced centre, and a rectangle grown from the middle.
+void FindUniformAreas(const Image& image, SpriteInfo& info) {
+    // note: a level-0 bilinear sample at texel coordinate t reads texels floor(t - 0.5) and the
+    // one after it, so texels [a, b) serve every sample in [a + 0.5, b - 0.5]; the areas keep to
+    // whole texels one in from that.
+    const bool sliced = info.borderLeft + info.borderRight + info.borderBottom + info.borderTop > 0;
+    if (sliced && info.width > info.borderLeft + info.borderRight &&
+        info.height > info.borderBottom + info.borderTop)
+        info.centre =
+            AreaOf(image, info.x + info.borderLeft - 1, info.y + info.borderBottom - 1,
+                   info.x + info.width - info.borderRight + 1, info.y + info.height - info.borderTop + 1);
+    int x0 = info.x + info.width / 2 - 1, x1 = x0 + 2;
+    int y0 = info.y + info.height / 2 - 1, y1 = y0 + 2;
+    const SpriteArea kind = AreaOf(image, x0, y0, x1, y1);
+    if (kind == SpriteArea::Mixed) return;
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (x0 > info.x && AreaOf(image, x0 - 1, y0, x0, y1) == kind) --x0, grew = true;
+        if (x1 < info.x + info.width && AreaOf(image, x1, y0, x1 + 1, y1) == kind) ++x1, grew = true;
+        if (y0 > info.y && AreaOf(image, x0, y0 - 1, x1, y0) == kind) --y0, grew = true;
+        if (y1 < info.y + info.height && AreaOf(image, x0, y1, x1, y1 + 1) == kind) ++y1, grew = true;
+    }
+    // Too small to be worth the extra pieces.
+    if (x1 - x0 < 6 || y1 - y0 < 6) return;
+    // At the sprite's own edge the drawn coordinates stop half a texel in, where the texel
+    // beyond is read with no weight.
+    info.inner = kind;
+    info.innerLeft = x0 == info.x ? x0 + 0.5f : x0 + 1.0f;
+    info.innerBottom = y0 == info.y ? y0 + 0.5f : y0 + 1.0f;
+    info.innerRight = x1 == info.x + info.width ? x1 - 0.5f : x1 - 1.0f;
+    info.innerTop = y1 == info.y + info.height ? y1 - 0.5f : y1 - 1.0f;
+}
+
 }  // namespace
 
 const SpriteAtlas& SpriteAtlas::Default() {
@@ -213,6 +260,7 @@ SpriteAtlas::SpriteAtlas() : image_(kAtlasSize, kAtlasSize) {
                 p[3] = static_cast<std::uint8_t>(inside * 255 / (kSamples * kSamples));
             }
         }
+        FindUniformAreas(image_, info);
         sprites_.push_back(info);
     }
     // A vertical ramp from clear (bottom) to opaque (top), for shades and fades.
@@ -225,6 +273,7 @@ SpriteAtlas::SpriteAtlas() : image_(kAtlasSize, kAtlasSize) {
                 p[3] = static_cast<std::uint8_t>(py * 255 / (gradient.height - 1));
             }
         }
+        FindUniformAreas(image_, gradient);
         sprites_.push_back(gradient);
     }
     image_.Touch();

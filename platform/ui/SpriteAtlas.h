@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,12 +9,23 @@
 
 namespace tr {
 
+/// What a part of a sprite looks like once sampled: texels of mixed colour, plain opaque white
+/// (the tint alone, no texture needed) or clear (nothing to draw).
+enum class SpriteArea : std::uint8_t { Mixed, Plain, Clear };
+
 /// One named picture in an atlas, in texels (y from the atlas's bottom row), with the borders
 /// that stay unstretched when the sprite is drawn sliced.
 struct SpriteInfo {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;
     int borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+    /// The centre piece of the sliced sprite, with the texels around it that bilinear sampling
+    /// at level 0 reads.
+    SpriteArea centre = SpriteArea::Mixed;
+    /// A rectangle inside the sprite, in atlas texel coordinates, where every bilinear sample at
+    /// level 0 reads only plain or only clear texels; Mixed when the sprite has none worth cutting.
+    SpriteArea inner = SpriteArea::Mixed;
+    float innerLeft = 0.0f, innerBottom = 0.0f, innerRight = 0.0f, innerTop = 0.0f;
 };
 
 /// The UI's sprite sheet, drawn by code at start-up: white shapes (tinted by the widgets'

@@ -29,6 +29,8 @@ struct UiMesh {
 struct UiFillContext {
     /// Window pixels per unit of the widget's own space (root scale × the widget's scale).
     float pixelsPerUnit = 1.0f;
+    /// The same along the axis where it is smaller (the widget may be scaled unevenly).
+    float minPixelsPerUnit = 1.0f;
 };
 
 }  // namespace tr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Profile.h"
 #include "platform/core/Screen.h"
@@ -225,8 +226,13 @@ void UiRoot::Build() {
         entry.widget->UpdateAnchorsForBuild(stamp);
 
     const PixelMapping toPixels{PixelSizeAdjustment(), Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+    for (Batch& batch : batches_) {
+        batch.indices.clear();
+        batch.quads.clear();
+    }
     for (BuildGroup& group : GroupByPanel(entries))
         DrawGroup(group, toPixels);
+    FlattenCommands();
     std::reverse(hitList_.begin(), hitList_.end());
 }
 
@@ -339,37 +345,45 @@ void UiRoot::DrawWidget(const BuildEntry& entry, const ClipRegion& clip, const P
     mesh_.Clear();
     UiFillContext context;
     context.pixelsPerUnit = std::fabs(scale.y) / toPixels.adjustment;
+    context.minPixelsPerUnit = std::min(std::fabs(scale.x), std::fabs(scale.y)) / toPixels.adjustment;
     widget->Fill(mesh_, context);
     for (const UiQuad& quad : mesh_.quads) {
         Color color = quad.color;
         color.a *= entry.alpha;
         if (color.a <= 0.0f) continue;
         const Image* texture = quad.texture && !quad.texture->Empty() ? quad.texture : nullptr;
-        UiDrawCommand& command = CommandFor(texture, clip);
-        AppendQuad(quad, texture, Pack(color), toPixels, position, scale);
-        command.indexCount += 6;
+        AppendQuad(quad, texture, Pack(color), clip, toPixels, position, scale);
     }
 }
 
-UiDrawCommand& UiRoot::CommandFor(const Image* texture, const ClipRegion& clip) {
-    if (!drawList_.commands.empty()) {
-        const UiDrawCommand& last = drawList_.commands.back();
-        if (last.texture == texture && last.clip == clip.clipped && last.clipX == clip.x &&
-            last.clipY == clip.y && last.clipWidth == clip.width && last.clipHeight == clip.height)
-            return drawList_.commands.back();
+std::size_t UiRoot::CommandFor(const Image* texture, const ClipRegion& clip, const UiRect& pixels) {
+    // why: a software rasteriser pays for every draw and every change of program or texture;
+    // quads that lie apart draw the same in any order, so they share their texture's draw.
+    auto overlaps = [](const UiRect& a, const UiRect& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    for (std::size_t i = drawList_.commands.size(); i-- > 0;) {
+        const UiDrawCommand& command = drawList_.commands[i];
+        if (command.texture == texture && command.clip == clip.clipped && command.clipX == clip.x &&
+            command.clipY == clip.y && command.clipWidth == clip.width && command.clipHeight == clip.height)
+            return i;
+        const std::vector<UiRect>& drawn = batches_[i].quads;
+        if (std::any_of(drawn.begin(), drawn.end(), [&](const UiRect& r) { return overlaps(r, pixels); }))
+            break;
     }
     UiDrawCommand command;
     command.texture = texture;
-    command.firstIndex = static_cast<std::uint32_t>(drawList_.indices.size());
     command.clip = clip.clipped;
     command.clipX = clip.x;
     command.clipY = clip.y;
     command.clipWidth = clip.width;
     command.clipHeight = clip.height;
-    return drawList_.commands.emplace_back(command);
+    drawList_.commands.push_back(command);
+    if (batches_.size() < drawList_.commands.size()) batches_.emplace_back();
+    return drawList_.commands.size() - 1;
 }
 
-void UiRoot::AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t rgba,
+void UiRoot::AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t rgba, const ClipRegion& clip,
                         const PixelMapping& toPixels, Vector2 position, Vector2 scale) {
     // The quad is in the widget's own units around its pivot: scaled, placed, then into pixels.
     const float tw = texture ? static_cast<float>(texture->width) : 1.0f;
@@ -378,6 +392,8 @@ void UiRoot::AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t 
     const Vector2 corners[4] = {
         {quad.x0, quad.y0}, {quad.x1, quad.y0}, {quad.x1, quad.y1}, {quad.x0, quad.y1}};
     const Vector2 uvs[4] = {{quad.u0, quad.v0}, {quad.u1, quad.v0}, {quad.u1, quad.v1}, {quad.u0, quad.v1}};
+    UiRect pixels{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     for (int k = 0; k < 4; ++k) {
         const Vector2 pixel = toPixels(position + scale * corners[k]);
         UiVertex vertex;
@@ -387,9 +403,24 @@ void UiRoot::AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t 
         vertex.v = texture ? uvs[k].y / th : 0.0f;
         vertex.rgba = rgba;
         drawList_.vertices.push_back(vertex);
+        pixels = {std::min(pixels.left, pixel.x), std::min(pixels.bottom, pixel.y),
+                  std::max(pixels.right, pixel.x), std::max(pixels.top, pixel.y)};
     }
+    const std::size_t command = CommandFor(texture, clip, pixels);
+    Batch& batch = batches_[command];
     for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
-        drawList_.indices.push_back(base + index);
+        batch.indices.push_back(base + index);
+    batch.quads.push_back(pixels);
+}
+
+void UiRoot::FlattenCommands() {
+    for (std::size_t i = 0; i < drawList_.commands.size(); ++i) {
+        UiDrawCommand& command = drawList_.commands[i];
+        const std::vector<std::uint32_t>& indices = batches_[i].indices;
+        command.firstIndex = static_cast<std::uint32_t>(drawList_.indices.size());
+        command.indexCount = static_cast<std::uint32_t>(indices.size());
+        drawList_.indices.insert(drawList_.indices.end(), indices.begin(), indices.end());
+    }
 }
 
 void UiRoot::AddHit(Widget& widget, const ClipRegion& clip, const PixelMapping& toPixels) {

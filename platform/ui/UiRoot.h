@@ -92,10 +92,13 @@ private:
     ClipRegion ClipFor(const Panel& groupPanel, const PixelMapping& toPixels) const;
     void DrawGroup(BuildGroup& group, const PixelMapping& toPixels);
     void DrawWidget(const BuildEntry& entry, const ClipRegion& clip, const PixelMapping& toPixels);
-    /// The draw command the next quad joins: the last one when texture and clip match.
-    UiDrawCommand& CommandFor(const Image* texture, const ClipRegion& clip);
-    void AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t rgba,
+    /// The draw command a quad over `pixels` joins: the latest one with its texture and clip that
+    /// nothing drawn since overlaps there (the order of overlapping quads is kept), else a new one.
+    std::size_t CommandFor(const Image* texture, const ClipRegion& clip, const UiRect& pixels);
+    void AppendQuad(const UiQuad& quad, const Image* texture, std::uint32_t rgba, const ClipRegion& clip,
                     const PixelMapping& toPixels, Vector2 position, Vector2 scale);
+    /// Lays the commands' triangles out one command after another in the draw list.
+    void FlattenCommands();
     void AddHit(Widget& widget, const ClipRegion& clip, const PixelMapping& toPixels);
 
     void SyncToScreen();
@@ -107,6 +110,12 @@ private:
     int referenceHeight_ = kDefaultReferenceHeight;
     int rootOrder_ = 0;
     UiDrawList drawList_;
+    /// While building: each command's triangles and the window rectangles of its quads.
+    struct Batch {
+        std::vector<std::uint32_t> indices;
+        std::vector<UiRect> quads;
+    };
+    std::vector<Batch> batches_;
     UiMesh mesh_;
     /// Widgets that take events, topmost first, as last drawn.
     std::vector<Drawn> hitList_;

@@ -108,6 +108,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(cloudProgram_);
     glDeleteProgram(sunProgram_);
     glDeleteProgram(uiProgram_);
+    glDeleteProgram(uiPlainProgram_);
     glDeleteProgram(linesProgram_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -128,7 +129,7 @@ bool GlRenderer::Initialise(std::string* outError) {
     for (const Wanted& w :
          {Wanted{GlShaders::Sky(), &skyProgram_}, Wanted{GlShaders::Clouds(), &cloudProgram_},
           Wanted{GlShaders::Sun(), &sunProgram_}, Wanted{GlShaders::Ui(), &uiProgram_},
-          Wanted{GlShaders::Lines(), &linesProgram_}}) {
+          Wanted{GlShaders::UiPlain(), &uiPlainProgram_}, Wanted{GlShaders::Lines(), &linesProgram_}}) {
         std::string log;
         *w.program = GlShaders::Build(w.source, GlslDialect::Core330, &log);
         if (!*w.program) {
@@ -664,10 +665,12 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_);
     // note: the list is laid out in its own target size; the window may have changed since.
     const float tw = static_cast<float>(list.targetWidth > 0 ? list.targetWidth : width);
     const float th = static_cast<float>(list.targetHeight > 0 ? list.targetHeight : height);
+    glUseProgram(uiPlainProgram_);
+    glUniform2f(Uniform(uiPlainProgram_, "uTarget"), tw, th);
+    glUseProgram(uiProgram_);
     glUniform2f(Uniform(uiProgram_, "uTarget"), tw, th);
     glUniform1i(Uniform(uiProgram_, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
@@ -679,6 +682,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
                  static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)), list.indices.data(),
                  GL_STREAM_DRAW);
     const float sx = static_cast<float>(width) / tw, sy = static_cast<float>(height) / th;
+    unsigned program = uiProgram_;
     for (const UiDrawCommand& command : list.commands) {
         if (command.indexCount == 0 ||
             static_cast<std::size_t>(command.firstIndex) + command.indexCount > list.indices.size())
@@ -692,8 +696,12 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glUniform1f(Uniform(uiProgram_, "uUseTexture"), command.texture ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, command.texture ? TextureFor(command.texture) : whiteTexture_);
+        const unsigned wanted = command.texture ? uiProgram_ : uiPlainProgram_;
+        if (wanted != program) {
+            program = wanted;
+            glUseProgram(program);
+        }
+        if (command.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
         {
             const DriverLeakScope driverDraws;
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,

@@ -102,7 +102,8 @@ private:
     };
     std::unordered_map<std::pair<unsigned, const char*>, int, PairHash> uniforms_;
 
-    unsigned skyProgram_ = 0, cloudProgram_ = 0, sunProgram_ = 0, uiProgram_ = 0, linesProgram_ = 0;
+    unsigned skyProgram_ = 0, cloudProgram_ = 0, sunProgram_ = 0, uiProgram_ = 0, uiPlainProgram_ = 0,
+             linesProgram_ = 0;
     std::shared_ptr<Mesh> skyDome_;
     std::shared_ptr<Mesh> clouds_;
     float cloudsCoverage_ = -1.0f;

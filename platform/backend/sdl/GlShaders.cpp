@@ -318,12 +318,19 @@ const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform float uUseTexture;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor;
-    if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
-    fragColor = c;
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// note: plain colour has a program of its own; a software rasteriser samples the texture even
+// behind a uniform switch, and that sampling is most of a UI pixel's cost.
+const char* const kUiPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -400,6 +407,10 @@ const ShaderSource& GlShaders::Ui() {
     static const ShaderSource s{"ui", kUiVertex, kUiFragment};
     return s;
 }
+const ShaderSource& GlShaders::UiPlain() {
+    static const ShaderSource s{"ui plain", kUiVertex, kUiPlainFragment};
+    return s;
+}
 const ShaderSource& GlShaders::Lines() {
     static const ShaderSource s{"lines", kLinesVertex, kLinesFragment};
     return s;
@@ -420,7 +431,7 @@ const std::vector<ShaderSource>& GlShaders::All() {
     static std::vector<std::string> waterDefines;
     static const std::vector<ShaderSource> all = [] {
         std::vector<ShaderSource> made;
-        made.reserve(defines.size() + 9);  // the mesh shaders, four water shaders and five others
+        made.reserve(defines.size() + 10);  // the mesh shaders, four water shaders and six others
         for (const std::string& d : defines)
             made.push_back(Mesh(d.c_str()));
         for (int fog = 0; fog <= 3; ++fog) {
@@ -431,7 +442,7 @@ const std::vector<ShaderSource>& GlShaders::All() {
         }
         for (const std::string& d : waterDefines)
             made.push_back(Water(d.c_str()));
-        made.insert(made.end(), {Sky(), Clouds(), Sun(), Ui(), Lines()});
+        made.insert(made.end(), {Sky(), Clouds(), Sun(), Ui(), UiPlain(), Lines()});
         return made;
     }();
     return all;

@@ -49,7 +49,9 @@ public:
     static const ShaderSource& Sky();
     static const ShaderSource& Clouds();
     static const ShaderSource& Sun();
+    /// The UI's triangles: tinted texture, and plain vertex colour.
     static const ShaderSource& Ui();
+    static const ShaderSource& UiPlain();
     static const ShaderSource& Lines();
     /// The version line (and, for ES, default precisions) followed by `body`.
     static std::string WithHeader(const char* body, GlslDialect dialect);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "SoftwareRaster.h"
 #include "UiFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
@@ -36,7 +37,7 @@ TEST_F(DrawListTest, SpriteLandsOnTheRightPixelsAtAnyWindowSize) {
     ASSERT_EQ(list.vertices.size(), 4u);
     ASSERT_EQ(list.indices.size(), 6u);
     ASSERT_EQ(list.commands.size(), 1u);
-    EXPECT_EQ(list.commands[0].texture, &SpriteAtlas::Default().Texture());
+    EXPECT_EQ(list.commands[0].texture, nullptr) << "plain white: drawn without sampling the atlas";
     EXPECT_FALSE(list.commands[0].clip);
     EXPECT_EQ(list.vertices[0].x, 590.0f);
     EXPECT_EQ(list.vertices[0].y, 310.0f);
@@ -97,19 +98,23 @@ TEST_F(DrawListTest, SmallPageWithPanelClipSpritesAndAYellowRun) {
     const int glyphs = static_cast<int>(std::string("FuelLOWnow").size());
     EXPECT_EQ(list.vertices.size(), static_cast<std::size_t>(4 * (1 + 9 + glyphs + 1)));
     EXPECT_EQ(list.indices.size(), list.vertices.size() / 4 * 6);
-    // Star, then the panel's sprites and glyphs: atlas (unclipped), atlas (clipped), font, atlas.
-    ASSERT_EQ(list.commands.size(), 4u);
+    // Star, then the panel's sprites and glyphs: atlas (unclipped), atlas (clipped), the panel's
+    // plain centre, font, atlas (the icon lies on that centre, so it keeps its place after it).
+    ASSERT_EQ(list.commands.size(), 5u);
     EXPECT_FALSE(list.commands[0].clip);
     EXPECT_EQ(list.commands[0].texture, &SpriteAtlas::Default().Texture());
-    for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(list.commands[1].texture, &SpriteAtlas::Default().Texture());
+    EXPECT_EQ(list.commands[2].texture, nullptr);
+    EXPECT_EQ(list.commands[4].texture, &SpriteAtlas::Default().Texture());
+    for (std::size_t i = 1; i < 5; ++i) {
         EXPECT_TRUE(list.commands[i].clip);
         EXPECT_EQ(list.commands[i].clipX, 440);
         EXPECT_EQ(list.commands[i].clipY, 360);
         EXPECT_EQ(list.commands[i].clipWidth, 400);
         EXPECT_EQ(list.commands[i].clipHeight, 200);
     }
-    EXPECT_EQ(list.commands[2].texture, &Font::Regular()->Atlas());
-    EXPECT_EQ(list.commands[2].indexCount, static_cast<std::uint32_t>(6 * glyphs));
+    EXPECT_EQ(list.commands[3].texture, &Font::Regular()->Atlas());
+    EXPECT_EQ(list.commands[3].indexCount, static_cast<std::uint32_t>(6 * glyphs));
     EXPECT_EQ(CountVertices(list, Rgba(255, 255, 0, 255)), 4 * 3) << "the three glyphs of the yellow run";
     EXPECT_EQ(CountVertices(list, Rgba(255, 255, 255, 255)), 4 * (glyphs - 3 + 2))
         << "white glyphs, icon, star";
@@ -169,6 +174,169 @@ TEST_F(DrawListTest, SpriteAtlasHasTheGamesIcons) {
     world.Step(2);
     EXPECT_EQ(world.CountLog(LogSeverity::Warning, "No Such Sprite"), 1) << "warned once";
     EXPECT_EQ(UiRoot::FrameDrawList().commands[0].texture, nullptr) << "drawn as a plain box";
+}
+
+// Sprites drawn large are cut around their plain middle (drawn in the tint, without the texture)
+// or their clear middle (left out); the picture is the one the whole textured quad gives.
+TEST_F(DrawListTest, SpritesCutAroundAPlainOrClearMiddleLookTheSame) {
+    struct Case {
+        const char* sprite;
+        SpriteType type;
+        float size;
+        SpriteArea middle;  // Mixed: drawn whole
+    };
+    const Case cases[] = {
+        {"Circle", SpriteType::Simple, 230, SpriteArea::Plain},
+        {"Ring", SpriteType::Simple, 96, SpriteArea::Clear},
+        {"Knob", SpriteType::Simple, 150, SpriteArea::Plain},
+        {"White", SpriteType::Filled, 120, SpriteArea::Plain},
+        {"Circle", SpriteType::Simple, 40, SpriteArea::Mixed},    // smaller than its texels
+        {"Gradient", SpriteType::Simple, 64, SpriteArea::Mixed},  // no uniform middle
+        {"Button", SpriteType::Sliced, 130, SpriteArea::Plain},
+        {"Frame", SpriteType::Sliced, 220, SpriteArea::Clear},
+    };
+    const SpriteAtlas& atlas = SpriteAtlas::Default();
+    const Image& texture = atlas.Texture();
+    auto& sprite = Add<Sprite>("sprite", nullptr, {10, -20, 0});
+    sprite.SetColor(Color(0.9f, 0.3f, 0.1f, 1.0f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        sprite.SetSpriteName(c.sprite);
+        sprite.SetType(c.type);
+        sprite.SetSize(c.size, c.size);
+        world.Step();
+        const UiDrawList& list = UiRoot::FrameDrawList();
+        const auto plain = std::count_if(list.commands.begin(), list.commands.end(),
+                                         [](const UiDrawCommand& command) { return !command.texture; });
+        EXPECT_EQ(plain, c.middle == SpriteArea::Plain ? 1 : 0);
+        const std::size_t whole = c.type == SpriteType::Sliced ? 9 : 1;
+        const std::size_t quads = list.indices.size() / 6;
+        if (c.middle == SpriteArea::Mixed) {
+            EXPECT_EQ(quads, whole);
+        } else if (c.middle == SpriteArea::Clear) {
+            EXPECT_EQ(quads, 8u);
+        }
+        if (c.type == SpriteType::Sliced) {
+            // The middle of the picture: the tint, or the background through the frame.
+            const Image drawn = test::RasteriseDrawList(list);
+            const std::uint8_t* middle = drawn.At(640 + 10, 360 - 20);
+            EXPECT_EQ(middle[0], c.middle == SpriteArea::Plain ? 230 : 40);
+            continue;
+        }
+        // The same sprite as one textured quad over the same pixels.
+        const SpriteInfo& info = *atlas.Find(c.sprite);
+        UiDrawList reference;
+        reference.targetWidth = list.targetWidth;
+        reference.targetHeight = list.targetHeight;
+        const float x0 = 650 - c.size / 2, y0 = 340 - c.size / 2, x1 = x0 + c.size, y1 = y0 + c.size;
+        const float u0 = (info.x + 0.5f) / texture.width, v0 = (info.y + 0.5f) / texture.height;
+        const float u1 = (info.x + info.width - 0.5f) / texture.width;
+        const float v1 = (info.y + info.height - 0.5f) / texture.height;
+        const std::uint32_t rgba = list.vertices[0].rgba;
+        reference.vertices = {
+            {x0, y0, u0, v0, rgba}, {x1, y0, u1, v0, rgba}, {x1, y1, u1, v1, rgba}, {x0, y1, u0, v1, rgba}};
+        reference.indices = {0, 1, 2, 0, 2, 3};
+        reference.commands = {UiDrawCommand{&texture, 0, 6}};
+        const Image expected = test::RasteriseDrawList(reference);
+        const Image drawn = test::RasteriseDrawList(list);
+        // note: this raster samples the nearest texel, so a texel boundary that falls on a pixel
+        // centre can flip where a piece now ends; the real sampler blends and shows nothing.
+        int differing = 0;
+        for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
+            differing += drawn.pixels[i] != expected.pixels[i];
+        EXPECT_LT(differing, c.size / 4);
+        const std::uint8_t* middle = drawn.At(650, 340);
+        const std::uint8_t* before = expected.At(650, 340);
+        EXPECT_TRUE(std::equal(middle, middle + 4, before)) << "the middle itself";
+    }
+}
+
+// Every bilinear sample of the full-size level inside a sprite's uniform areas reads only texels
+// of that kind, so leaving the texture out there changes no pixel.
+TEST_F(DrawListTest, UniformAreasReadOnlyUniformTexels) {
+    const SpriteAtlas& atlas = SpriteAtlas::Default();
+    const Image& texture = atlas.Texture();
+    auto uniform = [&](SpriteArea area, float left, float bottom, float right, float top) {
+        // A sample at t reads texels floor(t - 0.5) and the next, the next one with weight 0 at
+        // whole t - 0.5.
+        for (int y = static_cast<int>(std::floor(bottom - 0.5f));
+             y <= static_cast<int>(std::ceil(top - 0.5f)); ++y) {
+            for (int x = static_cast<int>(std::floor(left - 0.5f));
+                 x <= static_cast<int>(std::ceil(right - 0.5f)); ++x) {
+                const std::uint8_t* p = texture.At(x, y);
+                const bool ok = area == SpriteArea::Plain
+                                    ? p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255
+                                    : p[3] == 0;
+                if (!ok) return false;
+            }
+        }
+        return true;
+    };
+    int inner = 0, centres = 0;
+    for (const std::string& name : atlas.Names()) {
+        SCOPED_TRACE(name);
+        const SpriteInfo& info = *atlas.Find(name);
+        if (info.inner != SpriteArea::Mixed) {
+            ++inner;
+            EXPECT_GE(info.innerLeft, info.x + 0.5f);
+            EXPECT_LE(info.innerRight, info.x + info.width - 0.5f);
+            EXPECT_TRUE(
+                uniform(info.inner, info.innerLeft, info.innerBottom, info.innerRight, info.innerTop));
+        }
+        if (info.centre != SpriteArea::Mixed) {
+            ++centres;
+            EXPECT_TRUE(uniform(info.centre, static_cast<float>(info.x + info.borderLeft),
+                                static_cast<float>(info.y + info.borderBottom),
+                                static_cast<float>(info.x + info.width - info.borderRight),
+                                static_cast<float>(info.y + info.height - info.borderTop)));
+        }
+    }
+    EXPECT_GE(inner, 5) << "circles, rings, knobs, the coin and plain white";
+    EXPECT_EQ(centres, 4) << "button, panel, frame and bar";
+}
+
+// Quads that lie apart share their texture's draw whatever was drawn between them; a quad over
+// something drawn since keeps its place after it.
+TEST_F(DrawListTest, QuadsJoinAnEarlierDrawOnlyWhenNothingSinceLiesUnderThem) {
+    ASSERT_NE(Font::Regular(), nullptr);
+    const Image* atlas = &SpriteAtlas::Default().Texture();
+    const Image* font = &Font::Regular()->Atlas();
+    struct Case {
+        const char* name;
+        float lastX;  // of the second picture; the text is at 0
+        std::vector<const Image*> textures;
+    };
+    const Case cases[] = {
+        {"apart", 300, {atlas, font}},
+        {"over the text", 0, {atlas, font, atlas}},
+    };
+    // note: the gradient has no uniform middle, so each picture stays one textured quad.
+    auto& first = Add<Sprite>("first", nullptr, {-300, 0, 0});
+    first.SetSpriteName("Gradient");
+    first.SetSize(100, 100);
+    auto& text = Add<Label>("text");
+    text.SetSize(200, 60);
+    text.SetText("Hello");
+    auto& last = Add<Sprite>("last");
+    last.SetSpriteName("Gradient");
+    last.SetSize(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        last.GetTransform().SetLocalPosition({c.lastX, 0, 0});
+        world.Step();
+        const UiDrawList& list = UiRoot::FrameDrawList();
+        std::vector<const Image*> textures;
+        for (const UiDrawCommand& command : list.commands)
+            textures.push_back(command.texture);
+        EXPECT_EQ(textures, c.textures);
+        EXPECT_EQ(list.commands.front().indexCount, c.textures.size() == 2 ? 12u : 6u);
+        std::uint32_t next = 0;
+        for (const UiDrawCommand& command : list.commands) {
+            EXPECT_EQ(command.firstIndex, next) << "commands lie one after another";
+            next += command.indexCount;
+        }
+        EXPECT_EQ(next, list.indices.size());
+    }
 }
 
 TEST_F(DrawListTest, RootsMergeInOrderAndTheListClearsWithoutRoots) {

@@ -258,6 +258,7 @@ TEST_F(GlRendererTest, UiListsBlendAndClipOverTheScene) {
     }
     quad(64, 0, 32, 32, 0xFFFFFFFFu, false);  // textured: blue from the picture
     list.commands.back().texture = &texture;
+    quad(96, 0, 32, 32, 0xFFFFFFFFu, false);  // plain white again after the picture
     const int token = Renderer::AddUiSource([&] { return &list; });
     const Image picture = Draw();
     Renderer::RemoveUiSource(token);
@@ -266,6 +267,7 @@ TEST_F(GlRendererTest, UiListsBlendAndClipOverTheScene) {
     EXPECT_NEAR(At(picture, 10, 10).r, 128, 3);
     EXPECT_GT(At(picture, 80, 10).b, 250);
     EXPECT_LT(At(picture, 80, 10).r, 5);
+    EXPECT_GT(At(picture, 110, 10).r, 250) << "plain colour, not the picture drawn before it";
 
     // A list whose indices run past its vertices is refused rather than read out of bounds.
     list.indices.push_back(1000);
