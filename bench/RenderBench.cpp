@@ -37,14 +37,21 @@ void BuildBoxGrid(tr::Engine& engine, int side) {
     }
 }
 
-// The drawn frame's culling and batching of the grid.
-void CollectManyRenderers(benchmark::State& state) {
-    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+/// A headless engine holding the grid of boxes.
+struct BoxGridScene {
+    explicit BoxGridScene(int side) {
+        tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
+        engine.SetBackend(&backend);
+        BuildBoxGrid(engine, side);
+    }
     tr::Engine engine;
     tr::HeadlessBackend backend;
-    engine.SetBackend(&backend);
+};
+
+// The drawn frame's culling and batching of the grid.
+void CollectManyRenderers(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    BuildBoxGrid(engine, side);
+    const BoxGridScene scene(side);
     tr::RenderCollector collector;
     tr::RenderFrame frame;
     for (auto _ : state) {
@@ -58,12 +65,8 @@ BENCHMARK(CollectManyRenderers)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond
 
 // What a headless frame adds: the same culling of the grid for the visibility notices only.
 void HeadlessVisibilityOfManyRenderers(benchmark::State& state) {
-    tr::Log::SetPrintThreshold(tr::LogSeverity::Error);
-    tr::Engine engine;
-    tr::HeadlessBackend backend;
-    engine.SetBackend(&backend);
     const int side = static_cast<int>(state.range(0));
-    BuildBoxGrid(engine, side);
+    const BoxGridScene scene(side);
     tr::RenderCollector collector;
     for (auto _ : state)
         collector.UpdateVisibility(1280, 720, {});
