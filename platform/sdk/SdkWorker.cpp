@@ -17,7 +17,15 @@ struct Workers {
     std::vector<SdkWorker*> all;
     std::atomic<bool> stepped{false};
     std::atomic<double> steppedNow{0.0};
+    /// Counts the advances of the stepped clock. A task posted from outside the workers waits for
+    /// the next advance even when it is due already: run at once, its answer would reach the main
+    /// thread in this frame or the next as the threads happen to race.
+    std::atomic<std::uint64_t> advances{0};
 };
+
+/// True on a worker's thread: tasks posted from there (follow-ups, during an advance) may run
+/// within the same advance.
+thread_local bool tOnWorker = false;
 
 Workers& Shared() {
     static Workers workers;
@@ -56,8 +64,10 @@ void SdkWorker::Post(double delaySeconds, Task task) {
     const auto delay = std::chrono::duration<double>(seconds);
     {
         std::lock_guard lock(mutex_);
+        const std::uint64_t released = Shared().advances.load() + (tOnWorker ? 0 : 1);
         tasks_.push_back(Entry{Clock::now() + std::chrono::duration_cast<Clock::duration>(delay),
-                               Shared().steppedNow.load() + seconds, nextOrder_++, std::move(task)});
+                               Shared().steppedNow.load() + seconds, released, nextOrder_++,
+                               std::move(task)});
     }
     wake_.notify_all();
 }
@@ -85,6 +95,7 @@ void SdkWorker::AdvanceSteppedClock(double seconds) {
     if (!shared.stepped) return;
     if (seconds > shared.steppedNow) shared.steppedNow = seconds;
     std::lock_guard lock(shared.mutex);
+    ++shared.advances;
     for (SdkWorker* worker : shared.all)
         worker->Wake();
     // why: a task may post a follow-up due at once, even to another worker; passes repeat until
@@ -115,13 +126,22 @@ void SdkWorker::WaitSteppedIdle() {
 std::vector<SdkWorker::Entry>::iterator SdkWorker::NextDue(Clock::time_point& outWake) {
     outWake = Clock::time_point::max();
     if (tasks_.empty()) return tasks_.end();
-    const bool stepped = Shared().stepped;
-    auto next = std::min_element(tasks_.begin(), tasks_.end(), [stepped](const Entry& a, const Entry& b) {
-        if (stepped && a.steppedDue != b.steppedDue) return a.steppedDue < b.steppedDue;
-        if (!stepped && a.due != b.due) return a.due < b.due;
-        return a.order < b.order;
+    if (Shared().stepped) {
+        // Due by the clock and released by an advance; the earliest first, equal times in order.
+        const double now = Shared().steppedNow;
+        const std::uint64_t advances = Shared().advances;
+        auto next = tasks_.end();
+        for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+            if (it->steppedDue > now || it->releasedAt > advances) continue;
+            if (next == tasks_.end() || it->steppedDue < next->steppedDue ||
+                (it->steppedDue == next->steppedDue && it->order < next->order))
+                next = it;
+        }
+        return next;
+    }
+    auto next = std::min_element(tasks_.begin(), tasks_.end(), [](const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    if (stepped) return next->steppedDue <= Shared().steppedNow ? next : tasks_.end();
     if (next->due > Clock::now()) {
         outWake = next->due;
         return tasks_.end();
@@ -130,6 +150,7 @@ std::vector<SdkWorker::Entry>::iterator SdkWorker::NextDue(Clock::time_point& ou
 }
 
 void SdkWorker::Run() {
+    tOnWorker = true;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         Clock::time_point wake;

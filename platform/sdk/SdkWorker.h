@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -17,7 +18,8 @@ namespace tr {
 /// frame loop moves (AdvanceSteppedClock), which then waits until every worker has run what fell
 /// due. An answer then arrives in the same frame on every run, whatever the machine's speed, so a
 /// headless run with a fixed frame delta stays reproducible while the answers still come from
-/// another thread.
+/// another thread. A task posted during a frame (not by a worker task) waits for the next advance
+/// even when it is due at once: run straight away, its answer would race the frame's own work.
 class SdkWorker {
 public:
     using Task = std::function<void()>;
@@ -49,6 +51,8 @@ private:
         Clock::time_point due;
         /// Due time on the stepped clock, seconds.
         double steppedDue;
+        /// On the stepped clock the task runs no earlier than this advance of the clock.
+        std::uint64_t releasedAt;
         std::uint64_t order;
         Task task;
     };

@@ -183,6 +183,19 @@ TEST(SdkWorkerTest, OnTheSteppedClockTasksRunWhenTheClockIsAdvancedPastThem) {
         std::lock_guard lock(mutex);
         EXPECT_EQ(ran, (std::vector<int>{1, 10, 2}));
     }
+    // A task posted during a frame, due at once, waits for the next advance (run at once, its
+    // answer would reach this frame or the next as the threads race).
+    worker.Post(0.0, add(4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(ran, (std::vector<int>{1, 10, 2})) << "a task posted between advances waits for the next";
+    }
+    SdkWorker::AdvanceSteppedClock(SdkWorker::SteppedNow());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(ran, (std::vector<int>{1, 10, 2, 4}));
+    }
     SdkWorker::UseSteppedClock(false);
     worker.Post(0.0, add(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
