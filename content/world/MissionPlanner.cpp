@@ -115,8 +115,16 @@ private:
     void LayCourse(MissionPointBlueprint& point, const Spot& spot);
     /// Cones mark the gate posts; drift gates get a slalom in front and every other parkour gate a
     /// barrel.
-    static void AddGateObstacles(CourseBlueprint& course, MissionKind kind, const CheckpointBlueprint& gate,
-                                 const Vector3& gateAt, const Vector3& direction, int index);
+    void AddGateObstacles(CourseBlueprint& course, MissionKind kind, const CheckpointBlueprint& gate,
+                          const Vector3& gateAt, const Vector3& direction, int index) const;
+    /// `p` moved onto the road surface, `above` metres over it. A lane runs straight between its
+    /// end points while the road it lies on follows the ground, so in a dip or over a crest the
+    /// lane's own height is off by up to a metre: triggers and gates are set from the surface.
+    Vector3 OnRoad(const Vector3& p, float above) const {
+        const float surface =
+            map_.Terrain ? static_cast<float>(map_.Terrain->RoadSurfaceHeight(p.x, p.z)) : p.y;
+        return {p.x, surface + above, p.z};
+    }
 
     MapBlueprint& map_;
     RandomStream& random_;
@@ -178,7 +186,7 @@ MissionPointBlueprint MissionPlacer::MakePoint(MissionKind kind, const LaneBluep
     const Vector3 ahead = LanePoint(lane, 0.52f) - LanePoint(lane, 0.48f);
     const Vector3 dir = Vector3{ahead.x, 0.0f, ahead.z}.Normalized();
     point.HeadingDegrees = HeadingOf(dir);
-    point.Position = at + Vector3{0.0f, 2.0f, 0.0f};
+    point.Position = OnRoad(at, 2.0f);
     point.TriggerSize = {8.0f, 4.0f, 6.0f};
     point.HasRing = kind != MissionKind::SpeedCheck || number % 2 == 1;
     return point;
@@ -211,7 +219,7 @@ void MissionPlacer::LayCourse(MissionPointBlueprint& point, const Spot& spot) {
     CourseBlueprint& course = point.Course;
     LaneWalker walker(map_, random_, spot.road, spot.lane, 0.5f);
     Vector3 direction;
-    course.SpawnPosition = walker.Advance(25.0f, direction) + Vector3{0.0f, 0.3f, 0.0f};
+    course.SpawnPosition = OnRoad(walker.Advance(25.0f, direction), 0.3f);
     course.SpawnHeadingDegrees = HeadingOf(direction);
     const float spacing =
         kind == MissionKind::TimeTrial ? 220.0f : (kind == MissionKind::Drift ? 150.0f : 120.0f);
@@ -219,7 +227,7 @@ void MissionPlacer::LayCourse(MissionPointBlueprint& point, const Spot& spot) {
     for (int c = 0; c < point.Checkpoints; ++c) {
         if (kind == MissionKind::Parkour) {
             // A ramp half way to the gate, square on the lane.
-            const Vector3 rampAt = walker.Advance(spacing * 0.5f, direction);
+            const Vector3 rampAt = OnRoad(walker.Advance(spacing * 0.5f, direction), 0.0f);
             RampBlueprint ramp;
             ramp.Base = rampAt;
             ramp.HeadingDegrees = HeadingOf(direction);
@@ -230,7 +238,7 @@ void MissionPlacer::LayCourse(MissionPointBlueprint& point, const Spot& spot) {
             course.Ramps.push_back(ramp);
         }
         const Vector3 gateAt =
-            walker.Advance(kind == MissionKind::Parkour ? spacing * 0.5f : spacing, direction);
+            OnRoad(walker.Advance(kind == MissionKind::Parkour ? spacing * 0.5f : spacing, direction), 0.0f);
         total += spacing;
         CheckpointBlueprint gate;
         gate.Position = gateAt + Vector3{0.0f, 2.5f, 0.0f};
@@ -247,13 +255,13 @@ void MissionPlacer::LayCourse(MissionPointBlueprint& point, const Spot& spot) {
 
 void MissionPlacer::AddGateObstacles(CourseBlueprint& course, MissionKind kind,
                                      const CheckpointBlueprint& gate, const Vector3& gateAt,
-                                     const Vector3& direction, int index) {
+                                     const Vector3& direction, int index) const {
     const Vector3 right{direction.z, 0.0f, -direction.x};
     for (float side : {-1.0f, 1.0f}) {
         PropBlueprint cone;
         cone.Kind = PropKind::Cone;
         cone.Mass = 4.0f;
-        cone.Position = gateAt + right * (side * (gate.Size.x * 0.5f));
+        cone.Position = OnRoad(gateAt + right * (side * (gate.Size.x * 0.5f)), 0.0f);
         course.Obstacles.push_back(cone);
     }
     if (kind == MissionKind::Drift) {
@@ -261,7 +269,8 @@ void MissionPlacer::AddGateObstacles(CourseBlueprint& course, MissionKind kind,
             PropBlueprint cone;
             cone.Kind = PropKind::Cone;
             cone.Mass = 4.0f;
-            cone.Position = gateAt - direction * (12.0f * s) + right * (s % 2 == 0 ? 2.0f : -2.0f);
+            cone.Position =
+                OnRoad(gateAt - direction * (12.0f * s) + right * (s % 2 == 0 ? 2.0f : -2.0f), 0.0f);
             course.Obstacles.push_back(cone);
         }
     }
@@ -269,7 +278,7 @@ void MissionPlacer::AddGateObstacles(CourseBlueprint& course, MissionKind kind,
         PropBlueprint barrel;
         barrel.Kind = PropKind::Barrel;
         barrel.Mass = 30.0f;
-        barrel.Position = gateAt - direction * 20.0f + right * 3.0f;
+        barrel.Position = OnRoad(gateAt - direction * 20.0f + right * 3.0f, 0.0f);
         course.Obstacles.push_back(barrel);
     }
 }

@@ -86,6 +86,32 @@ TEST_P(GeneratedContent, MissionPointsOfEveryKindWithTheirValues) {
         EXPECT_EQ(kinds[static_cast<std::size_t>(kind)], perKind) << "kind " << kind;
 }
 
+// A rider on the road passes through every trigger and gate wherever the road dips or crests:
+// each box reaches from below the road surface to above a rider's head, and a course starts just
+// above the road.
+TEST_P(GeneratedContent, TriggersAndGatesSitOnTheRoadBeneathThem) {
+    const MapBlueprint& map = Map();
+    const auto surface = [&](const Vector3& p) {
+        return static_cast<float>(map.Terrain->RoadSurfaceHeight(p.x, p.z));
+    };
+    const auto reachesARider = [&](const Vector3& centre, const Vector3& size) {
+        const float road = surface(centre);
+        return centre.y - size.y * 0.5f <= road + 0.2f && centre.y + size.y * 0.5f >= road + 2.0f;
+    };
+    for (const MissionPointBlueprint& point : map.MissionPoints) {
+        EXPECT_TRUE(reachesARider(point.Position, point.TriggerSize))
+            << point.Name << " trigger at " << point.Position.y << ", road " << surface(point.Position);
+        for (const CheckpointBlueprint& gate : point.Course.Checkpoints)
+            EXPECT_TRUE(reachesARider(gate.Position, gate.Size))
+                << point.Name << " gate at " << gate.Position.y << ", road " << surface(gate.Position);
+        if (point.Kind != MissionKind::SpeedCheck) {
+            const float above = point.Course.SpawnPosition.y - surface(point.Course.SpawnPosition);
+            EXPECT_TRUE(above > 0.0f && above < 1.0f)
+                << point.Name << " starts " << above << " m above the road";
+        }
+    }
+}
+
 TEST_P(GeneratedContent, MissionTriggersInTheSceneWithMarkersAndCourses) {
     test::TestWorld world;
     const MapBlueprint& map = Map();
