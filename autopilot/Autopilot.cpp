@@ -35,6 +35,7 @@ constexpr float kCornerGrip = 5.0f;
 /// Braking counted on before a corner, m/s²: what the bike's brake gives on the flat with a margin
 /// for bumps, slopes and the brake key's ramp.
 constexpr float kBraking = 5.0f;
+constexpr float kBrakingHard = 8.0f;
 /// Distance a corner is looked for ahead, metres (the stop from the top speed, with a margin).
 constexpr float kProfileReach = 260.0f;
 /// Cruising speed on the roads and on a course, mph.
@@ -46,9 +47,25 @@ constexpr float kMphPerMetrePerSecond = 2.23694f;
 constexpr float kTrafficStandMph = 3.0f;
 constexpr float kTrafficWaitSeconds = 4.0f;
 constexpr float kPassMph = 8.0f;
+/// Traffic ahead within this many metres sets the rider's speed; on the last stretch of a speed
+/// check, ridden well above cruising speed, traffic is watched for up to kTrafficFar metres ahead,
+/// the stop from the speed ridden with a margin.
+constexpr float kTrafficNear = 40.0f;
+constexpr float kTrafficFar = 130.0f;
+constexpr float kTrafficReachSeconds = 2.5f;
+/// On a speed check's run-in, between kHoldBackFrom and kHoldBackTo metres from the check, slower
+/// traffic in the rider's lane that it cannot pass is let kHoldBackLead metres ahead first: from a standstill
+/// there the bike reaches the check at speed before it catches up with traffic riding at about
+/// 35 mph that far ahead.
+constexpr float kHoldBackFrom = 200.0f;
+constexpr float kHoldBackTo = 400.0f;
+constexpr float kHoldBackLead = 170.0f;
 /// Held up this long by slower traffic ahead, the rider overtakes it one lane's width to the left,
 /// for at most kOvertakeSeconds; seconds and metres.
 constexpr float kOvertakeAfterSeconds = 1.0f;
+/// Seconds held up on the last stretch of a speed check before overtaking: there every second
+/// behind slower traffic is speed lost at the check.
+constexpr float kOvertakeAfterSecondsFlatOut = 0.3f;
 constexpr float kOvertakeSeconds = 12.0f;
 constexpr float kOvertakeShift = 3.6f;
 /// Half the width of the strip the rider keeps clear, metres: a car whose middle is within it,
@@ -769,13 +786,41 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     // what corners it has.
     const bool flatOut = speedRun && toGoal < 500.0f;
     float sharpest = 0.0f;
+    // note: while overtaking, corners are measured from the rider's foot on the route's line:
+    // from the rider, a lane to the side, the way to a waypoint close ahead looks like a sharp
+    // turn. Otherwise from the rider: wide out of a bend, the way back is a turn to slow for.
     float wanted = ProfileSpeed(
-        route_, progress_, position,
+        route_, progress_, overtakeShift_ != 0.0f ? position - across * lateral : position,
         flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
         sharpest);
     const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
-    float trafficLimit = TrafficLimit(sight, steer, overtakeShift_ != 0.0f);
-    Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral);
+    // The nearest vehicle ahead in the lane, and its speed from how fast the gap to it closes.
+    const float gap = TrafficGap(sight, along, lateral);
+    if (gap < 1000.0f && leadGap_ < 1000.0f && std::fabs(gap - leadGap_) < 5.0f) {
+        const float closing = (leadGap_ - gap) / settings_.frameDelta;
+        leadSpeed_ += 0.1f * (std::max(0.0f, speed - closing) - leadSpeed_);
+    } else {
+        leadSpeed_ = 0.0f;
+    }
+    leadGap_ = gap;
+    const float reach =
+        flatOut ? std::clamp(speed * kTrafficReachSeconds, kTrafficNear, kTrafficFar) : kTrafficNear;
+    // note: flat out into a speed check the bike is braked as hard as it brakes (it slows from
+    // over 100 mph at 10 m/s² and more): the speed at the check is what counts.
+    float trafficLimit = TrafficLimit(sight, steer, overtakeShift_ != 0.0f, reach, flatOut ? kBrakingHard : kBraking);
+    Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral, flatOut, reach);
+    // Slower traffic ahead on a speed check's run-in with no way past: ease off and let it get
+    // away while there is still room behind it to build up the speed.
+    if (flatOut && overtakeShift_ == 0.0f && toGoal > kHoldBackFrom && toGoal < kHoldBackTo &&
+        leadGap_ < kHoldBackLead) {
+        // note: once holding back it waits for the gap even if the lane beside clears meanwhile:
+        // passing from a standstill takes longer than the lead takes to get away.
+        holdingBack_ =
+            holdingBack_ || !LaneClear(sight, along, -kOvertakeShift, lateral, 10.0f, kTrafficFar);
+    } else {
+        holdingBack_ = false;
+    }
+    if (holdingBack_) wanted = 0.0f;
     // A vehicle standing in the way (waiting at a junction, or for the rider to go first) is
     // passed at a walk once the rider has waited behind it a while.
     if (trafficLimit >= kTrafficStandMph)
@@ -852,7 +897,8 @@ std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector
     return route;
 }
 
-float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const {
+float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking, float reach,
+                              float braking) const {
     float limit = 1000.0f;
     const Vector3 right{sight.forward.z, 0.0f, -sight.forward.x};
     const float width = overtaking ? kInTheWayOvertaking : kInTheWay;
@@ -860,12 +906,30 @@ float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bo
         const Vector3 rel = Flat(roads_.Delta(sight.position, car));
         const float ahead = Vector3::Dot(rel, sight.forward);
         const float side = Vector3::Dot(rel, right);
-        if (ahead < 2.0f || ahead > 40.0f || std::fabs(side) > width) continue;
+        if (ahead < 2.0f || ahead > kTrafficNear || std::fabs(side) > width) continue;
         // Slow to about the gap's worth of speed and lean away from the car.
         limit = std::min(limit, std::max(0.0f, (ahead - 6.0f) * 1.2f));
         if (ahead < 25.0f) inOutSteer = std::clamp(inOutSteer + (side > 0.0f ? -0.35f : 0.35f), -1.0f, 1.0f);
     }
+    // Further off, the vehicle ahead in the lane (found along the route's line: from the rider's
+    // heading a car that far off swings in and out of the strip) sets the speed from which the
+    // bike still slows to its speed within the gap.
+    if (leadGap_ > kTrafficNear && leadGap_ < reach && !overtaking) {
+        const float gap = leadGap_ - 6.0f;
+        limit = std::min(limit, std::sqrt(leadSpeed_ * leadSpeed_ + 2.0f * braking * gap) * kMphPerMetrePerSecond);
+    }
     return limit;
+}
+
+float Autopilot::TrafficGap(const AutopilotSight& sight, const Vector3& way, float lateral) const {
+    const Vector3 right{way.z, 0.0f, -way.x};
+    float gap = 1000.0f;
+    for (const Vector3& car : sight.traffic) {
+        const Vector3 rel = Flat(roads_.Delta(sight.position, car));
+        const float along = Vector3::Dot(rel, way);
+        if (along > 0.0f && std::fabs(Vector3::Dot(rel, right) + lateral) < kInTheWay) gap = std::min(gap, along);
+    }
+    return gap;
 }
 
 bool Autopilot::LaneClear(const AutopilotSight& sight, const Vector3& way, float offset, float lateral,
@@ -883,7 +947,12 @@ bool Autopilot::LaneClear(const AutopilotSight& sight, const Vector3& way, float
 }
 
 void Autopilot::Overtake(const AutopilotSight& sight, const Vector3& way, float wanted, float trafficLimit,
-                         float sharpest, float toGoal, float lateral) {
+                         float sharpest, float toGoal, float lateral, bool flatOut, float reach) {
+    // note: a marker is reached in its lane, so an overtake starts and ends well before it; a
+    // speed check's trigger spans the lane beside it too, so on its run-in the rider overtakes up
+    // to it and through it.
+    const float noStartWithin = flatOut ? 20.0f : 80.0f;
+    const float endWithin = flatOut ? 0.0f : 40.0f;
     const float dt = settings_.frameDelta;
     if (overtakeShift_ == 0.0f) {
         // Held up: a slower vehicle ahead keeps the rider below what the road allows (a standing
@@ -891,11 +960,13 @@ void Autopilot::Overtake(const AutopilotSight& sight, const Vector3& way, float 
         const bool held =
             trafficLimit >= kTrafficStandMph && trafficLimit + 3.0f < wanted && sight.speedMph > 12.0f;
         heldSeconds_ = held ? heldSeconds_ + dt : 0.0f;
-        if (heldSeconds_ < kOvertakeAfterSeconds || sharpest > 20.0f || toGoal < 80.0f) return;
+        if (heldSeconds_ < (flatOut ? kOvertakeAfterSecondsFlatOut : kOvertakeAfterSeconds) || sharpest > 20.0f ||
+            toGoal < noStartWithin)
+            return;
         // On the left, when that lane is clear well ahead (of oncoming traffic too) and a little
         // behind. note: not on the right: the route keeps to the outer lane, and right of it is
         // the verge.
-        if (!LaneClear(sight, way, -kOvertakeShift, lateral, 10.0f, 60.0f)) return;
+        if (!LaneClear(sight, way, -kOvertakeShift, lateral, 10.0f, std::max(60.0f, reach))) return;
         overtakeShift_ = -kOvertakeShift;
         overtakeSeconds_ = 0.0f;
         heldSeconds_ = 0.0f;
@@ -905,9 +976,9 @@ void Autopilot::Overtake(const AutopilotSight& sight, const Vector3& way, float 
     overtakeSeconds_ += dt;
     // Back into the lane once what it passed is behind; given up before a corner, the goal, after
     // too long or when the lane it rides in is taken ahead.
-    const bool passed = LaneClear(sight, way, 0.0f, lateral, 8.0f, 40.0f);
-    const bool blocked = !LaneClear(sight, way, overtakeShift_, lateral, -2.0f, 40.0f);
-    if (passed || blocked || sharpest > 35.0f || toGoal < 40.0f || overtakeSeconds_ > kOvertakeSeconds)
+    const bool passed = LaneClear(sight, way, 0.0f, lateral, 8.0f, reach);
+    const bool blocked = !LaneClear(sight, way, overtakeShift_, lateral, -2.0f, reach);
+    if (passed || blocked || sharpest > 35.0f || toGoal < endWithin || overtakeSeconds_ > kOvertakeSeconds)
         overtakeShift_ = 0.0f;
 }
 

@@ -131,13 +131,16 @@ private:
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
                                 const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
-    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const;
+    float TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking, float reach,
+                       float braking) const;
     /// No traffic within `behind`…`ahead` metres along the route's `way` (flat, unit) in the lane
     /// `offset` metres to the side of the route's line (the rider `lateral` metres off that line).
     bool LaneClear(const AutopilotSight& sight, const Vector3& way, float offset, float lateral, float behind,
                    float ahead) const;
+    /// Metres to the nearest vehicle ahead in the rider's lane (1000 when none is seen).
+    float TrafficGap(const AutopilotSight& sight, const Vector3& way, float lateral) const;
     void Overtake(const AutopilotSight& sight, const Vector3& way, float wanted, float trafficLimit,
-                  float sharpest, float toGoal, float lateral);
+                  float sharpest, float toGoal, float lateral, bool flatOut, float reach);
     void Steer(float steer, float throttle);
     void TrackMissions(const AutopilotSight& sight);
     void TrackGoal(const AutopilotSight& sight, int kind);
@@ -203,6 +206,11 @@ private:
     /// The overtake under way: the aim's shift from the route's line (metres, right positive; 0
     /// in lane), how long the rider has been held up and how long the overtake has lasted.
     float overtakeShift_ = 0.0f;
+    /// The nearest vehicle ahead in the rider's lane: metres to it (1000: none) and its speed, m/s.
+    float leadGap_ = 1000.0f;
+    float leadSpeed_ = 0.0f;
+    /// Waiting on a speed check's run-in for the traffic ahead to get away.
+    bool holdingBack_ = false;
     float heldSeconds_ = 0.0f;
     float overtakeSeconds_ = 0.0f;
     int restartsLeft_ = 1;

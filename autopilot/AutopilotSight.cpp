@@ -21,7 +21,7 @@ namespace {
 using Json = StateReport::Json;
 
 /// Traffic further away than this is not looked at, metres.
-constexpr float kTrafficSight = 60.0f;
+constexpr float kTrafficSight = 200.0f;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 

@@ -1,8 +1,10 @@
 // The autopilot among traffic on a long straight road: a slower vehicle in its lane is overtaken
 // on the left when that lane is clear ahead, not while something comes the other way there, and a
-// vehicle in the next lane does not hold the rider up.
+// vehicle in the next lane does not hold the rider up. On a speed check's run-in, slower traffic
+// filling both lanes is let get away before the bike goes flat out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,69 @@ TEST(AutopilotTraffic, ASlowerVehicleInTheLaneIsOvertakenOnTheLeftWhenThatLaneIs
             EXPECT_GT(ride.framesSteeringLeft, 0) << c.what;
         }
     }
+}
+
+struct RunIn {
+    float slowestMph = 1000.0f;
+    float closestGap = 1000.0f;  // to a car ahead in the rider's lane, metres
+    float mphAtCheck = 0.0f;
+    int overtakes = 0;
+};
+
+/// Rides north from z = 0 at 45 mph towards a 75 mph speed check at z = 240, among `cars`; the
+/// rider's speed follows its keys (throttle 3 m/s², brake 8 m/s²); it keeps to the lane's line.
+RunIn RideIntoSpeedCheck(std::vector<Car> cars) {
+    AutopilotSettings settings;
+    settings.frameDelta = kDt;
+    settings.mapSize = kMap;
+    settings.missionKind = 1;
+    Autopilot autopilot(settings);
+    autopilot.Roads().SetLanes({NorthLane()}, kMap);
+    RunIn run;
+    Vector3 rider{0.0f, 0.0f, 0.0f};
+    float speed = 20.0f;
+    for (int frame = 0; frame < 60 * 60 && rider.z < 240.0f; ++frame) {
+        AutopilotSight sight;
+        sight.scene = 1;
+        sight.pages = {"Ingame"};
+        sight.hasVehicle = true;
+        sight.onBike = true;
+        sight.position = rider;
+        sight.speedMph = speed * 2.23694f;
+        sight.missionPoints.push_back({{0.0f, 0.0f, 240.0f}, {0.0f, 0.0f, 1.0f}, 1, 75.0f, true});
+        for (const Car& car : cars)
+            sight.traffic.push_back(car.at);
+        autopilot.Decide(sight);
+        if (autopilot.Hands().IsHeld(KeyCode::W)) speed += 3.0f * kDt;
+        if (autopilot.Hands().IsHeld(KeyCode::S)) speed = std::max(0.0f, speed - 8.0f * kDt);
+        run.slowestMph = std::min(run.slowestMph, speed * 2.23694f);
+        rider.z += speed * kDt;
+        for (Car& car : cars) {
+            car.at.z += car.speed * kDt;
+            if (car.at.x == 0.0f && car.at.z > rider.z) run.closestGap = std::min(run.closestGap, car.at.z - rider.z);
+        }
+    }
+    run.mphAtCheck = speed * 2.23694f;
+    run.overtakes = autopilot.Stats().overtakes;
+    return run;
+}
+
+TEST(AutopilotTraffic, OnASpeedChecksRunInTrafficThatCannotBePassedIsLetGetAwayFirst) {
+    // Two cars side by side 60 m ahead, at 35 mph: the rider stops, lets them get well ahead and
+    // reaches the check at its speed without coming up behind them.
+    const RunIn held = RideIntoSpeedCheck({{{0.0f, 0.0f, 60.0f}, kSpeed}, {{-3.5f, 0.0f, 62.0f}, kSpeed}});
+    EXPECT_LT(held.slowestMph, 2.0f);
+    EXPECT_GT(held.closestGap, 50.0f);
+    EXPECT_GE(held.mphAtCheck, 75.0f);
+    EXPECT_EQ(held.overtakes, 0);
+    // With the left lane clear the rider does not wait but overtakes; with no traffic it never
+    // slows.
+    const RunIn passing = RideIntoSpeedCheck({{{0.0f, 0.0f, 60.0f}, kSpeed}});
+    EXPECT_GT(passing.slowestMph, 10.0f);
+    EXPECT_GT(passing.overtakes, 0);
+    const RunIn clear = RideIntoSpeedCheck({});
+    EXPECT_GE(clear.slowestMph, 44.0f);
+    EXPECT_GE(clear.mphAtCheck, 75.0f);
 }
 
 }  // namespace
