@@ -35,6 +35,8 @@ constexpr float kCornerGrip = 5.0f;
 /// Braking counted on before a corner, m/s²: what the bike's brake gives on the flat with a margin
 /// for bumps, slopes and the brake key's ramp.
 constexpr float kBraking = 5.0f;
+/// Braking counted on for traffic ahead flat out into a speed check, m/s²: the bike slows from
+/// over 100 mph at 10 m/s² and more, and there the speed at the check is what counts.
 constexpr float kBrakingHard = 8.0f;
 /// Distance a corner is looked for ahead, metres (the stop from the top speed, with a margin).
 constexpr float kProfileReach = 260.0f;
@@ -805,9 +807,8 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     leadGap_ = gap;
     const float reach =
         flatOut ? std::clamp(speed * kTrafficReachSeconds, kTrafficNear, kTrafficFar) : kTrafficNear;
-    // note: flat out into a speed check the bike is braked as hard as it brakes (it slows from
-    // over 100 mph at 10 m/s² and more): the speed at the check is what counts.
-    float trafficLimit = TrafficLimit(sight, steer, overtakeShift_ != 0.0f, reach, flatOut ? kBrakingHard : kBraking);
+    float trafficLimit =
+        TrafficLimit(sight, steer, overtakeShift_ != 0.0f, reach, flatOut ? kBrakingHard : kBraking);
     Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral, flatOut, reach);
     // Slower traffic ahead on a speed check's run-in with no way past: ease off and let it get
     // away while there is still room behind it to build up the speed.
@@ -815,8 +816,7 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         leadGap_ < kHoldBackLead) {
         // note: once holding back it waits for the gap even if the lane beside clears meanwhile:
         // passing from a standstill takes longer than the lead takes to get away.
-        holdingBack_ =
-            holdingBack_ || !LaneClear(sight, along, -kOvertakeShift, lateral, 10.0f, kTrafficFar);
+        holdingBack_ = holdingBack_ || !LaneClear(sight, along, -kOvertakeShift, lateral, 10.0f, kTrafficFar);
     } else {
         holdingBack_ = false;
     }
@@ -916,7 +916,8 @@ float Autopilot::TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bo
     // bike still slows to its speed within the gap.
     if (leadGap_ > kTrafficNear && leadGap_ < reach && !overtaking) {
         const float gap = leadGap_ - 6.0f;
-        limit = std::min(limit, std::sqrt(leadSpeed_ * leadSpeed_ + 2.0f * braking * gap) * kMphPerMetrePerSecond);
+        limit = std::min(limit,
+                         std::sqrt(leadSpeed_ * leadSpeed_ + 2.0f * braking * gap) * kMphPerMetrePerSecond);
     }
     return limit;
 }
@@ -927,7 +928,8 @@ float Autopilot::TrafficGap(const AutopilotSight& sight, const Vector3& way, flo
     for (const Vector3& car : sight.traffic) {
         const Vector3 rel = Flat(roads_.Delta(sight.position, car));
         const float along = Vector3::Dot(rel, way);
-        if (along > 0.0f && std::fabs(Vector3::Dot(rel, right) + lateral) < kInTheWay) gap = std::min(gap, along);
+        if (along > 0.0f && std::fabs(Vector3::Dot(rel, right) + lateral) < kInTheWay)
+            gap = std::min(gap, along);
     }
     return gap;
 }
@@ -960,8 +962,8 @@ void Autopilot::Overtake(const AutopilotSight& sight, const Vector3& way, float 
         const bool held =
             trafficLimit >= kTrafficStandMph && trafficLimit + 3.0f < wanted && sight.speedMph > 12.0f;
         heldSeconds_ = held ? heldSeconds_ + dt : 0.0f;
-        if (heldSeconds_ < (flatOut ? kOvertakeAfterSecondsFlatOut : kOvertakeAfterSeconds) || sharpest > 20.0f ||
-            toGoal < noStartWithin)
+        if (heldSeconds_ < (flatOut ? kOvertakeAfterSecondsFlatOut : kOvertakeAfterSeconds) ||
+            sharpest > 20.0f || toGoal < noStartWithin)
             return;
         // On the left, when that lane is clear well ahead (of oncoming traffic too) and a little
         // behind. note: not on the right: the route keeps to the outer lane, and right of it is

@@ -206,13 +206,13 @@ private:
     /// The overtake under way: the aim's shift from the route's line (metres, right positive; 0
     /// in lane), how long the rider has been held up and how long the overtake has lasted.
     float overtakeShift_ = 0.0f;
+    float heldSeconds_ = 0.0f;
+    float overtakeSeconds_ = 0.0f;
     /// The nearest vehicle ahead in the rider's lane: metres to it (1000: none) and its speed, m/s.
     float leadGap_ = 1000.0f;
     float leadSpeed_ = 0.0f;
     /// Waiting on a speed check's run-in for the traffic ahead to get away.
     bool holdingBack_ = false;
-    float heldSeconds_ = 0.0f;
-    float overtakeSeconds_ = 0.0f;
     int restartsLeft_ = 1;
 
     // missions seen

@@ -135,7 +135,8 @@ RunIn RideIntoSpeedCheck(std::vector<Car> cars) {
         rider.z += speed * kDt;
         for (Car& car : cars) {
             car.at.z += car.speed * kDt;
-            if (car.at.x == 0.0f && car.at.z > rider.z) run.closestGap = std::min(run.closestGap, car.at.z - rider.z);
+            if (car.at.x == 0.0f && car.at.z > rider.z)
+                run.closestGap = std::min(run.closestGap, car.at.z - rider.z);
         }
     }
     run.mphAtCheck = speed * 2.23694f;
