@@ -1,10 +1,13 @@
 // torusrider-gallery DIR: a close-up picture of every vehicle the game builds (the player's bikes
 // and cars, then the traffic fleet), each on a patch of road in the sun, written as DIR/<name>.png,
-// and from behind with the brake lamps lit and the steering turned, as DIR/<name>-rear.png.
+// and from behind with the brake lamps lit and the steering turned, as DIR/<name>-rear.png (DIR is
+// made when missing).
 // Needs a display (under Xvfb the software rasteriser draws them), for checking how the vehicles
 // look after a change.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "content/vehicles/PlayerVehicleCatalog.h"
@@ -125,6 +128,14 @@ int main(int argc, char** argv) {
     engine.SetBackend(backend.get());
     tr::Camera& camera = BuildStage(engine.GetScene());
     const std::string dir = argv[1];
+    // A missing folder is made, with its parents.
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made) {
+        std::fprintf(stderr, "torusrider-gallery: cannot make the folder %s: %s\n", dir.c_str(),
+                     made.message().c_str());
+        return 2;
+    }
     int failures = 0;
     // The picture's path: DIR/<name>.png, or DIR/<name>-rear.png from behind.
     auto pathOf = [&dir](const std::string& name, bool rear) {
