@@ -1,5 +1,6 @@
 #include "platform/core/PrefsStore.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -199,9 +200,9 @@ struct PrefsStore::Impl {
     }
 
     OpenResult CreateTables(std::string& outReason) {
-        std::string create = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
-                             "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                             "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+        const std::string create =
+            fmt::format("BEGIN IMMEDIATE;{}PRAGMA application_id={}; PRAGMA user_version={}; COMMIT;",
+                        kCreateSchema, kApplicationId, kSchemaVersion);
         int code = Exec(create.c_str());
         if (code == SQLITE_OK) return OpenResult::Ok;
         std::string reason = DbError();
