@@ -41,6 +41,12 @@ function(tr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(TR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # note: GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own string
+    # additions that cannot happen; in optimised builds they stay warnings, not errors.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=array-bounds>)
+    endif()
   endif()
   if(TR_PROFILE)
     target_compile_definitions(${target} PUBLIC TR_PROFILE_ENABLED=1)
