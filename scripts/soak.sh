@@ -3,7 +3,8 @@
 # minutes each on one data folder, with bursts of random input mixed in and faults put into the
 # data folder before every third run (a read-only folder, a truncated save, a corrupt catalogue
 # cache).
-# Prints each run's figures and a total; fails on a crash, a sanitizer report, a NaN in the world
+# Prints each run's figures (with the game's peak memory and its resident memory a minute in and at
+# the end) and a total; fails on a crash, a sanitizer report, a NaN in the world
 # or save data lost between runs (money, miles or unlocked vehicles going backwards other than
 # through a fault this script put there, or money spent in the garage).
 #
@@ -83,7 +84,8 @@ deadline=$((start + minutes * 60))
 run=0
 total_frames=0 total_won=0 total_crashes=0 total_reports=0
 prev_money="" prev_miles="" prev_unlocked=""
-printf '%-4s %-24s %8s %5s %7s %6s %9s %s\n' run fault frames won crashes asan peak_kb result
+first_rss="" last_rss=""
+printf '%-4s %-24s %8s %5s %7s %6s %9s %9s %9s %s\n' run fault frames won crashes asan peak_kb rss1m_kb rssend_kb result
 while [ "$(date +%s)" -lt "$deadline" ]; do
     run=$((run + 1))
     left=$((deadline - $(date +%s)))
@@ -105,7 +107,20 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     fi
     /usr/bin/time -f "peak_kb=%M" -o "$work/time$run.txt" "${runner[@]}" timeout -s TERM -k 60 "$length" \
         "$game" --headless --autopilot --autopilot-bursts --seed $((seed + run)) --log-level error \
-        --data-dir "$data" --report "$report" >"$out" 2>&1
+        --data-dir "$data" --report "$report" >"$out" 2>&1 &
+    timer=$!
+    # The game's resident memory, sampled every few seconds: a minute into the run and at its end
+    # (the game runs under time and timeout, two processes down).
+    rss_minute="" rss_end="" started_run=$(date +%s)
+    while kill -0 "$timer" 2>/dev/null; do
+        sleep 3
+        player=$(pgrep -P "$(pgrep -P "$timer" | head -n 1)" 2>/dev/null | head -n 1)
+        rss=$([ -n "$player" ] && awk '/^VmRSS:/ {print $2}' "/proc/$player/status" 2>/dev/null)
+        [ -n "$rss" ] || continue
+        rss_end=$rss
+        [ -z "$rss_minute" ] && [ $(($(date +%s) - started_run)) -ge 60 ] && rss_minute=$rss
+    done
+    wait "$timer"
     code=$?
     [ "$fault" = "read-only folder" ] && chmod -R u+w "$data"
     peak=$(sed -n 's/.*peak_kb=\([0-9]*\).*/\1/p' "$work/time$run.txt" | tail -1)
@@ -153,11 +168,20 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     total_won=$((total_won + ${won:-0}))
     total_crashes=$((total_crashes + ${crashes:-0}))
     total_reports=$((total_reports + reports))
-    printf '%-4s %-24s %8s %5s %7s %6s %9s %s\n' "$run" "$fault" "${frames:--}" "${won:--}" "${crashes:--}" \
-        "$reports" "${peak:--}" "$result"
+    printf '%-4s %-24s %8s %5s %7s %6s %9s %9s %9s %s\n' "$run" "$fault" "${frames:--}" "${won:--}" "${crashes:--}" \
+        "$reports" "${peak:--}" "${rss_minute:--}" "${rss_end:--}" "$result"
+    # note: runs of the full length only; the last one may be cut short by the deadline.
+    if [ "$length" -eq "$run_seconds" ] && [ -n "$rss_end" ]; then
+        [ -n "$first_rss" ] || first_rss=$rss_end
+        last_rss=$rss_end
+    fi
 done
 echo "soak: $run runs in $(( ($(date +%s) - start) / 60 )) min: $total_frames frames, $total_won missions won," \
     "$total_crashes crashes survived, $total_reports sanitizer reports, $failures failures"
+if [ -n "$first_rss" ]; then
+    echo "soak: resident memory at the end of a run: first $first_rss KB, last $last_rss KB" \
+        "($(python3 -c "print(f'{($last_rss - $first_rss) * 100 / $first_rss:+.1f}')") %)"
+fi
 if [ "${SOAK_KEEP:-0}" = "1" ] || [ "$failures" -gt 0 ]; then
     echo "soak: outputs kept in $work"
 else
