@@ -22,6 +22,8 @@ constexpr long long kTapFrames = 30;
 /// flies) before another is chosen.
 constexpr float kGoalSeconds = 150.0f;
 constexpr float kGoalApproach = 25.0f;
+/// Seconds a course's next gate comes no kGoalApproach metres closer before the course is given up.
+constexpr float kGateSeconds = 60.0f;
 /// Length of the straight run a speed check is ridden in from, metres.
 constexpr float kRunUp = 320.0f;
 /// A slide scoring above this pays its score as a bonus (the mission manager's threshold).
@@ -65,6 +67,11 @@ constexpr int kCourseStucks = 3;
 constexpr float kPowerSlideMph = 35.0f;
 /// Steering smaller than this is let go of to brake, axis units.
 constexpr float kBrakeStraightSteer = 0.3f;
+/// Between missions: slides of kSlideSeconds every kSlidePeriod seconds where the sharpest bend
+/// in reach of the speed profile turns less than kSlideBend degrees.
+constexpr float kSlideSeconds = 3.0f;
+constexpr float kSlidePeriod = 5.1f;
+constexpr float kSlideBend = 20.0f;
 /// Kind names as the mission cards and the report give them, by kind.
 constexpr const char* kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
 /// Kind names of the report's fields, by kind.
@@ -370,8 +377,10 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     if (kind >= 0) lastMissionKind_ = kind;
     if (sight.missionState != lastMissionState_) {
         const bool wasIdle = lastMissionState_.empty() || lastMissionState_ == "idle";
-        if (wasIdle && !sight.missionState.empty() && sight.missionState != "idle" && kind >= 0)
+        if (wasIdle && !sight.missionState.empty() && sight.missionState != "idle" && kind >= 0) {
             ++stats_.started[static_cast<std::size_t>(kind)];
+            missionAt_ = sight.position;
+        }
         if (sight.missionState == "countdown") restartsLeft_ = std::max(restartsLeft_, 0);
         if (sight.missionState.empty() || sight.missionState == "idle") restartsLeft_ = 1;
         lastMissionState_ = sight.missionState;
@@ -379,6 +388,8 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     // note: the count starts again with each level load (a trip to the garage reloads the game).
     if (sight.missionsWon < lastMissionsWon_) lastMissionsWon_ = sight.missionsWon;
     if (sight.missionState.empty() || sight.missionState == "idle") {
+        // A course given up is not chosen again.
+        if (gaveUp_) givenUpAt_.push_back(missionAt_);
         gaveUp_ = false;
         leaving_ = false;
     }
@@ -450,10 +461,7 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     std::vector<std::pair<float, const SeenMissionPoint*>> near;
     for (const SeenMissionPoint& point : sight.missionPoints) {
         const float distance = roads_.FlatDistance(point.position, sight.position);
-        const bool givenUp = std::any_of(givenUpAt_.begin(), givenUpAt_.end(), [&](const Vector3& at) {
-            return roads_.FlatDistance(at, point.position) < 30.0f;
-        });
-        if (point.ready && !givenUp && point.kind == settings_.missionKind && distance >= 30.0f)
+        if (point.ready && !GivenUp(point.position) && point.kind == settings_.missionKind && distance >= 30.0f)
             near.emplace_back(distance, &point);
     }
     std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -463,7 +471,7 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     float bestLength = 0.0f;
     for (const auto& [distance, point] : near) {
         const std::vector<Vector3> route =
-            roads_.Plan(sight.position, sight.forward, point->position, point->heading);
+            roads_.Plan(sight.position, PlanHeading(sight), point->position, point->heading);
         float length = route.empty() ? distance * 3.0f : Flat(route.front() - sight.position).Magnitude();
         for (std::size_t i = 1; i < route.size(); ++i)
             length += Flat(route[i] - route[i - 1]).Magnitude();
@@ -485,6 +493,11 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
         bestLength, best->kind, best->position.x, best->position.z);
 }
 
+bool Autopilot::GivenUp(const Vector3& position) const {
+    return std::any_of(givenUpAt_.begin(), givenUpAt_.end(),
+                       [&](const Vector3& at) { return roads_.FlatDistance(at, position) < 30.0f; });
+}
+
 void Autopilot::ChooseGoal(const AutopilotSight& sight) {
     if (settings_.missionKind >= 0) {
         ChooseMissionGoal(sight);
@@ -501,7 +514,7 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
             weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? kUnwonWeight
                                                                                               : 1.0f) /
                      (1.0f + distance / 600.0f);
-            if (distance < 30.0f) weight = 0.0f;  // just left it
+            if (distance < 30.0f || GivenUp(point.position)) weight = 0.0f;  // just left it, or given up
         }
         weights.push_back(weight);
         total += weight;
@@ -529,13 +542,20 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
 
 void Autopilot::RideStep(const AutopilotSight& sight) {
     EnsureRoads();
+    if (const Vector3 moved = Flat(roads_.Delta(travelFrom_, sight.position)); moved.Magnitude() > 1.0f) {
+        travel_ = moved.Magnitude() < 20.0f ? moved.Normalized() : Vector3::Zero();  // a jump: a respawn
+        travelFrom_ = sight.position;
+    }
     if (Recover(sight)) return;
     const float dt = settings_.frameDelta;
     if (sight.missionState == "countdown" || sight.missionState == "fading") {
         Steer(0.0f, -1.0f);
         return;
     }
-    if (!sight.inMission) courseStucks_ = 0;
+    if (!sight.inMission) {
+        courseStucks_ = 0;
+        courseGate_.reset();
+    }
     if (sight.inMission && gaveUp_) {
         // Leaving through the pause page: "Leave Mission".
         StopAndWait(sight);
@@ -545,6 +565,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     }
     if (sight.inMission && sight.nextCheckpoint) {
         if (settings_.lose && LoseStep(sight)) return;
+        WatchCourse(sight);
         const bool drift = sight.missionKind == "Drift" && !settings_.lose;
         FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
         // note: only a drift course wants the slides; a timed course loses its time to them.
@@ -604,6 +625,29 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     if (goalKind_ != 1 && settings_.missionKind < 0) Drift(sight, false);
 }
 
+void Autopilot::WatchCourse(const AutopilotSight& sight) {
+    const float toGate = roads_.FlatDistance(sight.position, *sight.nextCheckpoint);
+    if (!courseGate_ || roads_.FlatDistance(*courseGate_, *sight.nextCheckpoint) > 1.0f) {
+        courseGate_ = *sight.nextCheckpoint;
+        gateClosest_ = toGate;
+        gateSince_ = stats_.frames;
+    } else if (toGate < gateClosest_ - kGoalApproach) {
+        gateClosest_ = toGate;
+        gateSince_ = stats_.frames;
+    }
+    // note: a course whose gate lies a long way round by road (or behind a rider who cannot get
+    // there) would hold the rider for the rest of the run; a course without a clock never ends.
+    if (!gaveUp_ && static_cast<float>(stats_.frames - gateSince_) * settings_.frameDelta > kGateSeconds) {
+        gaveUp_ = true;
+        Log::Infof("Autopilot: the next gate of '{}' came no closer in {:.0f} s, gives the course up",
+                   sight.missionName, kGateSeconds);
+    }
+}
+
+Vector3 Autopilot::PlanHeading(const AutopilotSight& sight) const {
+    return sight.speedMph > 5.0f && travel_.SqrMagnitude() > 0.5f ? travel_ : sight.forward;
+}
+
 bool Autopilot::LoseStep(const AutopilotSight& sight) {
     const int left = sight.checkpointsTotal - sight.checkpointsPassed;
     const float toGate =
@@ -649,10 +693,12 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
         if (sliding_) hands_.Hold(KeyCode::W, false);
         return;
     }
+    // Slides of three seconds, each banked (the drift ends two seconds after the last slide)
+    // before the next, wherever the road ahead bends gently and no traffic is near.
     driftClock_ += settings_.frameDelta;
-    if (driftClock_ > 4.0f) driftClock_ = 0.0f;
-    const bool room = sharpestAhead_ < 10.0f && !trafficAhead_;
-    hands_.Hold(KeyCode::Space, driftClock_ < 2.0f && room && sight.speedMph > 35.0f);
+    if (driftClock_ > kSlidePeriod) driftClock_ = 0.0f;
+    const bool room = sharpestAhead_ < kSlideBend && !trafficAhead_;
+    hands_.Hold(KeyCode::Space, driftClock_ < kSlideSeconds && room && sight.speedMph > 35.0f);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {
@@ -837,16 +883,17 @@ float Autopilot::ProfileSpeed(const std::vector<Vector3>& route, std::size_t fro
 
 std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target,
                                        const Vector3& targetHeading, bool speedRun) {
+    const Vector3 heading = PlanHeading(sight);
     if (!speedRun || roads_.FlatDistance(sight.position, target) < kRunUp * 0.8f)
-        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
+        return roads_.Plan(sight.position, heading, target, targetHeading);
     // A speed check wants a long straight run: come in from its start, back along the lanes that
     // lead straight into the marker's.
     const Vector3 start = roads_.RunUpStart(target, goalHeading_, kRunUp);
     if (roads_.FlatDistance(start, target) < kRunUp * 0.3f)
-        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
-    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start, goalHeading_);
+        return roads_.Plan(sight.position, heading, target, targetHeading);
+    std::vector<Vector3> route = roads_.Plan(sight.position, heading, start, goalHeading_);
     std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target, goalHeading_);
-    if (route.empty() || run.empty()) return roads_.Plan(sight.position, sight.forward, target);
+    if (route.empty() || run.empty()) return roads_.Plan(sight.position, heading, target);
     for (const Vector3& waypoint : run)
         route.push_back(route.back() + roads_.Delta(route.back(), waypoint));
     return route;

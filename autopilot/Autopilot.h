@@ -131,6 +131,13 @@ private:
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
                                 const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
+    /// Gives the course up when its next gate comes no closer for kGateSeconds.
+    void WatchCourse(const AutopilotSight& sight);
+    /// Whether the marker at `position` belongs to a course given up in this run.
+    bool GivenUp(const Vector3& position) const;
+    /// The way to plan a route from: the way the rider moves (a slide turns the bike across it),
+    /// else the way it faces.
+    Vector3 PlanHeading(const AutopilotSight& sight) const;
     float TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking) const;
     /// No traffic within `behind`…`ahead` metres along the route's `way` (flat, unit) in the lane
     /// `offset` metres to the side of the route's line (the rider `lateral` metres off that line).
@@ -224,6 +231,15 @@ private:
     /// The markers of courses given up (not chosen again), and the one chosen last.
     std::vector<Vector3> givenUpAt_;
     Vector3 chosenAt_;
+    /// Where the mission under way was offered (by its marker).
+    Vector3 missionAt_;
+    /// The course's next gate as last seen, since when it came no closer and the closest it came.
+    std::optional<Vector3> courseGate_;
+    long long gateSince_ = 0;
+    float gateClosest_ = 0.0f;
+    /// The flat way the rider moved over its last metre or so, and where that was measured from.
+    Vector3 travel_;
+    Vector3 travelFrom_;
     /// The most the speed profile may ask for now, mph (a speed check ridden slow on purpose).
     float speedCap_ = 1000.0f;
 };
