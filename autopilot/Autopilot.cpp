@@ -24,6 +24,13 @@ constexpr float kGoalSeconds = 150.0f;
 constexpr float kGoalApproach = 25.0f;
 /// Seconds a course's next gate comes no kGoalApproach metres closer before the course is given up.
 constexpr float kGateSeconds = 60.0f;
+/// Frames between two looks at whether the route ridden leads far round; a route that does (longer
+/// than kRoundFactor times the way as the crow flies plus kRoundSlack metres) is planned again and
+/// the new one taken when it is kRoundGain metres shorter.
+constexpr long long kRouteCheckFrames = 300;
+constexpr float kRoundFactor = 2.5f;
+constexpr float kRoundSlack = 300.0f;
+constexpr float kRoundGain = 100.0f;
 /// Length of the straight run a speed check is ridden in from, metres.
 constexpr float kRunUp = 320.0f;
 /// A slide scoring above this pays its score as a bonus (the mission manager's threshold).
@@ -89,6 +96,15 @@ float TurnAngle(const Vector3& from, const Vector3& to) {
     while (d <= -180.0f)
         d += 360.0f;
     return d;
+}
+
+/// Length of `route` from the rider at `position` by way of waypoint `from` to its end, metres.
+float RouteLength(const std::vector<Vector3>& route, std::size_t from, const Vector3& position) {
+    if (from >= route.size()) return 0.0f;
+    float length = Flat(route[from] - position).Magnitude();
+    for (std::size_t i = from + 1; i < route.size(); ++i)
+        length += Flat(route[i] - route[i - 1]).Magnitude();
+    return length;
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -765,7 +781,24 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
             routeTarget_ = target;
             routeFrame_ = stats_.frames;
             progress_ = 0;
+            routeCheckFrame_ = stats_.frames;
             ++stats_.routes;
+        }
+    } else if (!speedRun && stats_.frames - routeCheckFrame_ >= kRouteCheckFrames) {
+        // A route planned from a poor start (the bike stood turned round after a fall, or met a
+        // junction's turning lane first) can lead far round: compare it with a fresh plan now and
+        // then.
+        routeCheckFrame_ = stats_.frames;
+        const float left = RouteLength(route_, progress_, sight.position);
+        if (left > kRoundFactor * roads_.FlatDistance(sight.position, target) + kRoundSlack) {
+            std::vector<Vector3> fresh = PlanTo(sight, target, targetHeading, false);
+            if (const float length = RouteLength(fresh, 0, sight.position);
+                !fresh.empty() && length + kRoundGain < left) {
+                Log::Infof("Autopilot: a shorter way: {:.0f} m instead of {:.0f} m", length, left);
+                route_ = std::move(fresh);
+                progress_ = 0;
+                ++stats_.routes;
+            }
         }
     }
     if (route_.empty()) return;

@@ -195,6 +195,8 @@ private:
     std::vector<Vector3> route_;
     std::size_t progress_ = 0;
     long long routeFrame_ = -1000;
+    /// When the route was last compared with a fresh plan.
+    long long routeCheckFrame_ = 0;
     std::optional<Vector3> routeTarget_;
     float stuckSeconds_ = 0.0f;
     Vector3 lastPosition_;

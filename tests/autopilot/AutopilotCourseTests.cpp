@@ -1,7 +1,7 @@
 // The autopilot on a course and on its way: a course whose next gate comes no closer for a minute
 // is given up (and its marker passed by afterwards), one whose gate still comes closer, a long way
 // round included, is ridden on; routes are planned the way the rider moves, not the way a slide
-// has turned the bike.
+// has turned the bike, and a route that leads far round is swapped for a shorter one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,8 +86,9 @@ TEST(AutopilotCourse, ACourseWhoseNextGateComesNoCloserForAMinuteIsGivenUpAndNot
     }
 }
 
-TEST(AutopilotCourse, ARouteIsPlannedTheWayTheRiderMovesNotTheWayASlideTurnedTheBike) {
-    // A two-lane road, 1 km long: north along x = 0, south along x = 3.5, joined at both ends.
+/// A two-lane road from z = `south` to z = `north`: north along x = 0, south along x = 3.5,
+/// joined at both ends.
+std::vector<RoadRoute::LanePath> TwoLaneRoad(float south, float north) {
     auto lane = [](float x, float fromZ, float toZ, int next) {
         RoadRoute::LanePath path;
         for (int i = 0; i <= 100; ++i)
@@ -95,11 +96,22 @@ TEST(AutopilotCourse, ARouteIsPlannedTheWayTheRiderMovesNotTheWayASlideTurnedThe
         path.next = {next};
         return path;
     };
+    return {lane(0.0f, south, north, 1), lane(3.5f, north, south, 0)};
+}
+
+float Length(const std::vector<Vector3>& route) {
+    float length = 0.0f;
+    for (std::size_t i = 1; i < route.size(); ++i)
+        length += std::hypot(route[i].x - route[i - 1].x, route[i].z - route[i - 1].z);
+    return length;
+}
+
+TEST(AutopilotCourse, ARouteIsPlannedTheWayTheRiderMovesNotTheWayASlideTurnedTheBike) {
     AutopilotSettings settings;
     settings.frameDelta = kDt;
     settings.mapSize = 4000.0f;
     Autopilot autopilot(settings);
-    autopilot.Roads().SetLanes({lane(0.0f, -200.0f, 800.0f, 1), lane(3.5f, 800.0f, -200.0f, 0)}, 4000.0f);
+    autopilot.Roads().SetLanes(TwoLaneRoad(-200.0f, 800.0f), 4000.0f);
     // Sliding north at 40 mph with the bike turned round to face south, then a marker 300 m on.
     for (int frame = 0; frame < 30; ++frame) {
         AutopilotSight sight;
@@ -115,12 +127,38 @@ TEST(AutopilotCourse, ARouteIsPlannedTheWayTheRiderMovesNotTheWayASlideTurnedThe
     }
     const std::vector<Vector3>& route = autopilot.Route();
     ASSERT_FALSE(route.empty());
-    float length = 0.0f;
-    for (std::size_t i = 1; i < route.size(); ++i)
-        length += std::hypot(route[i].x - route[i - 1].x, route[i].z - route[i - 1].z);
-    EXPECT_LT(length, 320.0f) << "the route goes round by the far end of the road";
+    EXPECT_LT(Length(route), 320.0f) << "the route goes round by the far end of the road";
     for (const Vector3& waypoint : route)
         EXPECT_LT(std::fabs(waypoint.x), 1.0f) << "a waypoint in the southbound lane";
+}
+
+TEST(AutopilotCourse, ARouteThatLeadsFarRoundIsSwappedForAShorterOneWithinSeconds) {
+    AutopilotSettings settings;
+    settings.frameDelta = kDt;
+    settings.mapSize = 8000.0f;
+    Autopilot autopilot(settings);
+    autopilot.Roads().SetLanes(TwoLaneRoad(-1000.0f, 1000.0f), 8000.0f);
+    // Standing turned round (facing south) when a marker 300 m north comes in sight: the way it
+    // faces leads round by the road's south end, some 2.3 km. Then the bike faces north and
+    // creeps on at walking pace, still beside that route.
+    std::vector<float> lengths;
+    for (int frame = 0; frame <= 340; ++frame) {
+        AutopilotSight sight;
+        sight.scene = 1;
+        sight.pages = {"Ingame"};
+        sight.hasVehicle = true;
+        sight.onBike = true;
+        const bool turned = frame > 20;
+        sight.position = {0.0f, 0.0f, turned ? 0.02f * static_cast<float>(frame - 20) : 0.0f};
+        sight.forward = {0.0f, 0.0f, turned ? 1.0f : -1.0f};
+        sight.speedMph = turned ? 3.0f : 0.0f;
+        if (frame >= 20) sight.missionPoints = {{{0.0f, 0.0f, 300.0f}, {0.0f, 0.0f, 1.0f}, 0, 0.0f, true}};
+        autopilot.Decide(sight);
+        if (frame == 21 || frame == 340) lengths.push_back(Length(autopilot.Route()));
+    }
+    ASSERT_EQ(lengths.size(), 2u);
+    EXPECT_GT(lengths[0], 2000.0f) << "the first plan, from the way the bike faced";
+    EXPECT_LT(lengths[1], 320.0f) << "five seconds on";
 }
 
 }  // namespace
