@@ -79,6 +79,11 @@ constexpr float kBrakeStraightSteer = 0.3f;
 constexpr float kSlideSeconds = 3.0f;
 constexpr float kSlidePeriod = 5.1f;
 constexpr float kSlideBend = 20.0f;
+/// No vehicle rides this fast, mph: a speedometer above it for kRunawaySeconds shows a bike the
+/// physics has thrown about (a body caught in a collider), which the flip button puts back on the
+/// road. Left alone, it burns a tank of fuel every few seconds.
+constexpr float kRunawayMph = 300.0f;
+constexpr float kRunawaySeconds = 2.0f;
 /// Kind names as the mission cards and the report give them, by kind.
 constexpr const char* kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
 /// Kind names of the report's fields, by kind.
@@ -738,6 +743,19 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
         route_.clear();
     }
     crashedSeconds_ = 0.0f;
+    runawaySeconds_ = sight.speedMph > kRunawayMph ? runawaySeconds_ + dt : 0.0f;
+    if (runawaySeconds_ > kRunawaySeconds) {
+        hands_.ReleaseAll();
+        steerAxis_.value = throttleAxis_.value = 0.0f;
+        if (const SeenButton* flip = sight.Button("FlipVehicle"); flip && TapButton(sight, *flip)) {
+            Log::Infof("Autopilot: the speedometer shows {:.0f} mph, puts the bike back on the road",
+                       sight.speedMph);
+            ++stats_.flips;
+            runawaySeconds_ = 0.0f;
+            route_.clear();
+        }
+        return true;
+    }
     if (reverseSeconds_ > 0.0f) {
         reverseSeconds_ -= dt;
         Steer(0.0f, -1.0f);

@@ -202,6 +202,8 @@ private:
     Vector3 lastPosition_;
     float reverseSeconds_ = 0.0f;
     float crashedSeconds_ = 0.0f;
+    /// Seconds the speedometer has shown more than any vehicle can ride.
+    float runawaySeconds_ = 0.0f;
     bool wasCrashed_ = false;
     float driftClock_ = 0.0f;
     bool sliding_ = false;

@@ -1,7 +1,8 @@
 // The autopilot on a course and on its way: a course whose next gate comes no closer for a minute
 // is given up (and its marker passed by afterwards), one whose gate still comes closer, a long way
 // round included, is ridden on; routes are planned the way the rider moves, not the way a slide
-// has turned the bike, and a route that leads far round is swapped for a shorter one.
+// has turned the bike, and a route that leads far round is swapped for a shorter one; a bike whose
+// speedometer runs beyond any vehicle's speed is put back on the road with the flip button.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,6 +160,41 @@ TEST(AutopilotCourse, ARouteThatLeadsFarRoundIsSwappedForAShorterOneWithinSecond
     ASSERT_EQ(lengths.size(), 2u);
     EXPECT_GT(lengths[0], 2000.0f) << "the first plan, from the way the bike faced";
     EXPECT_LT(lengths[1], 320.0f) << "five seconds on";
+}
+
+TEST(AutopilotCourse, ASpeedometerBeyondAnyVehiclesSpeedForTwoSecondsIsAnsweredWithTheFlipButton) {
+    struct Case {
+        const char* what;
+        float mph;
+        float seconds;
+        bool flips;
+    } cases[] = {
+        {"a body the physics throws about at 1,400 mph", 1400.0f, 2.5f, true},
+        {"the same for a second and a half", 1400.0f, 1.5f, false},
+        {"flat out at 120 mph", 120.0f, 10.0f, false},
+    };
+    for (const Case& c : cases) {
+        AutopilotSettings settings;
+        settings.frameDelta = kDt;
+        settings.mapSize = 4000.0f;
+        Autopilot autopilot(settings);
+        autopilot.Roads().SetLanes(TwoLaneRoad(-1000.0f, 1000.0f), 4000.0f);
+        for (int frame = 0; frame < static_cast<int>(c.seconds / kDt); ++frame) {
+            AutopilotSight sight;
+            sight.scene = 1;
+            sight.pages = {"Ingame"};
+            sight.hasVehicle = true;
+            sight.onBike = true;
+            // note: the bike moves on at 20 m/s whatever the speedometer says (not stuck).
+            sight.position = {0.0f, 0.0f, -900.0f + 20.0f * kDt * static_cast<float>(frame)};
+            sight.speedMph = c.mph;
+            sight.surveyed = true;
+            sight.buttons = {{"FlipVehicle", "Ingame", {50.0f, 50.0f}}};
+            sight.missionPoints = {{{0.0f, 0.0f, 900.0f}, {0.0f, 0.0f, 1.0f}, 0, 0.0f, true}};
+            autopilot.Decide(sight);
+        }
+        EXPECT_EQ(autopilot.LastTap() == "FlipVehicle", c.flips) << c.what;
+    }
 }
 
 }  // namespace
