@@ -68,6 +68,13 @@ constexpr float kInTheWay = 1.9f;
 constexpr float kInTheWayOvertaking = 1.7f;
 /// How much more a marker of a kind not won yet in the run is wanted than one of a kind won.
 constexpr float kUnwonWeight = 25.0f;
+/// A kind not won yet that has failed this many times in the run is no longer preferred.
+constexpr int kFailsBeforeAvoided = 2;
+/// A marker this far away, metres, is a quarter as likely to be chosen as one close by.
+constexpr float kGoalDistanceScale = 400.0f;
+/// Between missions the rider slides for bonuses, on the way to a speed check too while it is
+/// further off than this, metres.
+constexpr float kSlideShyOfSpeedCheck = 800.0f;
 /// Times stuck on one course before it is given up.
 constexpr int kCourseStucks = 3;
 /// From this speed on the bike slides when braked while steering, mph.
@@ -158,7 +165,8 @@ nlohmann::json Autopilot::Report() const {
                              {"garage_visits", stats_.garageVisits},
                              {"bursts", stats_.bursts},
                              {"started", kinds(stats_.started)},
-                             {"won", kinds(stats_.won)}};
+                             {"won", kinds(stats_.won)},
+                             {"failed", kinds(stats_.failed)}};
     if (settings_.missionKind >= 0 && settings_.missionKind < 4) {
         const AutopilotGoalRecord& goal = goalRecord_;
         report["goal"] = {
@@ -402,6 +410,8 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
             ++stats_.started[static_cast<std::size_t>(kind)];
             missionAt_ = sight.position;
         }
+        if ((sight.missionState == "failed" || sight.missionState == "speed_check") && kind >= 0)
+            ++stats_.failed[static_cast<std::size_t>(kind)];
         if (sight.missionState == "countdown") restartsLeft_ = std::max(restartsLeft_, 0);
         if (sight.missionState.empty() || sight.missionState == "idle") restartsLeft_ = 1;
         lastMissionState_ = sight.missionState;
@@ -531,10 +541,13 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
         if (point.ready) {
             const float distance = roads_.Empty() ? Flat(point.position - sight.position).Magnitude()
                                                   : roads_.FlatDistance(point.position, sight.position);
-            // note: kinds not yet won in the run come first, even from across the map.
-            weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? kUnwonWeight
-                                                                                              : 1.0f) /
-                     (1.0f + distance / 600.0f);
+            // note: kinds not yet won in the run come first, from across the map too, until
+            // they have failed a few times; near markers before far ones (the map's roads wind,
+            // and a ride across it takes minutes).
+            const auto kind = static_cast<std::size_t>(std::clamp(point.kind, 0, 3));
+            const bool unwon = stats_.won[kind] == 0 && stats_.failed[kind] < kFailsBeforeAvoided;
+            const float away = 1.0f + distance / kGoalDistanceScale;
+            weight = (unwon ? kUnwonWeight : 1.0f) / (away * away);
             if (distance < 30.0f || GivenUp(point.position)) weight = 0.0f;  // just left it, or given up
         }
         weights.push_back(weight);
@@ -643,7 +656,9 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     // note: a drift above the bonus score pays its score; on the straights between missions the
     // autopilot slides the rear wheel for money, as players do (not on a scripted run's way to its
     // mission, whose money is counted).
-    if (goalKind_ != 1 && settings_.missionKind < 0) Drift(sight, false);
+    if ((goalKind_ != 1 || roads_.FlatDistance(sight.position, *goal_) > kSlideShyOfSpeedCheck) &&
+        settings_.missionKind < 0)
+        Drift(sight, false);
 }
 
 void Autopilot::WatchCourse(const AutopilotSight& sight) {

@@ -75,6 +75,8 @@ struct AutopilotStats {
     /// Courses and speed checks started and won, by kind (0 time trial … 3 parkour).
     std::array<int, 4> started{};
     std::array<int, 4> won{};
+    /// Missions failed (a speed check missed), by kind.
+    std::array<int, 4> failed{};
 };
 
 /// A player that never tires: it looks at the game as a person would (the pages and buttons, the
