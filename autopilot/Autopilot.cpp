@@ -492,7 +492,8 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     std::vector<std::pair<float, const SeenMissionPoint*>> near;
     for (const SeenMissionPoint& point : sight.missionPoints) {
         const float distance = roads_.FlatDistance(point.position, sight.position);
-        if (point.ready && !GivenUp(point.position) && point.kind == settings_.missionKind && distance >= 30.0f)
+        if (point.ready && !GivenUp(point.position) && point.kind == settings_.missionKind &&
+            distance >= 30.0f)
             near.emplace_back(distance, &point);
     }
     std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -82,7 +82,8 @@ TEST(AutopilotCourse, ACourseWhoseNextGateComesNoCloserForAMinuteIsGivenUpAndNot
                                   {{0.0f, 0.0f, 900.0f}, {0.0f, 0.0f, 1.0f}, 2, 0.0f, true}};
             autopilot.Decide(ride);
             ASSERT_FALSE(autopilot.Route().empty()) << "seed " << seed;
-            EXPECT_NEAR(autopilot.Route().back().z, 900.0f, 1.0f) << "seed " << seed << ": the course given up";
+            EXPECT_NEAR(autopilot.Route().back().z, 900.0f, 1.0f)
+                << "seed " << seed << ": the course given up";
         }
     }
 }
