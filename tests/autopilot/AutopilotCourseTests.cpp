@@ -15,7 +15,6 @@ namespace tr {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 
 /// The riding HUD on a drift course with its pause button in sight.
 AutopilotSight OnCourse(const Vector3& rider, const Vector3& gate) {
