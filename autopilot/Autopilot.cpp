@@ -75,6 +75,10 @@ constexpr float kGoalDistanceScale = 400.0f;
 /// Between missions the rider slides for bonuses, on the way to a speed check too while it is
 /// further off than this, metres.
 constexpr float kSlideShyOfSpeedCheck = 800.0f;
+/// Trying to go for kStuckSeconds and getting no more than kStuckMetres from where it started
+/// is being stuck.
+constexpr float kStuckSeconds = 5.0f;
+constexpr float kStuckMetres = 5.0f;
 /// Times stuck on one course before it is given up.
 constexpr int kCourseStucks = 3;
 /// From this speed on the bike slides when braked while steering, mph.
@@ -785,8 +789,16 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
     lastPosition_ = sight.position;
     const bool standing = std::fabs(sight.speedMph) < 2.0f || moved < 0.9f;
     stuckSeconds_ = trying && standing ? stuckSeconds_ + dt : 0.0f;
-    if (stuckSeconds_ > 4.0f) {
+    // note: and by the way it gets over seconds: a bike pressed against a wall or a tree shakes
+    // on the spot, faster than that from one frame to the next.
+    stuckWindow_ = trying ? stuckWindow_ + dt : 0.0f;
+    if (!trying || roads_.FlatDistance(sight.position, stuckFrom_) > kStuckMetres) {
+        stuckFrom_ = sight.position;
+        stuckWindow_ = 0.0f;
+    }
+    if (stuckSeconds_ > 4.0f || stuckWindow_ > kStuckSeconds) {
         stuckSeconds_ = 0.0f;
+        stuckWindow_ = 0.0f;
         // A course it stays stuck on (a flip puts it back at the last gate) is given up.
         if (sight.inMission && ++courseStucks_ >= kCourseStucks && !gaveUp_) {
             gaveUp_ = true;

@@ -201,6 +201,9 @@ private:
     long long routeCheckFrame_ = 0;
     std::optional<Vector3> routeTarget_;
     float stuckSeconds_ = 0.0f;
+    /// Where the rider was when it last started trying to go or got some way on, and how long ago.
+    Vector3 stuckFrom_;
+    float stuckWindow_ = 0.0f;
     Vector3 lastPosition_;
     float reverseSeconds_ = 0.0f;
     float crashedSeconds_ = 0.0f;

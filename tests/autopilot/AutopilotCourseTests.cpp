@@ -2,7 +2,8 @@
 // is given up (and its marker passed by afterwards), one whose gate still comes closer, a long way
 // round included, is ridden on; routes are planned the way the rider moves, not the way a slide
 // has turned the bike, and a route that leads far round is swapped for a shorter one; a bike whose
-// speedometer runs beyond any vehicle's speed is put back on the road with the flip button.
+// speedometer runs beyond any vehicle's speed is put back on the road with the flip button, and one
+// that shakes on the spot backs off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -194,6 +195,41 @@ TEST(AutopilotCourse, ASpeedometerBeyondAnyVehiclesSpeedForTwoSecondsIsAnsweredW
             autopilot.Decide(sight);
         }
         EXPECT_EQ(autopilot.LastTap() == "FlipVehicle", c.flips) << c.what;
+    }
+}
+
+TEST(AutopilotCourse, ABikeThatShakesOnTheSpotBacksOff) {
+    struct Case {
+        const char* what;
+        float shake;  // metres back and forth from one frame to the next
+        float metresPerSecond;
+        bool backsOff;
+    } cases[] = {
+        {"pressed against a wall: half a metre back and forth, no way on", 0.5f, 0.0f, true},
+        {"climbing slowly, 2 m/s", 0.0f, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        AutopilotSettings settings;
+        settings.frameDelta = kDt;
+        settings.mapSize = 4000.0f;
+        Autopilot autopilot(settings);
+        autopilot.Roads().SetLanes(TwoLaneRoad(-1000.0f, 1000.0f), 4000.0f);
+        bool reversed = false;
+        for (int frame = 0; frame < static_cast<int>(7.0f / kDt); ++frame) {
+            AutopilotSight sight;
+            sight.scene = 1;
+            sight.pages = {"Ingame"};
+            sight.hasVehicle = true;
+            sight.onBike = true;
+            const float z =
+                c.metresPerSecond * kDt * static_cast<float>(frame) + (frame % 2 == 0 ? 0.0f : c.shake);
+            sight.position = {0.0f, 0.0f, z};
+            sight.speedMph = 10.0f;
+            sight.missionPoints = {{{0.0f, 0.0f, 900.0f}, {0.0f, 0.0f, 1.0f}, 0, 0.0f, true}};
+            autopilot.Decide(sight);
+            if (autopilot.Hands().IsHeld(KeyCode::S)) reversed = true;
+        }
+        EXPECT_EQ(reversed, c.backsOff) << c.what;
     }
 }
 
