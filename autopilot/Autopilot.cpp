@@ -95,6 +95,10 @@ constexpr float kSlideBend = 20.0f;
 /// road. Left alone, it burns a tank of fuel every few seconds.
 constexpr float kRunawayMph = 300.0f;
 constexpr float kRunawaySeconds = 2.0f;
+/// Vehicles in the garage, and the most taps on its buy and next buttons in one visit (each
+/// vehicle's buy button twice round, the next button between them).
+constexpr int kGarageVehicles = 5;
+constexpr int kGarageMoves = 4 * kGarageVehicles;
 /// Kind names as the mission cards and the report give them, by kind.
 constexpr const char* kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
 /// Kind names of the report's fields, by kind.
@@ -282,10 +286,12 @@ bool Autopilot::GarageStep(const AutopilotSight& sight) {
         return true;
     }
     if (!sight.HasPage("garageScreen")) return false;
-    // A locked vehicle's price, or the police version of an open one.
+    // A locked vehicle's price, or the police version of an open one: a new vehicle first (once
+    // round the garage), then police versions.
     const SeenButton* unlock = sight.Button("CarSelector.UnlockCar");
-    if (!unlock) unlock = sight.Button("CarSelector.UnlockPoliceVersion");
-    if (unlock && !triedOnShow_ && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+    if (!unlock && garageBrowsed_ >= kGarageVehicles)
+        unlock = sight.Button("CarSelector.UnlockPoliceVersion");
+    if (unlock && !triedOnShow_ && unlockTapFrame_ < 0 && garageMoves_ < kGarageMoves) {
         if (TapButton(sight, *unlock)) {
             unlockTapFrame_ = stats_.frames;
             moneyAtUnlock_ = sight.money;
@@ -293,10 +299,11 @@ bool Autopilot::GarageStep(const AutopilotSight& sight) {
             ++garageMoves_;
         }
     } else if (const SeenButton* next = sight.Button("CarSelector.MoveCar(true)");
-               next && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+               next && unlockTapFrame_ < 0 && garageMoves_ < kGarageMoves) {
         if (TapButton(sight, *next)) {
             triedOnShow_ = false;
             ++garageMoves_;
+            ++garageBrowsed_;
         }
     } else if (unlockTapFrame_ < 0) {
         // Nothing here it can pay for yet: back to riding, and again with more money.
@@ -623,6 +630,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         sight.missionState.empty()) {
         garageVisit_ = true;
         garageMoves_ = 0;
+        garageBrowsed_ = 0;
         triedOnShow_ = false;
         ++stats_.garageVisits;
         Log::Infof("Autopilot: has {} money and goes to the garage", sight.money);

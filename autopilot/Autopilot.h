@@ -181,6 +181,8 @@ private:
     bool garageVisit_ = false;
     long long garageMoney_ = 0;
     int garageMoves_ = 0;
+    /// Vehicles moved on to in this visit.
+    int garageBrowsed_ = 0;
     /// The vehicle on show was offered a tap of its buy button.
     bool triedOnShow_ = false;
     long long unlockTapFrame_ = -1;
