@@ -22,6 +22,15 @@ constexpr long long kTapFrames = 30;
 /// flies) before another is chosen.
 constexpr float kGoalSeconds = 150.0f;
 constexpr float kGoalApproach = 25.0f;
+/// Seconds a course's next gate comes no kGoalApproach metres closer before the course is given up.
+constexpr float kGateSeconds = 60.0f;
+/// Frames between two looks at whether the route ridden leads far round; a route that does (longer
+/// than kRoundFactor times the way as the crow flies plus kRoundSlack metres) is planned again and
+/// the new one taken when it is kRoundGain metres shorter.
+constexpr long long kRouteCheckFrames = 300;
+constexpr float kRoundFactor = 2.5f;
+constexpr float kRoundSlack = 300.0f;
+constexpr float kRoundGain = 100.0f;
 /// Length of the straight run a speed check is ridden in from, metres.
 constexpr float kRunUp = 320.0f;
 /// A slide scoring above this pays its score as a bonus (the mission manager's threshold).
@@ -78,12 +87,37 @@ constexpr float kInTheWay = 1.9f;
 constexpr float kInTheWayOvertaking = 1.7f;
 /// How much more a marker of a kind not won yet in the run is wanted than one of a kind won.
 constexpr float kUnwonWeight = 25.0f;
+/// A kind not won yet that has failed this many times in the run is no longer preferred.
+constexpr int kFailsBeforeAvoided = 2;
+/// A marker this far away, metres, is a quarter as likely to be chosen as one close by.
+constexpr float kGoalDistanceScale = 400.0f;
+/// Between missions the rider slides for bonuses, on the way to a speed check too while it is
+/// further off than this, metres.
+constexpr float kSlideShyOfSpeedCheck = 800.0f;
+/// Trying to go for kStuckSeconds and getting no more than kStuckMetres from where it started
+/// is being stuck.
+constexpr float kStuckSeconds = 5.0f;
+constexpr float kStuckMetres = 5.0f;
 /// Times stuck on one course before it is given up.
 constexpr int kCourseStucks = 3;
 /// From this speed on the bike slides when braked while steering, mph.
 constexpr float kPowerSlideMph = 35.0f;
 /// Steering smaller than this is let go of to brake, axis units.
 constexpr float kBrakeStraightSteer = 0.3f;
+/// Between missions: slides of kSlideSeconds every kSlidePeriod seconds where the sharpest bend
+/// in reach of the speed profile turns less than kSlideBend degrees.
+constexpr float kSlideSeconds = 3.0f;
+constexpr float kSlidePeriod = 5.1f;
+constexpr float kSlideBend = 20.0f;
+/// No vehicle rides this fast, mph: a speedometer above it for kRunawaySeconds shows a bike the
+/// physics has thrown about (a body caught in a collider), which the flip button puts back on the
+/// road. Left alone, it burns a tank of fuel every few seconds.
+constexpr float kRunawayMph = 300.0f;
+constexpr float kRunawaySeconds = 2.0f;
+/// Vehicles in the garage, and the most taps on its buy and next buttons in one visit (each
+/// vehicle's buy button twice round, the next button between them).
+constexpr int kGarageVehicles = 5;
+constexpr int kGarageMoves = 4 * kGarageVehicles;
 /// Kind names as the mission cards and the report give them, by kind.
 constexpr const char* kKinds[] = {"Time Trails", "Speed check", "Drift", "Parkour"};
 /// Kind names of the report's fields, by kind.
@@ -101,6 +135,15 @@ float TurnAngle(const Vector3& from, const Vector3& to) {
     while (d <= -180.0f)
         d += 360.0f;
     return d;
+}
+
+/// Length of `route` from the rider at `position` by way of waypoint `from` to its end, metres.
+float RouteLength(const std::vector<Vector3>& route, std::size_t from, const Vector3& position) {
+    if (from >= route.size()) return 0.0f;
+    float length = Flat(route[from] - position).Magnitude();
+    for (std::size_t i = from + 1; i < route.size(); ++i)
+        length += Flat(route[i] - route[i - 1]).Magnitude();
+    return length;
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -149,7 +192,8 @@ nlohmann::json Autopilot::Report() const {
                              {"garage_visits", stats_.garageVisits},
                              {"bursts", stats_.bursts},
                              {"started", kinds(stats_.started)},
-                             {"won", kinds(stats_.won)}};
+                             {"won", kinds(stats_.won)},
+                             {"failed", kinds(stats_.failed)}};
     if (settings_.missionKind >= 0 && settings_.missionKind < 4) {
         const AutopilotGoalRecord& goal = goalRecord_;
         report["goal"] = {
@@ -261,10 +305,12 @@ bool Autopilot::GarageStep(const AutopilotSight& sight) {
         return true;
     }
     if (!sight.HasPage("garageScreen")) return false;
-    // A locked vehicle's price, or the police version of an open one.
+    // A locked vehicle's price, or the police version of an open one: a new vehicle first (once
+    // round the garage), then police versions.
     const SeenButton* unlock = sight.Button("CarSelector.UnlockCar");
-    if (!unlock) unlock = sight.Button("CarSelector.UnlockPoliceVersion");
-    if (unlock && !triedOnShow_ && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+    if (!unlock && garageBrowsed_ >= kGarageVehicles)
+        unlock = sight.Button("CarSelector.UnlockPoliceVersion");
+    if (unlock && !triedOnShow_ && unlockTapFrame_ < 0 && garageMoves_ < kGarageMoves) {
         if (TapButton(sight, *unlock)) {
             unlockTapFrame_ = stats_.frames;
             moneyAtUnlock_ = sight.money;
@@ -272,10 +318,11 @@ bool Autopilot::GarageStep(const AutopilotSight& sight) {
             ++garageMoves_;
         }
     } else if (const SeenButton* next = sight.Button("CarSelector.MoveCar(true)");
-               next && unlockTapFrame_ < 0 && garageMoves_ < 12) {
+               next && unlockTapFrame_ < 0 && garageMoves_ < kGarageMoves) {
         if (TapButton(sight, *next)) {
             triedOnShow_ = false;
             ++garageMoves_;
+            ++garageBrowsed_;
         }
     } else if (unlockTapFrame_ < 0) {
         // Nothing here it can pay for yet: back to riding, and again with more money.
@@ -389,8 +436,12 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     if (kind >= 0) lastMissionKind_ = kind;
     if (sight.missionState != lastMissionState_) {
         const bool wasIdle = lastMissionState_.empty() || lastMissionState_ == "idle";
-        if (wasIdle && !sight.missionState.empty() && sight.missionState != "idle" && kind >= 0)
+        if (wasIdle && !sight.missionState.empty() && sight.missionState != "idle" && kind >= 0) {
             ++stats_.started[static_cast<std::size_t>(kind)];
+            missionAt_ = sight.position;
+        }
+        if ((sight.missionState == "failed" || sight.missionState == "speed_check") && kind >= 0)
+            ++stats_.failed[static_cast<std::size_t>(kind)];
         if (sight.missionState == "countdown") restartsLeft_ = std::max(restartsLeft_, 0);
         if (sight.missionState.empty() || sight.missionState == "idle") restartsLeft_ = 1;
         lastMissionState_ = sight.missionState;
@@ -398,6 +449,8 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
     // note: the count starts again with each level load (a trip to the garage reloads the game).
     if (sight.missionsWon < lastMissionsWon_) lastMissionsWon_ = sight.missionsWon;
     if (sight.missionState.empty() || sight.missionState == "idle") {
+        // A course given up is not chosen again.
+        if (gaveUp_) givenUpAt_.push_back(missionAt_);
         gaveUp_ = false;
         leaving_ = false;
     }
@@ -469,10 +522,8 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     std::vector<std::pair<float, const SeenMissionPoint*>> near;
     for (const SeenMissionPoint& point : sight.missionPoints) {
         const float distance = roads_.FlatDistance(point.position, sight.position);
-        const bool givenUp = std::any_of(givenUpAt_.begin(), givenUpAt_.end(), [&](const Vector3& at) {
-            return roads_.FlatDistance(at, point.position) < 30.0f;
-        });
-        if (point.ready && !givenUp && point.kind == settings_.missionKind && distance >= 30.0f)
+        if (point.ready && !GivenUp(point.position) && point.kind == settings_.missionKind &&
+            distance >= 30.0f)
             near.emplace_back(distance, &point);
     }
     std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -482,7 +533,7 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
     float bestLength = 0.0f;
     for (const auto& [distance, point] : near) {
         const std::vector<Vector3> route =
-            roads_.Plan(sight.position, sight.forward, point->position, point->heading);
+            roads_.Plan(sight.position, PlanHeading(sight), point->position, point->heading);
         float length = route.empty() ? distance * 3.0f : Flat(route.front() - sight.position).Magnitude();
         for (std::size_t i = 1; i < route.size(); ++i)
             length += Flat(route[i] - route[i - 1]).Magnitude();
@@ -504,6 +555,11 @@ void Autopilot::ChooseMissionGoal(const AutopilotSight& sight) {
         bestLength, best->kind, best->position.x, best->position.z);
 }
 
+bool Autopilot::GivenUp(const Vector3& position) const {
+    return std::any_of(givenUpAt_.begin(), givenUpAt_.end(),
+                       [&](const Vector3& at) { return roads_.FlatDistance(at, position) < 30.0f; });
+}
+
 void Autopilot::ChooseGoal(const AutopilotSight& sight) {
     if (settings_.missionKind >= 0) {
         ChooseMissionGoal(sight);
@@ -516,11 +572,14 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
         if (point.ready) {
             const float distance = roads_.Empty() ? Flat(point.position - sight.position).Magnitude()
                                                   : roads_.FlatDistance(point.position, sight.position);
-            // note: kinds not yet won in the run come first, even from across the map.
-            weight = (stats_.won[static_cast<std::size_t>(std::clamp(point.kind, 0, 3))] == 0 ? kUnwonWeight
-                                                                                              : 1.0f) /
-                     (1.0f + distance / 600.0f);
-            if (distance < 30.0f) weight = 0.0f;  // just left it
+            // note: kinds not yet won in the run come first, from across the map too, until
+            // they have failed a few times; near markers before far ones (the map's roads wind,
+            // and a ride across it takes minutes).
+            const auto kind = static_cast<std::size_t>(std::clamp(point.kind, 0, 3));
+            const bool unwon = stats_.won[kind] == 0 && stats_.failed[kind] < kFailsBeforeAvoided;
+            const float away = 1.0f + distance / kGoalDistanceScale;
+            weight = (unwon ? kUnwonWeight : 1.0f) / (away * away);
+            if (distance < 30.0f || GivenUp(point.position)) weight = 0.0f;  // just left it, or given up
         }
         weights.push_back(weight);
         total += weight;
@@ -548,13 +607,20 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
 
 void Autopilot::RideStep(const AutopilotSight& sight) {
     EnsureRoads();
+    if (const Vector3 moved = Flat(roads_.Delta(travelFrom_, sight.position)); moved.Magnitude() > 1.0f) {
+        travel_ = moved.Magnitude() < 20.0f ? moved.Normalized() : Vector3::Zero();  // a jump: a respawn
+        travelFrom_ = sight.position;
+    }
     if (Recover(sight)) return;
     const float dt = settings_.frameDelta;
     if (sight.missionState == "countdown" || sight.missionState == "fading") {
         Steer(0.0f, -1.0f);
         return;
     }
-    if (!sight.inMission) courseStucks_ = 0;
+    if (!sight.inMission) {
+        courseStucks_ = 0;
+        courseGate_.reset();
+    }
     if (sight.inMission && gaveUp_) {
         // Leaving through the pause page: "Leave Mission".
         StopAndWait(sight);
@@ -564,6 +630,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     }
     if (sight.inMission && sight.nextCheckpoint) {
         if (settings_.lose && LoseStep(sight)) return;
+        WatchCourse(sight);
         const bool drift = sight.missionKind == "Drift" && !settings_.lose;
         FollowRoute(sight, *sight.nextCheckpoint, sight.nextCheckpointHeading, false, 0.0f);
         // note: only a drift course wants the slides; a timed course loses its time to them.
@@ -582,6 +649,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         sight.missionState.empty()) {
         garageVisit_ = true;
         garageMoves_ = 0;
+        garageBrowsed_ = 0;
         triedOnShow_ = false;
         ++stats_.garageVisits;
         Log::Infof("Autopilot: has {} money and goes to the garage", sight.money);
@@ -620,7 +688,32 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
     // note: a drift above the bonus score pays its score; on the straights between missions the
     // autopilot slides the rear wheel for money, as players do (not on a scripted run's way to its
     // mission, whose money is counted).
-    if (goalKind_ != 1 && settings_.missionKind < 0) Drift(sight, false);
+    if ((goalKind_ != 1 || roads_.FlatDistance(sight.position, *goal_) > kSlideShyOfSpeedCheck) &&
+        settings_.missionKind < 0)
+        Drift(sight, false);
+}
+
+void Autopilot::WatchCourse(const AutopilotSight& sight) {
+    const float toGate = roads_.FlatDistance(sight.position, *sight.nextCheckpoint);
+    if (!courseGate_ || roads_.FlatDistance(*courseGate_, *sight.nextCheckpoint) > 1.0f) {
+        courseGate_ = *sight.nextCheckpoint;
+        gateClosest_ = toGate;
+        gateSince_ = stats_.frames;
+    } else if (toGate < gateClosest_ - kGoalApproach) {
+        gateClosest_ = toGate;
+        gateSince_ = stats_.frames;
+    }
+    // note: a course whose gate lies a long way round by road (or behind a rider who cannot get
+    // there) would hold the rider for the rest of the run; a course without a clock never ends.
+    if (!gaveUp_ && static_cast<float>(stats_.frames - gateSince_) * settings_.frameDelta > kGateSeconds) {
+        gaveUp_ = true;
+        Log::Infof("Autopilot: the next gate of '{}' came no closer in {:.0f} s, gives the course up",
+                   sight.missionName, kGateSeconds);
+    }
+}
+
+Vector3 Autopilot::PlanHeading(const AutopilotSight& sight) const {
+    return sight.speedMph > 5.0f && travel_.SqrMagnitude() > 0.5f ? travel_ : sight.forward;
 }
 
 bool Autopilot::LoseStep(const AutopilotSight& sight) {
@@ -668,10 +761,12 @@ void Autopilot::Drift(const AutopilotSight& sight, bool forMission) {
         if (sliding_) hands_.Hold(KeyCode::W, false);
         return;
     }
+    // Slides of three seconds, each banked (the drift ends two seconds after the last slide)
+    // before the next, wherever the road ahead bends gently and no traffic is near.
     driftClock_ += settings_.frameDelta;
-    if (driftClock_ > 4.0f) driftClock_ = 0.0f;
-    const bool room = sharpestAhead_ < 10.0f && !trafficAhead_;
-    hands_.Hold(KeyCode::Space, driftClock_ < 2.0f && room && sight.speedMph > 35.0f);
+    if (driftClock_ > kSlidePeriod) driftClock_ = 0.0f;
+    const bool room = sharpestAhead_ < kSlideBend && !trafficAhead_;
+    hands_.Hold(KeyCode::Space, driftClock_ < kSlideSeconds && room && sight.speedMph > 35.0f);
 }
 
 bool Autopilot::Recover(const AutopilotSight& sight) {
@@ -695,6 +790,19 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
         route_.clear();
     }
     crashedSeconds_ = 0.0f;
+    runawaySeconds_ = sight.speedMph > kRunawayMph ? runawaySeconds_ + dt : 0.0f;
+    if (runawaySeconds_ > kRunawaySeconds) {
+        hands_.ReleaseAll();
+        steerAxis_.value = throttleAxis_.value = 0.0f;
+        if (const SeenButton* flip = sight.Button("FlipVehicle"); flip && TapButton(sight, *flip)) {
+            Log::Infof("Autopilot: the speedometer shows {:.0f} mph, puts the bike back on the road",
+                       sight.speedMph);
+            ++stats_.flips;
+            runawaySeconds_ = 0.0f;
+            route_.clear();
+        }
+        return true;
+    }
     if (reverseSeconds_ > 0.0f) {
         reverseSeconds_ -= dt;
         Steer(0.0f, -1.0f);
@@ -708,8 +816,16 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
     lastPosition_ = sight.position;
     const bool standing = std::fabs(sight.speedMph) < 2.0f || moved < 0.9f;
     stuckSeconds_ = trying && standing ? stuckSeconds_ + dt : 0.0f;
-    if (stuckSeconds_ > 4.0f) {
+    // note: and by the way it gets over seconds: a bike pressed against a wall or a tree shakes
+    // on the spot, faster than that from one frame to the next.
+    stuckWindow_ = trying ? stuckWindow_ + dt : 0.0f;
+    if (!trying || roads_.FlatDistance(sight.position, stuckFrom_) > kStuckMetres) {
+        stuckFrom_ = sight.position;
+        stuckWindow_ = 0.0f;
+    }
+    if (stuckSeconds_ > 4.0f || stuckWindow_ > kStuckSeconds) {
         stuckSeconds_ = 0.0f;
+        stuckWindow_ = 0.0f;
         // A course it stays stuck on (a flip puts it back at the last gate) is given up.
         if (sight.inMission && ++courseStucks_ >= kCourseStucks && !gaveUp_) {
             gaveUp_ = true;
@@ -738,7 +854,24 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
             routeTarget_ = target;
             routeFrame_ = stats_.frames;
             progress_ = 0;
+            routeCheckFrame_ = stats_.frames;
             ++stats_.routes;
+        }
+    } else if (!speedRun && stats_.frames - routeCheckFrame_ >= kRouteCheckFrames) {
+        // A route planned from a poor start (the bike stood turned round after a fall, or met a
+        // junction's turning lane first) can lead far round: compare it with a fresh plan now and
+        // then.
+        routeCheckFrame_ = stats_.frames;
+        const float left = RouteLength(route_, progress_, sight.position);
+        if (left > kRoundFactor * roads_.FlatDistance(sight.position, target) + kRoundSlack) {
+            std::vector<Vector3> fresh = PlanTo(sight, target, targetHeading, false);
+            if (const float length = RouteLength(fresh, 0, sight.position);
+                !fresh.empty() && length + kRoundGain < left) {
+                Log::Infof("Autopilot: a shorter way: {:.0f} m instead of {:.0f} m", length, left);
+                route_ = std::move(fresh);
+                progress_ = 0;
+                ++stats_.routes;
+            }
         }
     }
     if (route_.empty()) return;
@@ -882,16 +1015,17 @@ float Autopilot::ProfileSpeed(const std::vector<Vector3>& route, std::size_t fro
 
 std::vector<Vector3> Autopilot::PlanTo(const AutopilotSight& sight, const Vector3& target,
                                        const Vector3& targetHeading, bool speedRun) {
+    const Vector3 heading = PlanHeading(sight);
     if (!speedRun || roads_.FlatDistance(sight.position, target) < kRunUp * 0.8f)
-        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
+        return roads_.Plan(sight.position, heading, target, targetHeading);
     // A speed check wants a long straight run: come in from its start, back along the lanes that
     // lead straight into the marker's.
     const Vector3 start = roads_.RunUpStart(target, goalHeading_, kRunUp);
     if (roads_.FlatDistance(start, target) < kRunUp * 0.3f)
-        return roads_.Plan(sight.position, sight.forward, target, targetHeading);
-    std::vector<Vector3> route = roads_.Plan(sight.position, sight.forward, start, goalHeading_);
+        return roads_.Plan(sight.position, heading, target, targetHeading);
+    std::vector<Vector3> route = roads_.Plan(sight.position, heading, start, goalHeading_);
     std::vector<Vector3> run = roads_.Plan(start, goalHeading_, target, goalHeading_);
-    if (route.empty() || run.empty()) return roads_.Plan(sight.position, sight.forward, target);
+    if (route.empty() || run.empty()) return roads_.Plan(sight.position, heading, target);
     for (const Vector3& waypoint : run)
         route.push_back(route.back() + roads_.Delta(route.back(), waypoint));
     return route;

@@ -75,6 +75,8 @@ struct AutopilotStats {
     /// Courses and speed checks started and won, by kind (0 time trial … 3 parkour).
     std::array<int, 4> started{};
     std::array<int, 4> won{};
+    /// Missions failed (a speed check missed), by kind.
+    std::array<int, 4> failed{};
 };
 
 /// A player that never tires: it looks at the game as a person would (the pages and buttons, the
@@ -131,6 +133,13 @@ private:
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
                                 const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
+    /// Gives the course up when its next gate comes no closer for kGateSeconds.
+    void WatchCourse(const AutopilotSight& sight);
+    /// Whether the marker at `position` belongs to a course given up in this run.
+    bool GivenUp(const Vector3& position) const;
+    /// The way to plan a route from: the way the rider moves (a slide turns the bike across it),
+    /// else the way it faces.
+    Vector3 PlanHeading(const AutopilotSight& sight) const;
     float TrafficLimit(const AutopilotSight& sight, float& inOutSteer, bool overtaking, float reach,
                        float braking) const;
     /// No traffic within `behind`…`ahead` metres along the route's `way` (flat, unit) in the lane
@@ -175,6 +184,8 @@ private:
     bool garageVisit_ = false;
     long long garageMoney_ = 0;
     int garageMoves_ = 0;
+    /// Vehicles moved on to in this visit.
+    int garageBrowsed_ = 0;
     /// The vehicle on show was offered a tap of its buy button.
     bool triedOnShow_ = false;
     long long unlockTapFrame_ = -1;
@@ -191,11 +202,18 @@ private:
     std::vector<Vector3> route_;
     std::size_t progress_ = 0;
     long long routeFrame_ = -1000;
+    /// When the route was last compared with a fresh plan.
+    long long routeCheckFrame_ = 0;
     std::optional<Vector3> routeTarget_;
     float stuckSeconds_ = 0.0f;
+    /// Where the rider was when it last started trying to go or got some way on, and how long ago.
+    Vector3 stuckFrom_;
+    float stuckWindow_ = 0.0f;
     Vector3 lastPosition_;
     float reverseSeconds_ = 0.0f;
     float crashedSeconds_ = 0.0f;
+    /// Seconds the speedometer has shown more than any vehicle can ride.
+    float runawaySeconds_ = 0.0f;
     bool wasCrashed_ = false;
     float driftClock_ = 0.0f;
     bool sliding_ = false;
@@ -232,6 +250,15 @@ private:
     /// The markers of courses given up (not chosen again), and the one chosen last.
     std::vector<Vector3> givenUpAt_;
     Vector3 chosenAt_;
+    /// Where the mission under way was offered (by its marker).
+    Vector3 missionAt_;
+    /// The course's next gate as last seen, since when it came no closer and the closest it came.
+    std::optional<Vector3> courseGate_;
+    long long gateSince_ = 0;
+    float gateClosest_ = 0.0f;
+    /// The flat way the rider moved over its last metre or so, and where that was measured from.
+    Vector3 travel_;
+    Vector3 travelFrom_;
     /// The most the speed profile may ask for now, mph (a speed check ridden slow on purpose).
     float speedCap_ = 1000.0f;
 };

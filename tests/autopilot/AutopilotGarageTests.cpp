@@ -1,5 +1,6 @@
 // The autopilot in the garage, against a small stand-in of its pages: it buys what it can pay
-// for (a vehicle or the police version of one it has), looks at each vehicle once, and always
+// for (a new vehicle first, else the police version of one it has), looks at each vehicle once
+// for a new one and once more for a police version, and always
 // gets back to riding, through the back button when the vehicle on show is locked and the drive
 // button is out of reach.
 #include <gtest/gtest.h>
@@ -117,14 +118,29 @@ FakeGarage TwoBikesOpen(long long money) {
     return garage;
 }
 
-TEST(AutopilotGarage, BuysThePoliceVersionItCanPayForAndRidesOn) {
+TEST(AutopilotGarage, BuysANewVehicleItCanPayForBeforeAnyPoliceVersion) {
     AutopilotSettings settings;
     Autopilot autopilot(settings);
     FakeGarage garage = TwoBikesOpen(15005);
     const std::vector<std::string> tapped = VisitGarage(autopilot, garage);
     EXPECT_TRUE(garage.mapLoaded);
+    EXPECT_TRUE(garage.vehicles[3].open) << "the locked vehicle of 15,000";
+    EXPECT_FALSE(garage.vehicles[0].police);
+    EXPECT_EQ(garage.money, 5);
+    EXPECT_EQ(autopilot.Stats().purchases, 1);
+    EXPECT_EQ(autopilot.Stats().spent, 15000);
+}
+
+TEST(AutopilotGarage, BuysThePoliceVersionItCanPayForAndRidesOn) {
+    AutopilotSettings settings;
+    // note: no new vehicle it can pay for (the cheapest costs 15,000).
+    settings.garageMoney = 14000;
+    Autopilot autopilot(settings);
+    FakeGarage garage = TwoBikesOpen(14005);
+    const std::vector<std::string> tapped = VisitGarage(autopilot, garage);
+    EXPECT_TRUE(garage.mapLoaded);
     EXPECT_TRUE(garage.vehicles[0].police);
-    EXPECT_EQ(garage.money, 14005);
+    EXPECT_EQ(garage.money, 13005);
     EXPECT_EQ(autopilot.Stats().purchases, 1);
     EXPECT_EQ(autopilot.Stats().spent, 1000);
 }

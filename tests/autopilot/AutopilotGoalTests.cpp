@@ -1,7 +1,8 @@
 // A scripted run's mission goal as the autopilot keeps it: the money when the mission began, the
 // states it went through, the reward, the bonuses its slides paid and how it ended (won, failed,
 // given up); a mission of another kind is not the goal's. In free play, missions of kinds already
-// won are passed by on the way to a kind not won yet.
+// won are passed by on the way to a kind not won yet, and a kind that keeps failing is no longer
+// sought out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +236,31 @@ TEST(AutopilotPolicy, OnTheWayToAKindNotWonYetMissionsOfKindsWonArePassedBy) {
             autopilot.Decide(card);
         EXPECT_EQ(autopilot.LastTap(), c.tapped) << c.offered;
     }
+}
+
+TEST(AutopilotPolicy, AKindNotWonThatFailedTwiceIsNoLongerPreferred) {
+    // A speed check 300 m behind, a drift course 300 m ahead, neither won yet; how often the drift
+    // course is chosen over 20 seeds, with the speed check missed that many times before.
+    auto driftChosen = [](int speedChecksMissed) {
+        int chosen = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            AutopilotSettings settings;
+            settings.seed = seed;
+            Autopilot autopilot(settings);
+            for (int i = 0; i < speedChecksMissed; ++i)
+                for (const char* state : {"speed_check", "idle"})
+                    autopilot.Decide(Seen({state, "", 0}));
+            AutopilotSight ride = Seen({"", "", 0});
+            ride.hasVehicle = true;
+            ride.missionPoints = {{{0.0f, 0.0f, -300.0f}, {0.0f, 0.0f, 1.0f}, 1, 60.0f, true},
+                                  {{0.0f, 0.0f, 300.0f}, {0.0f, 0.0f, 1.0f}, 2, 0.0f, true}};
+            autopilot.Decide(ride);
+            if (!autopilot.Route().empty() && autopilot.Route().back().z > 0.0f) ++chosen;
+        }
+        return chosen;
+    };
+    EXPECT_LE(driftChosen(1), 15) << "one miss: both kinds still sought";
+    EXPECT_GE(driftChosen(2), 18) << "two misses: the speed check is no longer sought";
 }
 
 }  // namespace
