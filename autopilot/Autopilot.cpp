@@ -89,6 +89,8 @@ constexpr float kInTheWayOvertaking = 1.7f;
 constexpr float kUnwonWeight = 25.0f;
 /// A kind not won yet that has failed this many times in the run is no longer preferred.
 constexpr int kFailsBeforeAvoided = 2;
+/// A mission begun within this many metres of the marker ridden to is the goal's, metres.
+constexpr float kGoalFailNear = 40.0f;
 /// A marker this far away, metres, is a quarter as likely to be chosen as one close by.
 constexpr float kGoalDistanceScale = 400.0f;
 /// Between missions the rider slides for bonuses, on the way to a speed check too while it is
@@ -98,6 +100,9 @@ constexpr float kSlideShyOfSpeedCheck = 800.0f;
 /// is being stuck.
 constexpr float kStuckSeconds = 5.0f;
 constexpr float kStuckMetres = 5.0f;
+/// A speed check whose speed is more than this above the best the bike reached on any run-in of
+/// the run is not ridden again once missed (the bike cannot reach it), mph.
+constexpr float kCheckShortMph = 3.0f;
 /// Times stuck on one course before it is given up.
 constexpr int kCourseStucks = 3;
 /// From this speed on the bike slides when braked while steering, mph.
@@ -440,8 +445,13 @@ void Autopilot::TrackMissions(const AutopilotSight& sight) {
             ++stats_.started[static_cast<std::size_t>(kind)];
             missionAt_ = sight.position;
         }
-        if ((sight.missionState == "failed" || sight.missionState == "speed_check") && kind >= 0)
+        if ((sight.missionState == "failed" || sight.missionState == "speed_check") && kind >= 0) {
             ++stats_.failed[static_cast<std::size_t>(kind)];
+            // note: only a mission begun at the marker ridden to counts against its kind; a speed
+            // check crossed on the way elsewhere, at whatever speed, says nothing about the next.
+            if (roads_.FlatDistance(missionAt_, chosenAt_) < kGoalFailNear)
+                ++goalFails_[static_cast<std::size_t>(kind)];
+        }
         if (sight.missionState == "countdown") restartsLeft_ = std::max(restartsLeft_, 0);
         if (sight.missionState.empty() || sight.missionState == "idle") restartsLeft_ = 1;
         lastMissionState_ = sight.missionState;
@@ -576,7 +586,7 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
             // they have failed a few times; near markers before far ones (the map's roads wind,
             // and a ride across it takes minutes).
             const auto kind = static_cast<std::size_t>(std::clamp(point.kind, 0, 3));
-            const bool unwon = stats_.won[kind] == 0 && stats_.failed[kind] < kFailsBeforeAvoided;
+            const bool unwon = stats_.won[kind] == 0 && goalFails_[kind] < kFailsBeforeAvoided;
             const float away = 1.0f + distance / kGoalDistanceScale;
             weight = (unwon ? kUnwonWeight : 1.0f) / (away * away);
             if (distance < 30.0f || GivenUp(point.position)) weight = 0.0f;  // just left it, or given up
@@ -591,7 +601,7 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
         pick -= weights[i];
         if (pick <= 0.0f && weights[i] > 0.0f) {
             const SeenMissionPoint& point = sight.missionPoints[i];
-            goal_ = point.position;
+            goal_ = chosenAt_ = point.position;
             goalKind_ = point.kind;
             goalSpeedMph_ = point.speedMph;
             goalHeading_ = point.heading;
@@ -674,7 +684,20 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         const Vector3 toGoal = Flat(roads_.Delta(sight.position, *goal_));
         const bool passed = toGoal.Magnitude() < 2.0f ||
                             (toGoal.Magnitude() < 10.0f && Vector3::Dot(toGoal, sight.forward) < 0.0f);
-        if (expired || passed) goal_.reset();
+        if (passed && goalKind_ == 1) bestRunInMph_ = std::max(bestRunInMph_, runInTopMph_);
+        if (passed && goalKind_ == 1 && !settings_.lose && bestRunInMph_ + kCheckShortMph < goalSpeedMph_) {
+            // The bike never came near the check's speed on this run-in or any before (traffic
+            // may spoil one run-in, not all): not ridden again.
+            givenUpAt_.push_back(*goal_);
+            Log::Infof(
+                "Autopilot: {:.0f} mph at best on the run-ins to speed checks, this one wants {:.0f}; not "
+                "ridden again",
+                bestRunInMph_, goalSpeedMph_);
+        }
+        if (expired || passed) {
+            goal_.reset();
+            runInTopMph_ = 0.0f;
+        }
     }
     if (!goal_) ChooseGoal(sight);
     if (!goal_) {
@@ -929,6 +952,7 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
         sharpest);
     const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
+    if (flatOut) runInTopMph_ = std::max(runInTopMph_, sight.speedMph);
     // The nearest vehicle ahead in the lane, and its speed from how fast the gap to it closes.
     const float gap = TrafficGap(sight, along, lateral);
     if (gap < 1000.0f && leadGap_ < 1000.0f && std::fabs(gap - leadGap_) < 5.0f) {

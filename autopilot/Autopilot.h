@@ -231,6 +231,9 @@ private:
     float leadSpeed_ = 0.0f;
     /// Waiting on a speed check's run-in for the traffic ahead to get away.
     bool holdingBack_ = false;
+    /// The highest speed on the run-in to the speed check ridden to, and on any run-in so far, mph.
+    float runInTopMph_ = 0.0f;
+    float bestRunInMph_ = 0.0f;
     int restartsLeft_ = 1;
 
     // missions seen
@@ -252,6 +255,8 @@ private:
     Vector3 chosenAt_;
     /// Where the mission under way was offered (by its marker).
     Vector3 missionAt_;
+    /// Failures, by kind, of missions ridden to (not crossed on the way).
+    std::array<int, 4> goalFails_{};
     /// The course's next gate as last seen, since when it came no closer and the closest it came.
     std::optional<Vector3> courseGate_;
     long long gateSince_ = 0;

@@ -241,15 +241,20 @@ TEST(AutopilotPolicy, OnTheWayToAKindNotWonYetMissionsOfKindsWonArePassedBy) {
 TEST(AutopilotPolicy, AKindNotWonThatFailedTwiceIsNoLongerPreferred) {
     // A speed check 300 m behind, a drift course 300 m ahead, neither won yet; how often the drift
     // course is chosen over 20 seeds, with the speed check missed that many times before.
-    auto driftChosen = [](int speedChecksMissed) {
+    // note: the misses are at the rider's start, where no marker was ridden to first unless
+    // `missedAt` is the origin (where the autopilot's last chosen marker starts out).
+    auto driftChosen = [](int speedChecksMissed, float missedAt = 0.0f) {
         int chosen = 0;
         for (std::uint64_t seed = 1; seed <= 20; ++seed) {
             AutopilotSettings settings;
             settings.seed = seed;
             Autopilot autopilot(settings);
             for (int i = 0; i < speedChecksMissed; ++i)
-                for (const char* state : {"speed_check", "idle"})
-                    autopilot.Decide(Seen({state, "", 0}));
+                for (const char* state : {"speed_check", "idle"}) {
+                    AutopilotSight miss = Seen({state, "", 0});
+                    miss.position = {0.0f, 0.0f, missedAt};
+                    autopilot.Decide(miss);
+                }
             AutopilotSight ride = Seen({"", "", 0});
             ride.hasVehicle = true;
             ride.missionPoints = {{{0.0f, 0.0f, -300.0f}, {0.0f, 0.0f, 1.0f}, 1, 60.0f, true},
@@ -261,6 +266,7 @@ TEST(AutopilotPolicy, AKindNotWonThatFailedTwiceIsNoLongerPreferred) {
     };
     EXPECT_LE(driftChosen(1), 15) << "one miss: both kinds still sought";
     EXPECT_GE(driftChosen(2), 18) << "two misses: the speed check is no longer sought";
+    EXPECT_LE(driftChosen(2, 1000.0f), 15) << "two checks crossed far from the marker ridden to do not count";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The autopilot among traffic on a long straight road: a slower vehicle in its lane is overtaken
 // on the left when that lane is clear ahead, not while something comes the other way there, and a
 // vehicle in the next lane does not hold the rider up. On a speed check's run-in, slower traffic
-// filling both lanes is let get away before the bike goes flat out.
+// filling both lanes is let get away before the bike goes flat out, and a check the bike could not
+// nearly reach is not ridden again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,44 @@ TEST(AutopilotTraffic, OnASpeedChecksRunInTrafficThatCannotBePassedIsLetGetAwayF
     const RunIn clear = RideIntoSpeedCheck({});
     EXPECT_GE(clear.slowestMph, 44.0f);
     EXPECT_GE(clear.mphAtCheck, 75.0f);
+}
+
+/// Free play with one 85 mph speed check at z = 240 on the lane: the bike, whose top speed is
+/// `topSpeed` m/s, rides through it and on to z = 330; the frames after z = 300 with the
+/// throttle held (the marker chosen again once the rider is 30 m and more past it).
+int ThrottleFramesAfterASpeedCheck(float topSpeed) {
+    AutopilotSettings settings;
+    settings.frameDelta = kDt;
+    settings.mapSize = kMap;
+    Autopilot autopilot(settings);
+    autopilot.Roads().SetLanes({NorthLane()}, kMap);
+    Vector3 rider{0.0f, 0.0f, 0.0f};
+    float speed = 20.0f;
+    int throttleAfter = 0;
+    for (int frame = 0; frame < 60 * 60 && rider.z < 330.0f; ++frame) {
+        AutopilotSight sight;
+        sight.scene = 1;
+        sight.pages = {"Ingame"};
+        sight.hasVehicle = true;
+        sight.onBike = true;
+        sight.position = rider;
+        sight.speedMph = speed * 2.23694f;
+        sight.missionPoints.push_back({{0.0f, 0.0f, 240.0f}, {0.0f, 0.0f, 1.0f}, 1, 85.0f, true});
+        autopilot.Decide(sight);
+        if (rider.z > 300.0f && autopilot.Hands().IsHeld(KeyCode::W)) ++throttleAfter;
+        // note: past the check the rider rolls on at its speed whatever the keys say.
+        if (rider.z < 240.0f && autopilot.Hands().IsHeld(KeyCode::W))
+            speed = std::min(topSpeed, speed + 3.0f * kDt);
+        rider.z += speed * kDt;
+    }
+    return throttleAfter;
+}
+
+TEST(AutopilotTraffic, ASpeedCheckTheBikeCouldNotNearlyReachOnItsRunInIsNotRiddenAgain) {
+    // A bike that tops out at 67 mph gives the 85 mph check up once ridden through: no goal is
+    // left, and the throttle stays shut; one that reaches 89 mph takes it again.
+    EXPECT_EQ(ThrottleFramesAfterASpeedCheck(30.0f), 0);
+    EXPECT_GT(ThrottleFramesAfterASpeedCheck(40.0f), 0);
 }
 
 }  // namespace
