@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RidingSight.h"
 #include "autopilot/Autopilot.h"
 
 namespace tr {
@@ -19,13 +20,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 /// The riding HUD on a drift course with its pause button in sight.
 AutopilotSight OnCourse(const Vector3& rider, const Vector3& gate) {
-    AutopilotSight sight;
-    sight.scene = 1;
-    sight.pages = {"Ingame"};
-    sight.hasVehicle = true;
-    sight.onBike = true;
-    sight.position = rider;
-    sight.speedMph = 30.0f;
+    AutopilotSight sight = RidingSight(rider, 30.0f);
     sight.missionState = "running";
     sight.missionKind = "Drift";
     sight.missionName = "Course";
@@ -88,6 +83,14 @@ TEST(AutopilotCourse, ACourseWhoseNextGateComesNoCloserForAMinuteIsGivenUpAndNot
     }
 }
 
+/// Settings of a run stepped at kDt on a map `mapSize` metres across.
+AutopilotSettings Stepped(float mapSize) {
+    AutopilotSettings settings;
+    settings.frameDelta = kDt;
+    settings.mapSize = mapSize;
+    return settings;
+}
+
 /// A two-lane road from z = `south` to z = `north`: north along x = 0, south along x = 3.5,
 /// joined at both ends.
 std::vector<RoadRoute::LanePath> TwoLaneRoad(float south, float north) {
@@ -109,18 +112,11 @@ float Length(const std::vector<Vector3>& route) {
 }
 
 TEST(AutopilotCourse, ARouteIsPlannedTheWayTheRiderMovesNotTheWayASlideTurnedTheBike) {
-    AutopilotSettings settings;
-    settings.frameDelta = kDt;
-    settings.mapSize = 4000.0f;
-    Autopilot autopilot(settings);
+    Autopilot autopilot(Stepped(4000.0f));
     autopilot.Roads().SetLanes(TwoLaneRoad(-200.0f, 800.0f), 4000.0f);
     // Sliding north at 40 mph with the bike turned round to face south, then a marker 300 m on.
     for (int frame = 0; frame < 30; ++frame) {
-        AutopilotSight sight;
-        sight.scene = 1;
-        sight.pages = {"Ingame"};
-        sight.hasVehicle = true;
-        sight.onBike = true;
+        AutopilotSight sight = RidingSight({}, 0.0f);
         sight.position = {0.0f, 0.0f, 0.3f * static_cast<float>(frame)};
         sight.forward = {0.0f, 0.0f, -1.0f};
         sight.speedMph = 40.0f;
@@ -135,21 +131,14 @@ TEST(AutopilotCourse, ARouteIsPlannedTheWayTheRiderMovesNotTheWayASlideTurnedThe
 }
 
 TEST(AutopilotCourse, ARouteThatLeadsFarRoundIsSwappedForAShorterOneWithinSeconds) {
-    AutopilotSettings settings;
-    settings.frameDelta = kDt;
-    settings.mapSize = 8000.0f;
-    Autopilot autopilot(settings);
+    Autopilot autopilot(Stepped(8000.0f));
     autopilot.Roads().SetLanes(TwoLaneRoad(-1000.0f, 1000.0f), 8000.0f);
     // Standing turned round (facing south) when a marker 300 m north comes in sight: the way it
     // faces leads round by the road's south end, some 2.3 km. Then the bike faces north and
     // creeps on at walking pace, still beside that route.
     std::vector<float> lengths;
     for (int frame = 0; frame <= 340; ++frame) {
-        AutopilotSight sight;
-        sight.scene = 1;
-        sight.pages = {"Ingame"};
-        sight.hasVehicle = true;
-        sight.onBike = true;
+        AutopilotSight sight = RidingSight({}, 0.0f);
         const bool turned = frame > 20;
         sight.position = {0.0f, 0.0f, turned ? 0.02f * static_cast<float>(frame - 20) : 0.0f};
         sight.forward = {0.0f, 0.0f, turned ? 1.0f : -1.0f};
@@ -175,17 +164,10 @@ TEST(AutopilotCourse, ASpeedometerBeyondAnyVehiclesSpeedForTwoSecondsIsAnsweredW
         {"flat out at 120 mph", 120.0f, 10.0f, false},
     };
     for (const Case& c : cases) {
-        AutopilotSettings settings;
-        settings.frameDelta = kDt;
-        settings.mapSize = 4000.0f;
-        Autopilot autopilot(settings);
+        Autopilot autopilot(Stepped(4000.0f));
         autopilot.Roads().SetLanes(TwoLaneRoad(-1000.0f, 1000.0f), 4000.0f);
         for (int frame = 0; frame < static_cast<int>(c.seconds / kDt); ++frame) {
-            AutopilotSight sight;
-            sight.scene = 1;
-            sight.pages = {"Ingame"};
-            sight.hasVehicle = true;
-            sight.onBike = true;
+            AutopilotSight sight = RidingSight({}, 0.0f);
             // note: the bike moves on at 20 m/s whatever the speedometer says (not stuck).
             sight.position = {0.0f, 0.0f, -900.0f + 20.0f * kDt * static_cast<float>(frame)};
             sight.speedMph = c.mph;
@@ -209,18 +191,11 @@ TEST(AutopilotCourse, ABikeThatShakesOnTheSpotBacksOff) {
         {"climbing slowly, 2 m/s", 0.0f, 2.0f, false},
     };
     for (const Case& c : cases) {
-        AutopilotSettings settings;
-        settings.frameDelta = kDt;
-        settings.mapSize = 4000.0f;
-        Autopilot autopilot(settings);
+        Autopilot autopilot(Stepped(4000.0f));
         autopilot.Roads().SetLanes(TwoLaneRoad(-1000.0f, 1000.0f), 4000.0f);
         bool reversed = false;
         for (int frame = 0; frame < static_cast<int>(7.0f / kDt); ++frame) {
-            AutopilotSight sight;
-            sight.scene = 1;
-            sight.pages = {"Ingame"};
-            sight.hasVehicle = true;
-            sight.onBike = true;
+            AutopilotSight sight = RidingSight({}, 0.0f);
             const float z =
                 c.metresPerSecond * kDt * static_cast<float>(frame) + (frame % 2 == 0 ? 0.0f : c.shake);
             sight.position = {0.0f, 0.0f, z};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RidingSight.h"
 #include "autopilot/Autopilot.h"
 
 namespace tr {
@@ -49,13 +50,7 @@ Ride RideAmong(std::vector<Car> cars, float seconds) {
     Ride ride;
     Vector3 rider{0.0f, 0.0f, 0.0f};
     for (int frame = 0; frame < static_cast<int>(seconds / kDt); ++frame) {
-        AutopilotSight sight;
-        sight.scene = 1;
-        sight.pages = {"Ingame"};
-        sight.hasVehicle = true;
-        sight.onBike = true;
-        sight.position = rider;
-        sight.speedMph = kSpeed * 2.23694f;
+        AutopilotSight sight = RidingSight(rider, kSpeed * 2.23694f);
         sight.missionPoints.push_back({{0.0f, 0.0f, 400.0f}, {0.0f, 0.0f, 1.0f}, 0, 0.0f, true});
         for (const Car& car : cars)
             sight.traffic.push_back(car.at);
@@ -119,13 +114,7 @@ RunIn RideIntoSpeedCheck(std::vector<Car> cars) {
     Vector3 rider{0.0f, 0.0f, 0.0f};
     float speed = 20.0f;
     for (int frame = 0; frame < 60 * 60 && rider.z < 240.0f; ++frame) {
-        AutopilotSight sight;
-        sight.scene = 1;
-        sight.pages = {"Ingame"};
-        sight.hasVehicle = true;
-        sight.onBike = true;
-        sight.position = rider;
-        sight.speedMph = speed * 2.23694f;
+        AutopilotSight sight = RidingSight(rider, speed * 2.23694f);
         sight.missionPoints.push_back({{0.0f, 0.0f, 240.0f}, {0.0f, 0.0f, 1.0f}, 1, 75.0f, true});
         for (const Car& car : cars)
             sight.traffic.push_back(car.at);
@@ -176,13 +165,7 @@ int ThrottleFramesAfterASpeedCheck(float topSpeed) {
     float speed = 20.0f;
     int throttleAfter = 0;
     for (int frame = 0; frame < 60 * 60 && rider.z < 330.0f; ++frame) {
-        AutopilotSight sight;
-        sight.scene = 1;
-        sight.pages = {"Ingame"};
-        sight.hasVehicle = true;
-        sight.onBike = true;
-        sight.position = rider;
-        sight.speedMph = speed * 2.23694f;
+        AutopilotSight sight = RidingSight(rider, speed * 2.23694f);
         sight.missionPoints.push_back({{0.0f, 0.0f, 240.0f}, {0.0f, 0.0f, 1.0f}, 1, 85.0f, true});
         autopilot.Decide(sight);
         if (rider.z > 300.0f && autopilot.Hands().IsHeld(KeyCode::W)) ++throttleAfter;
