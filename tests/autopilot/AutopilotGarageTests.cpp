@@ -118,31 +118,33 @@ FakeGarage TwoBikesOpen(long long money) {
     return garage;
 }
 
-TEST(AutopilotGarage, BuysANewVehicleItCanPayForBeforeAnyPoliceVersion) {
-    AutopilotSettings settings;
-    Autopilot autopilot(settings);
-    FakeGarage garage = TwoBikesOpen(15005);
-    const std::vector<std::string> tapped = VisitGarage(autopilot, garage);
-    EXPECT_TRUE(garage.mapLoaded);
-    EXPECT_TRUE(garage.vehicles[3].open) << "the locked vehicle of 15,000";
-    EXPECT_FALSE(garage.vehicles[0].police);
-    EXPECT_EQ(garage.money, 5);
-    EXPECT_EQ(autopilot.Stats().purchases, 1);
-    EXPECT_EQ(autopilot.Stats().spent, 15000);
-}
-
-TEST(AutopilotGarage, BuysThePoliceVersionItCanPayForAndRidesOn) {
-    AutopilotSettings settings;
-    // note: no new vehicle it can pay for (the cheapest costs 15,000).
-    settings.garageMoney = 14000;
-    Autopilot autopilot(settings);
-    FakeGarage garage = TwoBikesOpen(14005);
-    const std::vector<std::string> tapped = VisitGarage(autopilot, garage);
-    EXPECT_TRUE(garage.mapLoaded);
-    EXPECT_TRUE(garage.vehicles[0].police);
-    EXPECT_EQ(garage.money, 13005);
-    EXPECT_EQ(autopilot.Stats().purchases, 1);
-    EXPECT_EQ(autopilot.Stats().spent, 1000);
+TEST(AutopilotGarage, BuysANewVehicleItCanPayForBeforeAnyPoliceVersionElseThePoliceVersionAndRidesOn) {
+    struct Case {
+        const char* what;
+        long long garageMoney;  // 0: the default
+        int money;
+        bool newBought;  // the locked vehicle of 15,000
+        bool policeBought;
+        int moneyAfter;
+        long long spent;
+    } cases[] = {
+        {"enough for a new vehicle", 0, 15005, true, false, 5, 15000},
+        // note: no new vehicle it can pay for (the cheapest costs 15,000).
+        {"enough for a police version only", 14000, 14005, false, true, 13005, 1000},
+    };
+    for (const Case& c : cases) {
+        AutopilotSettings settings;
+        if (c.garageMoney > 0) settings.garageMoney = c.garageMoney;
+        Autopilot autopilot(settings);
+        FakeGarage garage = TwoBikesOpen(c.money);
+        VisitGarage(autopilot, garage);
+        EXPECT_TRUE(garage.mapLoaded) << c.what;
+        EXPECT_EQ(garage.vehicles[3].open, c.newBought) << c.what;
+        EXPECT_EQ(garage.vehicles[0].police, c.policeBought) << c.what;
+        EXPECT_EQ(garage.money, c.moneyAfter) << c.what;
+        EXPECT_EQ(autopilot.Stats().purchases, 1) << c.what;
+        EXPECT_EQ(autopilot.Stats().spent, c.spent) << c.what;
+    }
 }
 
 TEST(AutopilotGarage, WithNothingToAffordItTriesEachVehicleOnceAndLeavesThroughTheBackButton) {
