@@ -39,6 +39,10 @@ constexpr float kAirborneForce = 10000.0f;
 // why: the rear grip is Stiffness / Slip and Slip starts at 0; a handbrake held together with the
 // brake from the very first step would leave it there and divide by zero.
 constexpr float kMinSlip = 0.01f;
+/// Turn of a physics wheel about the vertical away from the body's heading that is taken out,
+/// degrees, and the least level length of the body's forward that still gives a heading.
+constexpr float kMaxWheelDrift = 1.0f;
+constexpr float kMinFacing = 0.3f;
 
 /// An angle in degrees mapped into (−180, 180].
 float SignedAngle(float degrees) {
@@ -390,6 +394,14 @@ void BikeControl::WheelPass(std::size_t index, float dt, float& rpmSum, int& rpm
     // The physics wheels stay upright while the body leans and pitches.
     Transform& mount = collider->GetTransform();
     mount.SetRotation(Quaternion::FromToRotation(mount.Up(), Vector3::Up()) * mount.Rotation());
+    // ...and face where the body faces. why: righting a wheel tipped every way in a tumble turns
+    // it about the vertical too; the bike then crabs along at that angle once stood up again.
+    const Vector3 facing = GetTransform().Forward();
+    if (Vector3{facing.x, 0.0f, facing.z}.Magnitude() > kMinFacing) {
+        const float drift = Mathf::DeltaAngle(Mathf::Heading(mount.Forward()), Mathf::Heading(facing));
+        if (Mathf::Abs(drift) > kMaxWheelDrift)
+            mount.SetRotation(Quaternion::AngleAxis(drift, Vector3::Up()) * mount.Rotation());
+    }
     if (wheel.Drive) {
         float sample = collider->Rpm();
         if (NeutralGear)

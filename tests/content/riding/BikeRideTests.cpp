@@ -336,5 +336,33 @@ TEST_F(BikeEdgeTest, SteeringAtSpeedLeansAndTurns) {
     EXPECT_GT(bike.GetTransform().Up().y, 0.5f);
 }
 
+// A tumble turns the bike every way; once stood up again, its physics wheels point where the bike
+// does, so it rides straight ahead instead of crabbing along at an angle.
+TEST_F(BikeEdgeTest, AfterATumbleTheWheelsStillPointWhereTheBikeDoes) {
+    BikeControl& bike = Settled();
+    RideTo(bike, 20.0f);
+    bike.Crashed = true;
+    SetControls(bike, 0.0f);
+    for (const Vector3& pose : {Vector3{30.0f, 20.0f, 100.0f}, Vector3{-40.0f, 70.0f, 200.0f},
+                                Vector3{70.0f, 45.0f, 160.0f}, Vector3{10.0f, -30.0f, 250.0f}}) {
+        bike.GetTransform().SetRotation(Quaternion::Euler(pose));
+        world.StepSeconds(0.2f);
+    }
+    // Stood up where it lies, as a respawn without a rider does.
+    Transform& t = bike.GetTransform();
+    t.SetRotation(Quaternion::Euler(0.0f, t.EulerAngles().y, 0.0f));
+    bike.Crashed = false;
+    world.StepSeconds(1.0f);
+    SetControls(bike, 1.0f);
+    world.StepSeconds(5.0f);
+    const float heading = Mathf::Heading(t.Forward());
+    for (WheelComponent& wheel : bike.Wheels)
+        EXPECT_NEAR(Mathf::DeltaAngle(heading, Mathf::Heading(wheel.Collider->GetTransform().Forward())), 0.0f,
+                    1.0f);
+    const Vector3 velocity = bike.SelfRigidbody->Velocity();
+    ASSERT_GT(bike.Speed, 30.0f);
+    EXPECT_NEAR(Mathf::DeltaAngle(heading, Mathf::Heading(velocity)), 0.0f, 3.0f) << "rides where it points";
+}
+
 }  // namespace
 }  // namespace tr::test
