@@ -357,8 +357,8 @@ TEST_F(BikeEdgeTest, AfterATumbleTheWheelsStillPointWhereTheBikeDoes) {
     world.StepSeconds(5.0f);
     const float heading = Mathf::Heading(t.Forward());
     for (WheelComponent& wheel : bike.Wheels)
-        EXPECT_NEAR(Mathf::DeltaAngle(heading, Mathf::Heading(wheel.Collider->GetTransform().Forward())), 0.0f,
-                    1.0f);
+        EXPECT_NEAR(Mathf::DeltaAngle(heading, Mathf::Heading(wheel.Collider->GetTransform().Forward())),
+                    0.0f, 1.0f);
     const Vector3 velocity = bike.SelfRigidbody->Velocity();
     ASSERT_GT(bike.Speed, 30.0f);
     EXPECT_NEAR(Mathf::DeltaAngle(heading, Mathf::Heading(velocity)), 0.0f, 3.0f) << "rides where it points";
