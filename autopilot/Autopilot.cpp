@@ -615,6 +615,35 @@ void Autopilot::ChooseGoal(const AutopilotSight& sight) {
     }
 }
 
+void Autopilot::CheckGoal(const AutopilotSight& sight) {
+    if (!goal_) return;
+    // note: a long way round is fine as long as it leads there.
+    const float distance = roads_.FlatDistance(sight.position, *goal_);
+    if (distance < goalClosest_ - kGoalApproach) {
+        goalClosest_ = distance;
+        goalSince_ = stats_.frames;
+    }
+    const bool expired = static_cast<float>(stats_.frames - goalSince_) * settings_.frameDelta > kGoalSeconds;
+    // Reached once it is ridden through: close and behind the rider.
+    const Vector3 toGoal = Flat(roads_.Delta(sight.position, *goal_));
+    const bool passed = toGoal.Magnitude() < 2.0f ||
+                        (toGoal.Magnitude() < 10.0f && Vector3::Dot(toGoal, sight.forward) < 0.0f);
+    if (passed && goalKind_ == 1) bestRunInMph_ = std::max(bestRunInMph_, runInTopMph_);
+    if (passed && goalKind_ == 1 && !settings_.lose && bestRunInMph_ + kCheckShortMph < goalSpeedMph_) {
+        // The bike never came near the check's speed on this run-in or any before (traffic may
+        // spoil one run-in, not all): not ridden again.
+        givenUpAt_.push_back(*goal_);
+        Log::Infof(
+            "Autopilot: {:.0f} mph at best on the run-ins to speed checks, this one wants {:.0f}; not "
+            "ridden again",
+            bestRunInMph_, goalSpeedMph_);
+    }
+    if (expired || passed) {
+        goal_.reset();
+        runInTopMph_ = 0.0f;
+    }
+}
+
 void Autopilot::RideStep(const AutopilotSight& sight) {
     EnsureRoads();
     if (const Vector3 moved = Flat(roads_.Delta(travelFrom_, sight.position)); moved.Magnitude() > 1.0f) {
@@ -622,7 +651,6 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
         travelFrom_ = sight.position;
     }
     if (Recover(sight)) return;
-    const float dt = settings_.frameDelta;
     if (sight.missionState == "countdown" || sight.missionState == "fading") {
         Steer(0.0f, -1.0f);
         return;
@@ -670,35 +698,7 @@ void Autopilot::RideStep(const AutopilotSight& sight) {
             TapButton(sight, *pause);
         return;
     }
-    if (goal_) {
-        // note: a long way round is fine as long as it leads there.
-        const float distance = roads_.FlatDistance(sight.position, *goal_);
-        if (distance < goalClosest_ - kGoalApproach) {
-            goalClosest_ = distance;
-            goalSince_ = stats_.frames;
-        }
-    }
-    const bool expired = static_cast<float>(stats_.frames - goalSince_) * dt > kGoalSeconds;
-    if (goal_) {
-        // Reached once it is ridden through: close and behind the rider.
-        const Vector3 toGoal = Flat(roads_.Delta(sight.position, *goal_));
-        const bool passed = toGoal.Magnitude() < 2.0f ||
-                            (toGoal.Magnitude() < 10.0f && Vector3::Dot(toGoal, sight.forward) < 0.0f);
-        if (passed && goalKind_ == 1) bestRunInMph_ = std::max(bestRunInMph_, runInTopMph_);
-        if (passed && goalKind_ == 1 && !settings_.lose && bestRunInMph_ + kCheckShortMph < goalSpeedMph_) {
-            // The bike never came near the check's speed on this run-in or any before (traffic
-            // may spoil one run-in, not all): not ridden again.
-            givenUpAt_.push_back(*goal_);
-            Log::Infof(
-                "Autopilot: {:.0f} mph at best on the run-ins to speed checks, this one wants {:.0f}; not "
-                "ridden again",
-                bestRunInMph_, goalSpeedMph_);
-        }
-        if (expired || passed) {
-            goal_.reset();
-            runInTopMph_ = 0.0f;
-        }
-    }
+    CheckGoal(sight);
     if (!goal_) ChooseGoal(sight);
     if (!goal_) {
         Steer(0.0f, 0.0f);
@@ -869,6 +869,77 @@ bool Autopilot::Recover(const AutopilotSight& sight) {
 
 void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
                             bool speedRun, float speedWanted) {
+    KeepRoute(sight, target, targetHeading, speedRun);
+    if (route_.empty()) return;
+    Vector3 position;
+    if (!AdvanceOnRoute(sight, position)) return;
+    const float speed = std::max(0.0f, sight.speedMph) / 2.23694f;
+    const float look = std::clamp(speed * 0.9f, 7.0f, 28.0f);
+    // The point `look` metres on.
+    Vector3 aim = PointAhead(position, look);
+    // Sideways from the route's line: the rider's offset from it, and an overtake's shift of the aim.
+    const std::size_t from = progress_ > 0 ? progress_ - 1 : 0;
+    Vector3 along = Flat(route_[std::min(from + 1, route_.size() - 1)] - route_[from]);
+    if (along.Magnitude() < 0.01f) along = sight.forward;
+    along = along.Normalized();
+    const Vector3 across{along.z, 0.0f, -along.x};
+    const float lateral = Vector3::Dot(Flat(position - route_[from]), across);
+    if (overtakeShift_ != 0.0f) aim = aim + across * overtakeShift_;
+    float steer = std::clamp(TurnAngle(sight.forward, Flat(aim - position)) / 28.0f, -1.0f, 1.0f);
+    const float toGoal = Flat(route_.back() - position).Magnitude();
+    // The last stretch of a speed check flat out (with nitro while upright), still braking for
+    // what corners it has.
+    const bool flatOut = speedRun && toGoal < 500.0f;
+    float sharpest = 0.0f;
+    // note: while overtaking, corners are measured from the rider's foot on the route's line:
+    // from the rider, a lane to the side, the way to a waypoint close ahead looks like a sharp
+    // turn. Otherwise from the rider: wide out of a bend, the way back is a turn to slow for.
+    float wanted = ProfileSpeed(
+        route_, progress_, overtakeShift_ != 0.0f ? position - across * lateral : position,
+        flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
+        sharpest);
+    const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
+    if (flatOut) runInTopMph_ = std::max(runInTopMph_, sight.speedMph);
+    // The nearest vehicle ahead in the lane, and its speed from how fast the gap to it closes.
+    TrackLead(TrafficGap(sight, along, lateral), speed);
+    const float reach =
+        flatOut ? std::clamp(speed * kTrafficReachSeconds, kTrafficNear, kTrafficFar) : kTrafficNear;
+    float trafficLimit =
+        TrafficLimit(sight, steer, overtakeShift_ != 0.0f, reach, flatOut ? kBrakingHard : kBraking);
+    Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral, flatOut, reach);
+    // Slower traffic ahead on a speed check's run-in with no way past: ease off and let it get
+    // away while there is still room behind it to build up the speed.
+    holdingBack_ = flatOut && overtakeShift_ == 0.0f && toGoal > kHoldBackFrom && toGoal < kHoldBackTo &&
+                   leadGap_ < kHoldBackLead &&
+                   // note: once holding back it waits for the gap even if the lane beside clears
+                   // meanwhile: passing from a standstill takes longer than the lead takes to get away.
+                   (holdingBack_ || !LaneClear(sight, along, -kOvertakeShift, lateral, 10.0f, kTrafficFar));
+    if (holdingBack_) wanted = 0.0f;
+    // A vehicle standing in the way (waiting at a junction, or for the rider to go first) is
+    // passed at a walk once the rider has waited behind it a while.
+    trafficLimit = PassStanding(sight, trafficLimit);
+    trafficAhead_ = trafficLimit < 500.0f;
+    sharpestAhead_ = sharpest;
+    wanted = std::min({wanted, trafficLimit, speedCap_});
+    if (stats_.frames % 300 == 0)
+        Log::Infof(
+            "Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, "
+            "{:.0f} m to go",
+            sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
+            Flat(route_[progress_] - position).Magnitude(), toGoal);
+    float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
+    if (throttle < 0.0f && sight.speedMph >= kPowerSlideMph) {
+        // The bike turns a brake held while steering at speed into a power slide (rear wheel
+        // locked, throttle open), which hardly slows it: brake upright, coast while the bars turn.
+        if (std::fabs(steer) < kBrakeStraightSteer) steer = 0.0f;
+        if (steerAxis_.value != 0.0f) throttle = 0.0f;
+    }
+    hands_.Hold(KeyCode::LeftShift, nitro);
+    Steer(steer, throttle);
+}
+
+void Autopilot::KeepRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
+                          bool speedRun) {
     const bool newTarget = !routeTarget_ || roads_.FlatDistance(*routeTarget_, target) > 1.0f;
     if (newTarget || route_.empty()) {
         if (stats_.frames - routeFrame_ > 60 || newTarget) {
@@ -897,7 +968,9 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
             }
         }
     }
-    if (route_.empty()) return;
+}
+
+bool Autopilot::AdvanceOnRoute(const AutopilotSight& sight, Vector3& outPosition) {
     // Where the rider is along the route (unwrapped next to the waypoint).
     auto here = [&](std::size_t i) { return route_[i] + roads_.Delta(route_[i], sight.position); };
     while (progress_ + 1 < route_.size()) {
@@ -911,11 +984,13 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
     const Vector3 position = here(progress_);
     if (Flat(route_[progress_] - position).Magnitude() > 35.0f && stats_.frames - routeFrame_ > 120) {
         route_.clear();  // lost the road: plan again next frame
-        return;
+        return false;
     }
-    const float speed = std::max(0.0f, sight.speedMph) / 2.23694f;
-    const float look = std::clamp(speed * 0.9f, 7.0f, 28.0f);
-    // The point `look` metres on, and the sharpest turn within the braking distance.
+    outPosition = position;
+    return true;
+}
+
+Vector3 Autopilot::PointAhead(const Vector3& position, float look) const {
     Vector3 aim = route_.back();
     float walked = Flat(route_[progress_] - position).Magnitude();
     bool aimSet = walked >= look;
@@ -930,31 +1005,10 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         }
         walked += length;
     }
-    // Sideways from the route's line: the rider's offset from it, and an overtake's shift of the aim.
-    const std::size_t from = progress_ > 0 ? progress_ - 1 : 0;
-    Vector3 along = Flat(route_[std::min(from + 1, route_.size() - 1)] - route_[from]);
-    if (along.Magnitude() < 0.01f) along = sight.forward;
-    along = along.Normalized();
-    const Vector3 across{along.z, 0.0f, -along.x};
-    const float lateral = Vector3::Dot(Flat(position - route_[from]), across);
-    if (overtakeShift_ != 0.0f) aim = aim + across * overtakeShift_;
-    float steer = std::clamp(TurnAngle(sight.forward, Flat(aim - position)) / 28.0f, -1.0f, 1.0f);
-    const float toGoal = Flat(route_.back() - position).Magnitude();
-    // The last stretch of a speed check flat out (with nitro while upright), still braking for
-    // what corners it has.
-    const bool flatOut = speedRun && toGoal < 500.0f;
-    float sharpest = 0.0f;
-    // note: while overtaking, corners are measured from the rider's foot on the route's line:
-    // from the rider, a lane to the side, the way to a waypoint close ahead looks like a sharp
-    // turn. Otherwise from the rider: wide out of a bend, the way back is a turn to slow for.
-    float wanted = ProfileSpeed(
-        route_, progress_, overtakeShift_ != 0.0f ? position - across * lateral : position,
-        flatOut ? std::max(speedWanted + 10.0f, 200.0f) : (sight.inMission ? kCourseMph : kCruiseMph),
-        sharpest);
-    const bool nitro = flatOut && std::fabs(steer) < 0.25f && wanted > sight.speedMph;
-    if (flatOut) runInTopMph_ = std::max(runInTopMph_, sight.speedMph);
-    // The nearest vehicle ahead in the lane, and its speed from how fast the gap to it closes.
-    const float gap = TrafficGap(sight, along, lateral);
+    return aim;
+}
+
+void Autopilot::TrackLead(float gap, float speed) {
     if (gap < 1000.0f && leadGap_ < 1000.0f && std::fabs(gap - leadGap_) < 5.0f) {
         const float closing = (leadGap_ - gap) / settings_.frameDelta;
         leadSpeed_ += 0.1f * (std::max(0.0f, speed - closing) - leadSpeed_);
@@ -962,47 +1016,15 @@ void Autopilot::FollowRoute(const AutopilotSight& sight, const Vector3& target, 
         leadSpeed_ = 0.0f;
     }
     leadGap_ = gap;
-    const float reach =
-        flatOut ? std::clamp(speed * kTrafficReachSeconds, kTrafficNear, kTrafficFar) : kTrafficNear;
-    float trafficLimit =
-        TrafficLimit(sight, steer, overtakeShift_ != 0.0f, reach, flatOut ? kBrakingHard : kBraking);
-    Overtake(sight, along, wanted, trafficLimit, sharpest, toGoal, lateral, flatOut, reach);
-    // Slower traffic ahead on a speed check's run-in with no way past: ease off and let it get
-    // away while there is still room behind it to build up the speed.
-    if (flatOut && overtakeShift_ == 0.0f && toGoal > kHoldBackFrom && toGoal < kHoldBackTo &&
-        leadGap_ < kHoldBackLead) {
-        // note: once holding back it waits for the gap even if the lane beside clears meanwhile:
-        // passing from a standstill takes longer than the lead takes to get away.
-        holdingBack_ = holdingBack_ || !LaneClear(sight, along, -kOvertakeShift, lateral, 10.0f, kTrafficFar);
-    } else {
-        holdingBack_ = false;
-    }
-    if (holdingBack_) wanted = 0.0f;
-    // A vehicle standing in the way (waiting at a junction, or for the rider to go first) is
-    // passed at a walk once the rider has waited behind it a while.
+}
+
+float Autopilot::PassStanding(const AutopilotSight& sight, float trafficLimit) {
     if (trafficLimit >= kTrafficStandMph)
         trafficWait_ = 0.0f;
     else if (sight.speedMph < 2.0f)
         trafficWait_ += settings_.frameDelta;
     if (trafficWait_ > kTrafficWaitSeconds) trafficLimit = std::max(trafficLimit, kPassMph);
-    trafficAhead_ = trafficLimit < 500.0f;
-    sharpestAhead_ = sharpest;
-    wanted = std::min({wanted, trafficLimit, speedCap_});
-    if (stats_.frames % 300 == 0)
-        Log::Infof(
-            "Autopilot: at ({:.0f}, {:.0f}) {:.0f} mph, wants {:.0f}; waypoint {}/{}, {:.0f} m off it, "
-            "{:.0f} m to go",
-            sight.position.x, sight.position.z, sight.speedMph, wanted, progress_, route_.size(),
-            Flat(route_[progress_] - position).Magnitude(), toGoal);
-    float throttle = std::clamp((wanted - sight.speedMph) / 6.0f, -1.0f, 1.0f);
-    if (throttle < 0.0f && sight.speedMph >= kPowerSlideMph) {
-        // The bike turns a brake held while steering at speed into a power slide (rear wheel
-        // locked, throttle open), which hardly slows it: brake upright, coast while the bars turn.
-        if (std::fabs(steer) < kBrakeStraightSteer) steer = 0.0f;
-        if (steerAxis_.value != 0.0f) throttle = 0.0f;
-    }
-    hands_.Hold(KeyCode::LeftShift, nitro);
-    Steer(steer, throttle);
+    return trafficLimit;
 }
 
 float Autopilot::ProfileSpeed(const std::vector<Vector3>& route, std::size_t from, const Vector3& position,

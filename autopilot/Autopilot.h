@@ -126,10 +126,29 @@ private:
     bool GarageStep(const AutopilotSight& sight);
     void PageStep(const AutopilotSight& sight);
     void RideStep(const AutopilotSight& sight);
+    /// Drops the goal once it is ridden through or has come no nearer for kGoalSeconds; a speed
+    /// check the bike could not nearly reach on any run-in is then given up.
+    void CheckGoal(const AutopilotSight& sight);
     bool Recover(const AutopilotSight& sight);
     void ChooseGoal(const AutopilotSight& sight);
     void FollowRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
                      bool speedRun, float speedWanted);
+    /// Plans a route to `target` when there is none or the target moved, and now and then swaps
+    /// one leading far round for a fresh plan.
+    void KeepRoute(const AutopilotSight& sight, const Vector3& target, const Vector3& targetHeading,
+                   bool speedRun);
+    /// Moves the route's progress on to the waypoint ahead of the rider and gives the rider's
+    /// position unwrapped next to it; false (the route dropped, to be planned again) when the
+    /// rider has lost the road.
+    bool AdvanceOnRoute(const AutopilotSight& sight, Vector3& outPosition);
+    /// The point `look` metres on along the route from `position`.
+    Vector3 PointAhead(const Vector3& position, float look) const;
+    /// Follows the nearest vehicle ahead in the lane: its gap, metres, and its speed from how
+    /// fast the gap closes at the rider's `speed`, m/s.
+    void TrackLead(float gap, float speed);
+    /// The traffic limit, raised to a walk once the rider has waited a while behind a vehicle
+    /// standing in the way.
+    float PassStanding(const AutopilotSight& sight, float trafficLimit);
     std::vector<Vector3> PlanTo(const AutopilotSight& sight, const Vector3& target,
                                 const Vector3& targetHeading, bool speedRun);
     void Drift(const AutopilotSight& sight, bool forMission);
